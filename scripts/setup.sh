@@ -1,0 +1,44 @@
+# Shared by scripts/test and scripts/demo: installs what the build needs and configures it.
+# Sourced, not run.
+
+ONBOARDING_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+ONBOARDING_SHARED="$ONBOARDING_ROOT/../shared"
+
+ONBOARDING_PACKAGES=(
+    cmake ninja-build g++ clang pkg-config openssl
+    qt6-base-dev qt6-multimedia-dev qt6-svg-dev qt6-image-formats-plugins qt6-webengine-dev
+    libqt6opengl6-dev libssl-dev fonts-dejavu-core
+    nlohmann-json3-dev libcpp-httplib-dev
+    libxnnpack-dev libpthreadpool-dev libcpuinfo-dev libflatbuffers-dev
+    libyuv-dev libhwy-dev libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
+    libgtest-dev libgmock-dev libbenchmark-dev
+)
+
+onboarding_install_packages() {
+    local missing=()
+    for p in "${ONBOARDING_PACKAGES[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    if [ ${#missing[@]} -gt 0 ]; then
+        echo "Installing: ${missing[*]}"
+        local sudo=""
+        [ "$(id -u)" = 0 ] || sudo=sudo
+        $sudo apt-get update -qq
+        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    fi
+    if [ ! -f "$ONBOARDING_SHARED/models/face_detection_back.tflite" ]; then
+        echo "The face-detection model is missing: expected $ONBOARDING_SHARED/models" >&2
+        return 1
+    fi
+}
+
+# onboarding_configure DIR [cmake options…]
+onboarding_configure() {
+    local dir=$1
+    shift
+    cmake -S "$ONBOARDING_ROOT" -B "$ONBOARDING_ROOT/$dir" -G Ninja "$@" >/dev/null
+}
+
+onboarding_jobs() {
+    nproc 2>/dev/null || echo 2
+}
