@@ -1,0 +1,163 @@
+#include "components/ekyc_edit_text.h"
+
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "components/ekyc_medium_text.h"
+#include "components/ekyc_style.h"
+
+namespace {
+
+QLabel* smallLine(const QColor& color, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setFont(ekyc_style::medium(12));
+    label->setWordWrap(true);
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, color);
+    label->setPalette(p);
+    label->hide();
+    return label;
+}
+
+Qt::InputMethodHints hintsFor(EKycKeyboardType keyboard) {
+    switch (keyboard) {
+        case EKycKeyboardType::number:
+            return Qt::ImhDigitsOnly;
+        case EKycKeyboardType::phone:
+            return Qt::ImhDialableCharactersOnly;
+        case EKycKeyboardType::text:
+            break;
+    }
+    return Qt::ImhNone;
+}
+
+QString boxStyle(const QColor& unfocusedOutline) {
+    const QString fill = ekyc_style::fieldFill.name();
+    return QStringLiteral(
+               "QLineEdit{background:%1;border:1px solid %2;border-radius:8px;padding:12px;"
+               "color:#1b1f24;}"
+               "QLineEdit:focus{border:1px solid #ffffff;}")
+        .arg(fill, unfocusedOutline.name());
+}
+
+}  // namespace
+
+EKycLineEdit::EKycLineEdit(QWidget* parent) : QLineEdit(parent) {}
+
+void EKycLineEdit::inputMethodEvent(QInputMethodEvent* event) {
+    QLineEdit::inputMethodEvent(event);
+    _preedit = event->preeditString();
+}
+
+void EKycLineEdit::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    _preedit.clear();
+    emit focusLost();
+}
+
+EKycTextField::EKycTextField(const QString& title, const QString& hintText, const QString& text,
+                             int maxLength, EKycKeyboardType keyboard, QWidget* parent)
+    : QWidget(parent) {
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    if (!title.isEmpty()) {
+        _title = new EKycMediumText(title, 14, QFont::Normal, false, Qt::AlignLeft, this);
+        column->addWidget(_title);
+    }
+    _input = new EKycLineEdit(this);
+    _input->setFont(ekyc_style::medium(14));
+    _input->setPlaceholderText(hintText);
+    _input->setMaxLength(maxLength);
+    _input->setInputMethodHints(hintsFor(keyboard));
+    _input->setText(text);
+    column->addWidget(_input);
+    _error = smallLine(ekyc_style::errorRed, this);
+    _error->setObjectName(QStringLiteral("ekyc_field_error"));
+    column->addWidget(_error);
+    _bottom = smallLine(ekyc_style::normalText, this);
+    _bottom->setObjectName(QStringLiteral("ekyc_field_bottom"));
+    column->addWidget(_bottom);
+
+    connect(_input, &QLineEdit::textEdited, this, [this](const QString& typed) {
+        if (!_detached) {
+            textEdited(typed);
+        }
+    });
+    connect(_input, &EKycLineEdit::focusLost, this, [this] {
+        if (!_detached) {
+            focusLost();
+        }
+    });
+}
+
+void EKycTextField::showError(const QString& error) {
+    _error->setText(error);
+    _error->setVisible(!error.isEmpty());
+    _input->setStyleSheet(boxStyle(error.isEmpty() ? QColor(Qt::white) : ekyc_style::errorRed));
+}
+
+void EKycTextField::detach() {
+    _detached = true;
+}
+
+void EKycTextField::takeOverFrom(EKycTextField* previous) {
+    if (!previous || previous == this) {
+        return;
+    }
+    previous->detach();
+    EKycLineEdit* old = previous->input();
+    if (!old->hasFocus()) {
+        return;
+    }
+    const int caret = old->cursorPosition();
+    const QString composing = old->preedit();
+    if (parentWidget() && parentWidget()->isVisible()) {
+        show();
+    }
+    _input->setFocus(Qt::OtherFocusReason);
+    _input->setCursorPosition(std::min(caret, static_cast<int>(_input->text().size())));
+    if (!composing.isEmpty()) {
+        QInputMethodEvent resume(composing, {});
+        QCoreApplication::sendEvent(_input, &resume);
+    }
+}
+
+EKycEditText::EKycEditText(const QString& text, Options options, QWidget* parent)
+    : EKycTextField(options.title.value_or(QString()), options.hintText.value_or(QString()), text,
+                    options.maxLength,
+                    options.currentTextInputType.value_or(EKycKeyboardType::text), parent),
+      _options(std::move(options)),
+      _errorInForce(_options.errorText.value_or(QString())) {
+    input()->setEnabled(_options.enabled);
+    if (!_options.enabled) {
+        input()->setFocusPolicy(Qt::NoFocus);
+    }
+    refresh();
+}
+
+void EKycEditText::refresh() {
+    showError(_errorInForce);
+    const QString subTitle = _options.subTitle.value_or(QString());
+    bottomLine()->setText(subTitle);
+    // The error takes the help line's place.
+    bottomLine()->setVisible(_errorInForce.isEmpty() && !subTitle.isEmpty());
+}
+
+void EKycEditText::textEdited(const QString& text) {
+    _errorInForce.clear();
+    refresh();
+    if (_options.callback) {
+        _options.callback(text);
+    }
+}
+
+void EKycEditText::focusLost() {
+    if (_options.onEditTextLostFocus) {
+        _options.onEditTextLostFocus();
+    }
+}

@@ -1,0 +1,50 @@
+#include "components/ekyc_label_info.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "components/ekyc_style.h"
+
+namespace {
+
+QLabel* pairText(const QString& text, const QColor& color, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setFont(ekyc_style::medium(14));
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, color);
+    label->setPalette(p);
+    return label;
+}
+
+}  // namespace
+
+EKycLabelInfo::EKycLabelInfo(const QString& label, const QString& value, const QColor& valueColor,
+                             QWidget* parent)
+    : QWidget(parent) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    _label = pairText(label, ekyc_style::lightGrey, this);
+    _value = pairText(value, valueColor, this);
+    column->addWidget(_label);
+    column->addWidget(_value);
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+}
+
+EKycLabelInfoCMND::EKycLabelInfoCMND(const QString& label, const QString& value,
+                                     const QColor& valueColor, QWidget* parent)
+    : EKycLabelInfo(label, value, valueColor, parent) {
+    _label->setWordWrap(true);
+    _value->setWordWrap(true);
+}
+
+void EKycLabelInfoCMND::showEvent(QShowEvent* event) {
+    const QWidget* top = window();
+    const int screenWidth =
+        top && top != this ? top->width() : QGuiApplication::primaryScreen()->size().width();
+    setFixedWidth(std::max(0, screenWidth - 96));
+    EKycLabelInfo::showEvent(event);
+}

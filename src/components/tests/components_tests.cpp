@@ -1,0 +1,355 @@
+// The shared form components, driven with real clicks, key presses and input-method events.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "components/ekyc_banner.h"
+#include "components/ekyc_button_action.h"
+#include "components/ekyc_dashed_seperator.h"
+#include "components/ekyc_drop_down_button.h"
+#include "components/ekyc_edit_text.h"
+#include "components/ekyc_edit_text_phone_number.h"
+#include "components/ekyc_radio.h"
+#include "components/ekyc_step_indicator.h"
+#include "components/ekyc_style.h"
+
+namespace {
+
+// A phone-sized window that holds the component under test.
+struct Screen {
+    QWidget window;
+    QVBoxLayout* column;
+
+    Screen() : column(new QVBoxLayout(&window)) {
+        window.resize(375, 400);
+        column->setAlignment(Qt::AlignTop);
+    }
+    template <typename W>
+    W* add(W* widget) {
+        column->addWidget(widget);
+        window.show();
+        widget->show();
+        QApplication::processEvents();
+        return widget;
+    }
+};
+
+// Each character arrives as a committed input-method text, the way a phone keyboard sends it,
+// at whatever widget holds the focus at that moment.
+void typeAsPhone(const QString& text) {
+    for (const QChar ch : text) {
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        QInputMethodEvent commit;
+        commit.setCommitString(QString(ch));
+        QApplication::sendEvent(target, &commit);
+    }
+}
+
+QColor pixelAt(QWidget* widget, QPointF at) {
+    return widget->grab().toImage().pixelColor(at.toPoint());
+}
+
+}  // namespace
+
+TEST(ButtonAction, PressReachesTheScreenOnlyWhenEnabledAndNotLoading) {
+    struct Case {
+        bool enabled;
+        bool loading;
+        int expectedCalls;
+    };
+    for (const Case c :
+         {Case{true, false, 2}, Case{false, false, 0}, Case{true, true, 0}, Case{false, true, 0}}) {
+        Screen screen;
+        int calls = 0;
+        auto* button = screen.add(new EKycButtonAction(QStringLiteral("Tiếp tục"), c.enabled,
+                                                       c.loading, [&] { ++calls; }));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(calls, c.expectedCalls) << c.enabled << c.loading;
+        // The grey background is the disabled look; the toolkit's own never shows.
+        EXPECT_TRUE(button->isEnabled());
+        const QColor centre = pixelAt(button, QPointF(8, button->height() / 2.0));
+        if (c.enabled) {
+            EXPECT_EQ(centre.rgb(), ekyc_style::brandColor().rgb());
+        } else {
+            EXPECT_NE(centre.rgb(), ekyc_style::brandColor().rgb());
+        }
+    }
+}
+
+TEST(ButtonAction, LoadingShowsOnlyTheSpinner) {
+    Screen screen;
+    auto* loading =
+        screen.add(new EKycButtonAction(QStringLiteral("XXXXXXXXXXXX"), true, true, [] {}));
+    auto* idle =
+        screen.add(new EKycButtonAction(QStringLiteral("XXXXXXXXXXXX"), true, false, [] {}));
+    const QImage withSpinner = loading->grab().toImage();
+    const QImage withText = idle->grab().toImage();
+    // White text pixels appear only on the idle button.
+    auto whitePixels = [](const QImage& image) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                count += image.pixelColor(x, y) == QColor(Qt::white);
+            }
+        }
+        return count;
+    };
+    EXPECT_GT(whitePixels(withText), 20);
+    EXPECT_EQ(whitePixels(withSpinner), 0);
+}
+
+TEST(ButtonActionNoBg, PressAlwaysReachesTheScreen) {
+    Screen screen;
+    int calls = 0;
+    auto* button =
+        screen.add(new EKycButtonActionNoBg(QStringLiteral("Quay lại"), true, [&] { ++calls; }));
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(StepIndicator, CirclesTitleAndBackArrowFollowTheStep) {
+    struct Case {
+        int step;
+        int brandCircles;
+        QString title;
+    };
+    const QColor grey(0xD0, 0xD0, 0xD0);
+    for (const Case& c : {Case{1, 1, "Bước 1: Thông tin cơ bản"},
+                          Case{3, 3, "Bước 3: Chụp CMND/ CCCD và quay video"}, Case{0, 0, ""},
+                          Case{6, 5, ""}, Case{5, 5, "Thành công"}}) {
+        Screen screen;
+        int backs = 0;
+        auto* indicator = screen.add(new EKycStepIndicator(c.step, [&] { ++backs; }));
+        const QImage drawn = indicator->grab().toImage();
+        for (int n = 1; n <= 5; ++n) {
+            // Just inside the circle's edge, clear of the white number.
+            const QPointF edge = indicator->circleCenter(n) + QPointF(0, 8);
+            const QColor expected = n <= c.brandCircles ? ekyc_style::brandColor() : grey;
+            EXPECT_EQ(drawn.pixelColor(edge.toPoint()).rgb(), expected.rgb())
+                << "step " << c.step << " circle " << n;
+            if (n > 1) {
+                const QPointF line = indicator->circleCenter(n) - QPointF(11 + 9 + 14, 1);
+                const QColor lineExpected =
+                    n <= c.brandCircles ? ekyc_style::brandColor() : QColor(0xA7, 0xAD, 0xB2);
+                EXPECT_EQ(drawn.pixelColor(line.toPoint()).rgb(), lineExpected.rgb())
+                    << "step " << c.step << " line " << n;
+            }
+        }
+        auto* title = indicator->findChild<QLabel*>(QStringLiteral("ekyc_step_title"));
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->text(), c.title);
+        QTest::mouseClick(indicator->findChild<QPushButton*>(QStringLiteral("ekyc_step_back")),
+                          Qt::LeftButton);
+        EXPECT_EQ(backs, 1);
+    }
+}
+
+TEST(DashedSeperator, DashesSpreadFromEndToEnd) {
+    struct Case {
+        qreal width;
+        std::size_t dashes;
+    };
+    for (const Case c : {Case{99, 9}, Case{9, 0}, Case{0, 0}, Case{10, 1}, Case{19.5, 1},
+                         Case{20, 2}, Case{375, 37}}) {
+        const std::vector<qreal> starts = EKycDashedSeperator::dashStarts(c.width);
+        ASSERT_EQ(starts.size(), c.dashes) << c.width;
+        if (!starts.empty()) {
+            EXPECT_EQ(starts.front(), 0);
+        }
+        if (starts.size() > 1) {
+            EXPECT_DOUBLE_EQ(starts.back() + 5, c.width);
+        }
+    }
+    // A place with room for a single dash draws it.
+    Screen screen;
+    screen.window.resize(12, 20);
+    screen.column->setContentsMargins(0, 0, 0, 0);
+    auto* line = screen.add(new EKycDashedSeperator(1, Qt::black));
+    line->setFixedWidth(12);
+    EXPECT_EQ(pixelAt(line, {2, 0}).rgb(), QColor(Qt::black).rgb());
+}
+
+TEST(Radio, TapAnywhereCallsTheScreenWithoutChangingSelection) {
+    Screen screen;
+    int taps = 0;
+    auto* radio = screen.add(
+        new EKycRadio(false, QStringLiteral("Chọn đuôi số tài khoản mong muốn"), [&] { ++taps; }));
+    QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(radio->width() - 5, radio->height() / 2));
+    QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(4, radio->height() / 2));
+    EXPECT_EQ(taps, 2);
+    EXPECT_FALSE(radio->isSelected());
+}
+
+TEST(Banner, WithoutLogoTakesNoSpaceAndAGivenHeightIsKept) {
+    Screen screen;
+    auto* computed = screen.add(new EKycBanner(0));
+    auto* fixed = screen.add(new EKycBanner(40));
+    EXPECT_EQ(computed->height(), 0);
+    EXPECT_EQ(fixed->height(), 40);
+    EXPECT_FALSE(fixed->hasLogo());
+}
+
+TEST(DropDown, ShowsTheGivenEntryAndReportsAChoiceWithoutChangingIt) {
+    const std::vector<EKycDropDownButtonModel> ranges = {{0, "3 đến 6 số", "3-6"},
+                                                         {1, "7 đến 9 số", "7-9"},
+                                                         {2, "10 đến 12 số", "10-12"},
+                                                         {3, "13 đến 15 số", "13-15"}};
+    Screen screen;
+    std::vector<std::optional<int>> chosen;
+    auto* dropDown = screen.add(
+        new EKycDropDownButton(ranges, 2, [&](std::optional<int> id) { chosen.push_back(id); }));
+    EXPECT_EQ(dropDown->shownTitle(), QStringLiteral("10 đến 12 số"));
+    QComboBox* combo = dropDown->comboBox();
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Down);
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_EQ(chosen[0], 3);
+    EXPECT_EQ(dropDown->shownTitle(), QStringLiteral("10 đến 12 số"));
+
+    // An index out of range, or no entries at all, draws nothing as chosen.
+    for (auto [items, index] : {std::pair{ranges, 4}, std::pair{ranges, -1},
+                                std::pair{std::vector<EKycDropDownButtonModel>{}, 0}}) {
+        auto* other = screen.add(new EKycDropDownButton(items, index, [](std::optional<int>) {}));
+        EXPECT_EQ(other->shownTitle(), QString()) << index;
+    }
+}
+
+TEST(EditText, ErrorOutlineAndHelpLineGiveWayToTyping) {
+    Screen screen;
+    QString errorWhenCalled = QStringLiteral("unset");
+    EKycEditText* field = nullptr;
+    EKycEditText::Options options;
+    options.title = QStringLiteral("Nhập số CMND / CCCD");
+    options.subTitle = QStringLiteral("Vui lòng nhập số CMND/ CCCD  9 hoặc 12 ký tự");
+    options.errorText = QStringLiteral("Số CMND không đúng định dạng");
+    options.maxLength = 12;
+    std::vector<QString> changes;
+    options.callback = [&](const QString& text) {
+        changes.push_back(text);
+        errorWhenCalled = field->errorInForce();
+    };
+    field = screen.add(new EKycEditText(QString(), options));
+    auto* other = screen.add(new QLineEdit);
+    other->setFocus();
+    QApplication::processEvents();
+
+    EXPECT_TRUE(field->errorLine()->isVisible());
+    EXPECT_EQ(field->errorLine()->text(), QStringLiteral("Số CMND không đúng định dạng"));
+    EXPECT_FALSE(field->bottomLine()->isVisible());
+    const QPoint outline(0, field->input()->height() / 2);
+    EXPECT_EQ(pixelAt(field->input(), outline).rgb(), ekyc_style::errorRed.rgb());
+
+    QTest::mouseClick(field->input(), Qt::LeftButton);
+    typeAsPhone(QStringLiteral("1"));
+    EXPECT_EQ(errorWhenCalled, QString());
+    EXPECT_FALSE(field->errorLine()->isVisible());
+    EXPECT_TRUE(field->bottomLine()->isVisible());
+    other->setFocus();
+    QApplication::processEvents();
+    EXPECT_NE(pixelAt(field->input(), outline).rgb(), ekyc_style::errorRed.rgb());
+
+    // Pasted long text is cut at the field's length.
+    field->input()->setFocus();
+    field->input()->selectAll();
+    QInputMethodEvent paste;
+    paste.setCommitString(QStringLiteral("123456789012345678"));
+    QApplication::sendEvent(field->input(), &paste);
+    EXPECT_EQ(changes.back(), QStringLiteral("123456789012"));
+}
+
+TEST(EditText, TitleOnlyWhenGivenAndDisabledFieldTakesNothing) {
+    Screen screen;
+    EKycEditText::Options noTitle;
+    noTitle.title = QString();
+    EXPECT_EQ(screen.add(new EKycEditText("x", noTitle))->titleLine(), nullptr);
+    EXPECT_EQ(screen.add(new EKycEditText("x", {}))->titleLine(), nullptr);
+
+    int calls = 0;
+    EKycEditText::Options disabled;
+    disabled.enabled = false;
+    disabled.callback = [&](const QString&) { ++calls; };
+    disabled.onEditTextLostFocus = [&] { ++calls; };
+    auto* field = screen.add(new EKycEditText(QStringLiteral("0912345678"), disabled));
+    QTest::mouseClick(field->input(), Qt::LeftButton);
+    QTest::keyClicks(field->input(), "12");
+    EXPECT_FALSE(field->input()->hasFocus());
+    EXPECT_EQ(field->input()->text(), QStringLiteral("0912345678"));
+    EXPECT_EQ(calls, 0);
+
+    // Without actions, changes and focus loss pass quietly.
+    auto* quiet = screen.add(new EKycEditText(QString(), {}));
+    quiet->input()->setFocus();
+    typeAsPhone(QStringLiteral("Nguyễn"));
+    field->input()->clearFocus();
+    screen.add(new QLineEdit)->setFocus();
+    EXPECT_EQ(quiet->input()->text(), QStringLiteral("Nguyễn"));
+}
+
+TEST(PhoneField, CounterFollowsTheDigitsAndTheErrorStaysWhileTyping) {
+    Screen screen;
+    std::vector<QString> changes;
+    int lostFocus = 0;
+    auto* field = screen.add(new EKycEditTextPhoneNumber(
+        [&](const QString& t) { changes.push_back(t); },
+        QStringLiteral("Định dạng số điện thoại không đúng, vui lòng thử lại."),
+        [&] { ++lostFocus; }, QStringLiteral("0912")));
+    EXPECT_EQ(field->bottomLine()->text(), QStringLiteral("Còn lại 6/10 số"));
+    EXPECT_EQ(field->titleLine()->text(), QStringLiteral("Nhập số điện thoại"));
+    EXPECT_EQ(field->input()->placeholderText(), QStringLiteral("09xx xxx xxx"));
+
+    QTest::mouseClick(field->input(), Qt::LeftButton);
+    field->input()->end(false);
+    typeAsPhone(QStringLiteral("345"));
+    EXPECT_EQ(field->bottomLine()->text(), QStringLiteral("Còn lại 3/10 số"));
+    EXPECT_TRUE(field->errorLine()->isVisible());
+    typeAsPhone(QStringLiteral("678"));
+    EXPECT_EQ(changes.back(), QStringLiteral("0912345678"));
+    EXPECT_EQ(field->bottomLine()->text(), QStringLiteral("Còn lại 0/10 số"));
+    typeAsPhone(QStringLiteral("1"));
+    EXPECT_EQ(changes.size(), 6u);
+    screen.add(new QLineEdit)->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(lostFocus, 1);
+
+    auto* empty =
+        screen.add(new EKycEditTextPhoneNumber([](const QString&) {}, QString(), [] {}, {}));
+    EXPECT_EQ(empty->bottomLine()->text(), QStringLiteral("Còn lại 10/10 số"));
+    EXPECT_FALSE(empty->errorLine()->isVisible());
+}
+
+TEST(TextField, ReplacementKeepsFocusCaretAndComposition) {
+    Screen screen;
+    int lostFocus = 0;
+    EKycEditText::Options options;
+    options.onEditTextLostFocus = [&] { ++lostFocus; };
+    auto* first = screen.add(new EKycEditText(QStringLiteral("Trần"), options));
+    first->input()->setFocus();
+    QApplication::processEvents();
+    first->input()->setCursorPosition(2);
+    QInputMethodEvent composing(QStringLiteral("ư"), {});
+    QApplication::sendEvent(first->input(), &composing);
+
+    auto* second = new EKycEditText(QStringLiteral("Trần"), options);
+    screen.column->addWidget(second);
+    second->takeOverFrom(first);
+    first->hide();
+    first->deleteLater();
+    QApplication::processEvents();
+
+    EXPECT_TRUE(second->input()->hasFocus());
+    EXPECT_EQ(second->input()->cursorPosition(), 2);
+    EXPECT_EQ(second->input()->preedit(), QStringLiteral("ư"));
+    EXPECT_EQ(lostFocus, 0);  // the replaced field no longer reports anything
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("ư"));
+    QApplication::sendEvent(second->input(), &commit);
+    EXPECT_EQ(second->input()->text(), QStringLiteral("Trưần"));
+}
