@@ -1,0 +1,63 @@
+// The desktop host bridge: the host is whatever writes and reads JSON lines (the demo host's
+// standard input and output). Each line is one JSON object:
+//
+//   host -> module   {"id": 7, "channel": "config", "method": "set_config", "argument": "..."}
+//   module -> host   {"answer": 7, "result": null} | {"answer": 7, "error": {"code", "message"}}
+//                    | {"answer": 7, "notImplemented": true}
+//   module -> host   {"id": 3, "channel": "close", "method": "close", "argument": {...}}
+//   host -> module   {"answer": 3, "result": "true"} (or "error" / "notImplemented")
+//   module -> host   {"dismiss": true}
+//
+// A line that is not JSON, not an object, or lacks what its kind needs is answered with
+// {"protocolError": "..."} and changes nothing. "argument" is left out for a call without one
+// (the null value) and an absent or null "argument" from the host means no argument.
+#pragma once
+
+#include "platform/host_bridge/host_bridge.h"
+#include "platform/host_bridge/host_value_json.h"
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+
+namespace platform {
+
+class JsonLineHostBridge final : public HostBridge {
+    Q_OBJECT
+public:
+    // `writeLine` gets each outgoing line without its line break.
+    using LineWriter = std::function<void(const QByteArray& line)>;
+
+    explicit JsonLineHostBridge(LineWriter writeLine, QObject* parent = nullptr);
+
+    // One line from the host (a trailing line break is allowed). Blank lines are skipped.
+    void receiveLine(const QByteArray& line);
+
+    // Writes any other line of the same stream (the demo's route reports).
+    void writeJson(const Json& line);
+
+    void dismiss() override;
+
+    // Calls made by the module that the host has not answered yet.
+    std::size_t pendingCallCount() const { return _pending.size(); }
+
+protected:
+    void sendToHost(const QString& channel, const HostMethodCall& call,
+                    HostReply onAnswer) override;
+
+private:
+    void receiveCall(const Json& line);
+    void receiveAnswer(const Json& line);
+    void protocolError(const QString& message);
+
+    LineWriter _writeLine;
+    std::int64_t _nextId = 1;
+    std::map<std::int64_t, HostReply> _pending;
+};
+
+// Helpers of the line format, shared with the demo (its --answer option) and the tests.
+Json answerToJson(const HostAnswer& answer);
+
+}  // namespace platform
