@@ -7,8 +7,13 @@
 #include <QNetworkReply>
 #include <QPainter>
 #include <QScreen>
+#include <QSslConfiguration>
 
 #include "components/ekyc_style.h"
+#include "helpers/console_log.h"
+#include "helpers/deployment_settings.h"
+
+namespace onboarding {
 
 namespace {
 
@@ -105,18 +110,21 @@ void EKycBanner::load(const QString& address) {
         sharedManager() = new QNetworkAccessManager(qApp);
     }
     QNetworkRequest request{QUrl(address)};
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setCaCertificates(DeploymentSettings::current().caCertificates());
+    request.setSslConfiguration(tls);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::NoLessSafeRedirectPolicy);
     _reply = sharedManager()->get(request);
     connect(_reply, &QNetworkReply::finished, this, [this, reply = _reply.data(), address] {
         reply->deleteLater();
         if (reply->error() != QNetworkReply::NoError) {
-            qWarning().noquote() << "Logo not loaded: " + reply->errorString();
+            consoleLog(QStringLiteral("Logo not loaded: ") + reply->errorString());
             return;
         }
         QPixmap picture;
         if (!picture.loadFromData(reply->readAll())) {
-            qWarning().noquote() << "Logo not loaded: not a picture";
+            consoleLog(QStringLiteral("Logo not loaded: not a picture"));
             return;
         }
         loadedLogos().insert(address, picture);
@@ -138,3 +146,5 @@ void EKycBanner::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawPixmap(target, _logo, _logo.rect());
 }
+
+}  // namespace onboarding

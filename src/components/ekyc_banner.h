@@ -9,6 +9,8 @@
 class QNetworkAccessManager;
 class QNetworkReply;
 
+namespace onboarding {
+
 class EKycBanner : public QWidget {
     Q_OBJECT
 
@@ -42,3 +44,5 @@ private:
     QPointer<QNetworkReply> _reply;
     QPointer<QWidget> _watchedWindow;
 };
+
+}  // namespace onboarding

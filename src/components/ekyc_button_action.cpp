@@ -6,6 +6,8 @@
 
 #include "components/ekyc_style.h"
 
+namespace onboarding {
+
 namespace {
 
 constexpr int kPadding = 12;
@@ -95,3 +97,5 @@ EKycButtonBase::Look EKycButtonActionNoBg::look() const {
     const QColor textColor = _enabled ? ekyc_style::mutedGrey : ekyc_style::lightGrey;
     return {QColor(255, 255, 255, 0xB2), QColor(0xA7, 0xAD, 0xB2), 1, textColor};
 }
+
+}  // namespace onboarding

@@ -7,6 +7,8 @@
 
 class QTimer;
 
+namespace onboarding {
+
 // What both buttons share: a flat rounded box with a centred text, a press that goes to the
 // screen's action only when the button allows it.
 class EKycButtonBase : public QAbstractButton {
@@ -73,3 +75,5 @@ protected:
 private:
     bool _enabled;
 };
+
+}  // namespace onboarding

@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <cmath>
 
+namespace onboarding {
+
 namespace {
 
 constexpr qreal kDash = 5;
@@ -42,3 +44,5 @@ void EKycDashedSeperator::paintEvent(QPaintEvent*) {
         painter.fillRect(QRectF(x, 0, kDash, _height), _color);
     }
 }
+
+}  // namespace onboarding

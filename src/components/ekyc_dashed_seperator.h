@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <vector>
 
+namespace onboarding {
+
 class EKycDashedSeperator : public QWidget {
     Q_OBJECT
 
@@ -23,3 +25,5 @@ private:
     qreal _height;
     QColor _color;
 };
+
+}  // namespace onboarding

@@ -9,6 +9,8 @@
 
 #include "components/ekyc_style.h"
 
+namespace onboarding {
+
 namespace {
 
 bool inRange(int index, std::size_t count) {
@@ -73,3 +75,5 @@ EKycDropDownButton::EKycDropDownButton(std::vector<EKycDropDownButtonModel> item
 QString EKycDropDownButton::shownTitle() const {
     return _combo->currentIndex() >= 0 ? _combo->currentText() : QString();
 }
+
+}  // namespace onboarding

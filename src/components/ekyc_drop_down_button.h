@@ -9,6 +9,8 @@
 
 class QComboBox;
 
+namespace onboarding {
+
 struct EKycDropDownButtonModel {
     int id = 0;
     QString title;
@@ -33,3 +35,5 @@ private:
     std::function<void(std::optional<int>)> _onChanged;
     QComboBox* _combo;
 };
+
+}  // namespace onboarding

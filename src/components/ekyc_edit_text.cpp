@@ -9,6 +9,8 @@
 #include "components/ekyc_medium_text.h"
 #include "components/ekyc_style.h"
 
+namespace onboarding {
+
 namespace {
 
 QLabel* smallLine(const QColor& color, QWidget* parent) {
@@ -161,3 +163,5 @@ void EKycEditText::focusLost() {
         _options.onEditTextLostFocus();
     }
 }
+
+}  // namespace onboarding

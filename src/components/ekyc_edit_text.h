@@ -11,6 +11,8 @@
 class QLabel;
 class QVBoxLayout;
 
+namespace onboarding {
+
 enum class EKycKeyboardType { text, number, phone };
 
 // The input box itself; it remembers an unfinished composition of the input method, which
@@ -98,3 +100,5 @@ private:
     Options _options;
     QString _errorInForce;
 };
+
+}  // namespace onboarding

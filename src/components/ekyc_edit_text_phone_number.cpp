@@ -2,6 +2,8 @@
 
 #include <QLabel>
 
+namespace onboarding {
+
 namespace {
 
 constexpr int kDigits = 10;
@@ -41,3 +43,5 @@ void EKycEditTextPhoneNumber::focusLost() {
         _onLostFocus();
     }
 }
+
+}  // namespace onboarding

@@ -6,6 +6,8 @@
 
 #include "components/ekyc_edit_text.h"
 
+namespace onboarding {
+
 class EKycEditTextPhoneNumber : public EKycTextField {
     Q_OBJECT
 
@@ -24,3 +26,5 @@ private:
     std::function<void(const QString&)> _onChanged;
     std::function<void()> _onLostFocus;
 };
+
+}  // namespace onboarding

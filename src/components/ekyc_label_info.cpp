@@ -7,6 +7,8 @@
 
 #include "components/ekyc_style.h"
 
+namespace onboarding {
+
 namespace {
 
 QLabel* pairText(const QString& text, const QColor& color, QWidget* parent) {
@@ -48,3 +50,5 @@ void EKycLabelInfoCMND::showEvent(QShowEvent* event) {
     setFixedWidth(std::max(0, screenWidth - 96));
     EKycLabelInfo::showEvent(event);
 }
+
+}  // namespace onboarding

@@ -5,6 +5,8 @@
 
 class QLabel;
 
+namespace onboarding {
+
 class EKycLabelInfo : public QWidget {
     Q_OBJECT
 
@@ -31,3 +33,5 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
 };
+
+}  // namespace onboarding

@@ -2,6 +2,8 @@
 
 #include "components/ekyc_style.h"
 
+namespace onboarding {
+
 EKycMediumText::EKycMediumText(const QString& text, qreal fontSize, QFont::Weight fontWeight,
                                bool italic, Qt::Alignment textAlign, QWidget* parent)
     : QLabel(text, parent) {
@@ -12,3 +14,5 @@ EKycMediumText::EKycMediumText(const QString& text, qreal fontSize, QFont::Weigh
     p.setColor(QPalette::WindowText, ekyc_style::mediumGrey);
     setPalette(p);
 }
+
+}  // namespace onboarding

@@ -4,6 +4,8 @@
 
 #include <QLabel>
 
+namespace onboarding {
+
 class EKycMediumText : public QLabel {
     Q_OBJECT
 
@@ -12,3 +14,5 @@ public:
                             QFont::Weight fontWeight = QFont::Normal, bool italic = false,
                             Qt::Alignment textAlign = Qt::AlignLeft, QWidget* parent = nullptr);
 };
+
+}  // namespace onboarding

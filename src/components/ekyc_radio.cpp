@@ -7,6 +7,8 @@
 #include "components/ekyc_medium_text.h"
 #include "components/ekyc_style.h"
 
+namespace onboarding {
+
 EKycRadio::EKycRadio(bool selected, const QString& text, std::function<void()> onTap,
                      QWidget* parent)
     : QWidget(parent), _selected(selected), _onTap(std::move(onTap)) {
@@ -34,3 +36,5 @@ void EKycRadio::mouseReleaseEvent(QMouseEvent* event) {
     }
     QWidget::mouseReleaseEvent(event);
 }
+
+}  // namespace onboarding

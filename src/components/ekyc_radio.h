@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <functional>
 
+namespace onboarding {
+
 class EKycRadio : public QWidget {
     Q_OBJECT
 
@@ -21,3 +23,5 @@ private:
     bool _selected;
     std::function<void()> _onTap;
 };
+
+}  // namespace onboarding

@@ -8,6 +8,8 @@
 
 #include "components/ekyc_style.h"
 
+namespace onboarding {
+
 namespace {
 
 constexpr int kCircles = 5;
@@ -117,3 +119,5 @@ void EKycStepIndicator::paintEvent(QPaintEvent*) {
                          QString::number(n));
     }
 }
+
+}  // namespace onboarding

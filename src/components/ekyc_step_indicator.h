@@ -8,6 +8,8 @@
 class QLabel;
 class QPushButton;
 
+namespace onboarding {
+
 class EKycStepIndicator : public QWidget {
     Q_OBJECT
 
@@ -31,3 +33,5 @@ private:
     QLabel* _title;
     QPushButton* _back;
 };
+
+}  // namespace onboarding

@@ -4,18 +4,20 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace ekyc_style {
+#include "helpers/app_config.h"
+
+namespace onboarding::ekyc_style {
 
 QColor brandColor() {
-    return QColor(0x4C, 0xAF, 0x50);
+    return AppConfig::instance().getColor();
 }
 
 QString logo() {
-    return {};
+    return AppConfig::instance().logo().value_or(QString());
 }
 
 std::optional<double> logoRatio() {
-    return std::nullopt;
+    return AppConfig::instance().logoRatio();
 }
 
 QFont font(const QString& family, qreal pixelSize, QFont::Weight weight, bool italic) {
@@ -53,4 +55,4 @@ QString assetPath(const QString& assetName) {
     return QStringLiteral(":/assets/") + relative;
 }
 
-}  // namespace ekyc_style
+}  // namespace onboarding::ekyc_style

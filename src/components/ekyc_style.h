@@ -7,7 +7,7 @@
 #include <QString>
 #include <optional>
 
-namespace ekyc_style {
+namespace onboarding::ekyc_style {
 
 // The host's brand colour (green when the host sent none or a malformed one).
 QColor brandColor();
@@ -38,4 +38,4 @@ inline QFont medium(qreal pixelSize, QFont::Weight weight = QFont::Normal, bool 
 // "./assets/images/ic_radio.png").
 QString assetPath(const QString& assetName);
 
-}  // namespace ekyc_style
+}  // namespace onboarding::ekyc_style

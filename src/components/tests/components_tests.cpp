@@ -18,6 +18,9 @@
 #include "components/ekyc_radio.h"
 #include "components/ekyc_step_indicator.h"
 #include "components/ekyc_style.h"
+#include "helpers/app_config.h"
+
+using namespace onboarding;
 
 namespace {
 
@@ -188,13 +191,31 @@ TEST(Radio, TapAnywhereCallsTheScreenWithoutChangingSelection) {
     EXPECT_FALSE(radio->isSelected());
 }
 
-TEST(Banner, WithoutLogoTakesNoSpaceAndAGivenHeightIsKept) {
+TEST(Banner, HeightFollowsTheLogoRatioOrThree) {
+    struct Case {
+        std::optional<QString> logo;
+        std::optional<double> ratio;
+        qreal height;
+        int expected;
+    };
+    // An address that answers nothing: the banner keeps an empty box of its height.
+    const QString unreachable = QStringLiteral("https://127.0.0.1:9/logo.png");
+    for (const Case& c : {Case{unreachable, std::nullopt, 0, 133}, Case{unreachable, 0.0, 0, 133},
+                          Case{unreachable, -2.0, 0, 133}, Case{unreachable, 2.5, 0, 158},
+                          Case{unreachable, 2.5, 40, 40}}) {
+        ConfigValues values;
+        values.logo = c.logo;
+        values.logoRatio = c.ratio;
+        AppConfig::instance().setConfig(values);
+        Screen screen;
+        auto* banner = screen.add(new EKycBanner(c.height));
+        EXPECT_EQ(banner->height(), c.expected) << c.ratio.value_or(99);
+        EXPECT_FALSE(banner->hasLogo());
+    }
+    AppConfig::instance().resetForTests();
     Screen screen;
-    auto* computed = screen.add(new EKycBanner(0));
-    auto* fixed = screen.add(new EKycBanner(40));
-    EXPECT_EQ(computed->height(), 0);
-    EXPECT_EQ(fixed->height(), 40);
-    EXPECT_FALSE(fixed->hasLogo());
+    // No logo in the settings: no space at all.
+    EXPECT_EQ(screen.add(new EKycBanner(0))->height(), 0);
 }
 
 TEST(DropDown, ShowsTheGivenEntryAndReportsAChoiceWithoutChangingIt) {
