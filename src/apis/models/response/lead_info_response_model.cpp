@@ -1,0 +1,136 @@
+#include "apis/models/response/lead_info_response_model.h"
+
+namespace onboarding {
+
+using Data = LeadInfoResponseModel::Data;
+
+namespace {
+
+void testTexts(const JsonFields& fields, std::initializer_list<const char*> keys) {
+    for (const char* key : keys) {
+        fields.test<QString>(key);
+    }
+}
+
+}  // namespace
+
+Data Data::fromJson(const Json& json) {
+    const JsonFields fields(json);
+    Data data;
+    testTexts(fields, {"id", "lastStepName", "lastStepCode"});
+    fields.read("type", data.type);
+    testTexts(fields,
+              {"isEtb", "status", "kycStatus", "kycStatusCreateDate", "kss1Status", "kss2Status"});
+    fields.read("phone", data.phone);
+    fields.test<QString>("pid");
+    fields.read("email", data.email);
+    testTexts(fields, {"dob", "gender", "fullName"});
+    fields.read("residentialAddress", data.residentialAddress);
+    fields.read("residentialWard", data.residentialWard);
+    fields.read("residentialWardCode", data.residentialWardCode);
+    fields.read("residentialDistrict", data.residentialDistrict);
+    fields.read("residentialDistrictCode", data.residentialDistrictCode);
+    fields.read("residentialProvince", data.residentialProvince);
+    fields.read("residentialProvinceCode", data.residentialProvinceCode);
+    fields.read("currentAddress", data.currentAddress);
+    fields.read("currentWard", data.currentWard);
+    fields.read("currentWardCode", data.currentWardCode);
+    fields.read("currentDistrict", data.currentDistrict);
+    fields.read("currentDistrictCode", data.currentDistrictCode);
+    fields.read("currentProvince", data.currentProvince);
+    fields.read("currentProvinceCode", data.currentProvinceCode);
+    testTexts(fields, {"createdDate", "updatedDate"});
+    fields.read("accountNumber", data.accountNumber);
+    testTexts(fields, {"caStatus", "alCode", "receiveAtHomeProvince", "receiveAtHomeProvinceCode",
+                       "receiveAtHomeDistrict", "receiveAtHomeDistrictCode", "receiveAtHomeWards",
+                       "receiveAtHomeWardsCode", "receiveAtHomeDetail"});
+    fields.read("receiveCardBranchCode", data.receiveCardBranchCode);
+    fields.read("isRegisterCard", data.isRegisterCard);
+    fields.read("isReceiveAtHome", data.isReceiveAtHome);
+    fields.read("cardRegister", data.cardRegister);
+    fields.read("userNameRegisterLuma", data.userNameRegisterLuma);
+    fields.read("emailRegisterLuma", data.emailRegisterLuma);
+    fields.read("daoCode", data.daoCode);
+    fields.read("introducer", data.introducer);
+    fields.read("secretQuestion", data.secretQuestion);
+    fields.read("answerQuestion", data.answerQuestion);
+    fields.test<QString>("isKiraEmailExist");
+    fields.read("isKiraUserNamelExist", data.isKiraUserNamelExist);
+    fields.test<bool>("isCanRegisterCardVirtual");
+    fields.read("nameInCard", data.nameInCard);
+    fields.read("isRegisterCardVirtual", data.isRegisterCardVirtual);
+    fields.read("onlineFeeAmount", data.onlineFeeAmount);
+    fields.read("feeCurrency", data.feeCurrency);
+    fields.test<QString>("uses");
+    fields.read("receiveCardBranchProvince", data.receiveCardBranchProvince);
+    fields.read("receiveCardBranchProvinceCode", data.receiveCardBranchProvinceCode);
+    fields.read("receiveCardBranchDistrict", data.receiveCardBranchDistrict);
+    fields.read("receiveCardBranchDistrictCode", data.receiveCardBranchDistrictCode);
+    fields.read("receiveCardBranchName", data.receiveCardBranchName);
+    fields.read("receiveCardBranchAddress", data.receiveCardBranchAddress);
+    fields.test<QString>("companyCif");
+    fields.read("isUseCurAddress", data.isUseCurAddress);
+    testTexts(fields, {"pidIssueDate", "pidIssueLoc"});
+    return data;
+}
+
+Json Data::toJson() const {
+    Json map = Json::object();
+    map["type"] = jsonText(type);
+    map["phone"] = jsonText(phone);
+    map["email"] = jsonText(email);
+    map["residentialAddress"] = jsonText(residentialAddress);
+    map["residentialWard"] = jsonText(residentialWard);
+    map["residentialWardCode"] = jsonText(residentialWardCode);
+    map["residentialDistrict"] = jsonText(residentialDistrict);
+    map["residentialDistrictCode"] = jsonText(residentialDistrictCode);
+    map["residentialProvince"] = jsonText(residentialProvince);
+    map["residentialProvinceCode"] = jsonText(residentialProvinceCode);
+    map["currentAddress"] = jsonText(currentAddress);
+    map["currentWard"] = jsonText(currentWard);
+    map["currentWardCode"] = jsonText(currentWardCode);
+    map["currentDistrict"] = jsonText(currentDistrict);
+    map["currentDistrictCode"] = jsonText(currentDistrictCode);
+    map["currentProvince"] = jsonText(currentProvince);
+    map["currentProvinceCode"] = jsonText(currentProvinceCode);
+    map["accountNumber"] = jsonText(accountNumber);
+    map["receiveCardBranchCode"] = jsonText(receiveCardBranchCode);
+    map["isRegisterCard"] = jsonFlag(isRegisterCard);
+    map["isReceiveAtHome"] = jsonFlag(isReceiveAtHome);
+    map["cardRegister"] = jsonText(cardRegister);
+    map["userNameRegisterLuma"] = jsonText(userNameRegisterLuma);
+    map["emailRegisterLuma"] = jsonText(emailRegisterLuma);
+    map["daoCode"] = jsonText(daoCode);
+    map["introducer"] = jsonText(introducer);
+    map["secretQuestion"] = jsonText(secretQuestion);
+    map["answerQuestion"] = jsonText(answerQuestion);
+    map["isKiraUserNamelExist"] = isKiraUserNamelExist;
+    map["nameInCard"] = jsonText(nameInCard);
+    map["isRegisterCardVirtual"] = jsonFlag(isRegisterCardVirtual);
+    map["onlineFeeAmount"] = jsonText(onlineFeeAmount);
+    map["feeCurrency"] = jsonText(feeCurrency);
+    map["receiveCardBranchProvince"] = jsonText(receiveCardBranchProvince);
+    map["receiveCardBranchProvinceCode"] = jsonText(receiveCardBranchProvinceCode);
+    map["receiveCardBranchDistrict"] = jsonText(receiveCardBranchDistrict);
+    map["receiveCardBranchDistrictCode"] = jsonText(receiveCardBranchDistrictCode);
+    map["receiveCardBranchName"] = jsonText(receiveCardBranchName);
+    map["receiveCardBranchAddress"] = jsonText(receiveCardBranchAddress);
+    map["isUseCurAddress"] = isUseCurAddress;
+    return map;
+}
+
+LeadInfoResponseModel LeadInfoResponseModel::fromJson(const Json& json) {
+    const JsonFields fields(json);
+    LeadInfoResponseModel model;
+    fields.read("data", model.data);
+    model.readEnvelope(fields);
+    return model;
+}
+
+Json LeadInfoResponseModel::toJson() const {
+    Json map = BaseResponseModel::toJson();
+    map["data"] = data.toJson();
+    return map;
+}
+
+}  // namespace onboarding

@@ -1,0 +1,40 @@
+// The saved application (lead record) in the shape that presets form 4.1.
+#pragma once
+
+#include "apis/models/response/base_response_model.h"
+
+namespace onboarding {
+
+class LeadInfoResponseModel41 : public BaseResponseModel {
+public:
+    struct Data {
+        QString isEtb;
+        QString gender;
+        QString residentialAddress;
+        QString residentialWard;
+        QString residentialWardCode;
+        QString residentialDistrict;
+        QString residentialDistrictCode;
+        QString residentialProvince;
+        QString residentialProvinceCode;
+        QString currentAddress;
+        QString currentWard;
+        QString currentWardCode;
+        QString currentDistrict;
+        QString currentDistrictCode;
+        QString currentProvince;
+        QString currentProvinceCode;
+        bool isUseCurAddress = true;
+        QString uses;
+
+        static Data fromJson(const Json& json);
+        Json toJson() const;
+    };
+
+    Data data;
+
+    static LeadInfoResponseModel41 fromJson(const Json& json);
+    Json toJson() const;
+};
+
+}  // namespace onboarding
