@@ -6,6 +6,7 @@
 
 #include "helpers/console_log.h"
 #include "helpers/deployment_settings.h"
+#include "helpers/platform_services.h"
 
 namespace onboarding {
 namespace {
@@ -92,6 +93,27 @@ void AppConfig::setConfigTarsk(const OptionalText& url, const OptionalText& toke
     _tarskXCsrfToken = xCsrfToken;
     consoleLog(QStringLiteral("SET-CONFIG") + dumpLine("_tarskUrl", textOrNull(_tarskUrl)) +
                QStringLiteral("\n    "));
+}
+
+std::unique_ptr<platform::CameraController> AppConfig::getCameraController(
+    const platform::CameraDescription& camera) const {
+    const PlatformServices& services = PlatformServices::current();
+    if (!services.cameraService) {
+        return nullptr;
+    }
+    const auto preset =
+        services.isIOS() ? platform::ResolutionPreset::veryHigh : platform::ResolutionPreset::high;
+    return services.cameraService->createController(camera, preset, false);
+}
+
+std::unique_ptr<platform::CameraController> AppConfig::getCameraControllerLiveness(
+    const platform::CameraDescription& camera) const {
+    const PlatformServices& services = PlatformServices::current();
+    if (!services.cameraService) {
+        return nullptr;
+    }
+    return services.cameraService->createController(camera, platform::ResolutionPreset::high,
+                                                    false);
 }
 
 QColor AppConfig::fallbackGreen() {

@@ -7,7 +7,10 @@
 
 #include <QColor>
 #include <QString>
+#include <memory>
 #include <optional>
+
+#include "platform/camera/camera_controller.h"
 
 namespace onboarding {
 
@@ -51,6 +54,14 @@ public:
     // The brand colour: the host's hex colour (AARRGGBB or RRGGBB, any "#" ignored), else green.
     QColor getColor() const;
     static QColor fallbackGreen();
+
+    // New, unstarted controllers from the camera service of `PlatformServices::current()`, audio
+    // off; null when the module has no camera service. Documents use the very-high preset on
+    // iOS and the high one elsewhere; the face video always uses the high one.
+    std::unique_ptr<platform::CameraController> getCameraController(
+        const platform::CameraDescription& camera) const;
+    std::unique_ptr<platform::CameraController> getCameraControllerLiveness(
+        const platform::CameraDescription& camera) const;
 
     const OptionalText& logo() const { return _logo; }
     const OptionalText& color() const { return _color; }

@@ -6,6 +6,7 @@
 // doubles with `PlatformServices::Scope`, which puts back what was installed before.
 #pragma once
 
+#include "platform/camera/camera_service.h"
 #include "platform/host_bridge/host_bridge.h"
 #include "platform/platform_query.h"
 
@@ -14,6 +15,7 @@ namespace onboarding {
 struct PlatformServices {
     platform::HostBridge* hostBridge = nullptr;
     platform::PlatformQuery* platformQuery = nullptr;
+    platform::CameraService* cameraService = nullptr;
 
     static PlatformServices& current();
 

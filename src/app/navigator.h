@@ -1,0 +1,79 @@
+// A navigator of our own on Qt Widgets: a stack of routes, the top one shown. Pages hide what
+// lies below them (kept alive, not rebuilt); popups (dialogs, bottom sheets, toasts) are drawn
+// over the page below. Named routes come from the route factory the navigator was given.
+//
+// Screens find the navigator that holds them with `Navigator::of(widget)`. The navigator never
+// pops its last route, so the module's view is never left empty.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "app/route.h"
+
+namespace onboarding {
+
+class Navigator : public QWidget {
+    Q_OBJECT
+public:
+    // Makes the route for a name pushed by name: the route table's page or a generated one.
+    using RouteFactory = std::function<std::unique_ptr<Route>(const QString& name,
+                                                              const std::optional<QVariant>& args)>;
+
+    explicit Navigator(RouteFactory factory, QWidget* parent = nullptr);
+    ~Navigator() override;
+
+    // The navigator that holds the widget; for a context outside every navigator (or none), the
+    // module's own navigator; null when there is none.
+    static Navigator* of(const QWidget* context);
+    // The module's own navigator (set by the shell while it lives).
+    static Navigator* primary();
+    static void setPrimary(Navigator* navigator);
+
+    Route* pushNamed(const QString& name, const std::optional<QVariant>& arguments = {});
+    Route* push(std::unique_ptr<Route> route);
+    // The current top route leaves with `result`; the new one takes its place.
+    Route* pushReplacementNamed(const QString& name, const std::optional<QVariant>& arguments = {},
+                                const QVariant& result = {});
+    Route* pushReplacement(std::unique_ptr<Route> route, const QVariant& result = {});
+
+    // Closes the top route; false (and nothing closed) when it is the only one.
+    bool pop(const QVariant& result = {});
+    // Closes routes from the top until the predicate holds for the top one; when no route
+    // matches, stops at the first route.
+    void popUntil(const std::function<bool(const Route&)>& predicate);
+    void popUntilNamed(const QString& name);
+    // Closes one route wherever it lies in the stack; false when it is not on this navigator or
+    // it is the only route.
+    bool removeRoute(Route* route, const QVariant& result = {});
+
+    Route* topRoute() const { return _routes.empty() ? nullptr : _routes.back(); }
+    const std::vector<Route*>& routes() const { return _routes; }
+    bool holds(const Route* route) const;
+    // The route whose widget holds this widget, or null.
+    Route* routeOf(const QWidget* widget) const;
+
+    // The system back action: the top route's back handler, else pop. True when handled.
+    bool handleBack();
+
+signals:
+    void topRouteChanged(onboarding::Route* route);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void detach(Route* route, const QVariant& result);
+    void relayout();
+    void settle(Route* previousTop);
+
+    RouteFactory _factory;
+    std::vector<Route*> _routes;
+    std::vector<std::pair<QPointer<Route>, QVariant>> _leaving;
+    bool _destroying = false;
+};
+
+}  // namespace onboarding

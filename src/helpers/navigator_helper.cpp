@@ -1,0 +1,114 @@
+#include "helpers/navigator_helper.h"
+
+#include <QPointer>
+
+#include "app/navigator.h"
+#include "helpers/console_log.h"
+#include "helpers/mounted.h"
+
+namespace onboarding {
+namespace {
+
+QStringList& history() {
+    static QStringList routingHistory;
+    return routingHistory;
+}
+
+void dropLast() {
+    if (!history().isEmpty()) {
+        history().removeLast();
+    }
+}
+
+const QString kStepFourPointOne = QStringLiteral("/step_four_point_one");
+
+}  // namespace
+
+const QStringList& NavigatorHelper::routingHistory() {
+    return history();
+}
+
+void NavigatorHelper::resetForTests() {
+    history().clear();
+}
+
+void NavigatorHelper::addRoute(const QString& name) {
+    history().append(name);
+    consoleLog(QStringLiteral("After addRoute"));
+    printRoutingHistory();
+}
+
+void NavigatorHelper::printRoutingHistory() {
+    consoleLog(QStringLiteral("Routing history"));
+    for (qsizetype i = 0; i < history().size(); ++i) {
+        consoleLog(QStringLiteral("%1. %2").arg(i + 1).arg(history().at(i)));
+    }
+}
+
+bool NavigatorHelper::contains(const QString& name) {
+    return history().contains(name);
+}
+
+void NavigatorHelper::pushNamed(QWidget* context, const QString& name,
+                                const std::optional<QVariant>& arguments) {
+    addRoute(name);
+    consoleLog((arguments ? QStringLiteral("Push to the next screen with Args: ")
+                          : QStringLiteral("Push to the next screen: ")) +
+               name);
+    if (Navigator* navigator = Navigator::of(context)) {
+        navigator->pushNamed(name, arguments);
+    }
+}
+
+void NavigatorHelper::pushReplacementNamed(QWidget* context, const QString& name,
+                                           const std::optional<QVariant>& arguments) {
+    consoleLog(QStringLiteral("Push replacement Named"));
+    dropLast();
+    addRoute(name);
+    if (Navigator* navigator = Navigator::of(context)) {
+        navigator->pushReplacementNamed(name, arguments);
+    }
+}
+
+void NavigatorHelper::pop(QWidget* context) {
+    dropLast();
+    if (Navigator* navigator = Navigator::of(context)) {
+        navigator->pop();
+    }
+}
+
+void NavigatorHelper::popUntil(QWidget* context, const QString& name) {
+    while (!history().isEmpty() && history().last() != name) {
+        history().removeLast();
+    }
+    consoleLog(QStringLiteral("After popUntil"));
+    printRoutingHistory();
+    consoleLog(QStringLiteral("Pop util: ") + name);
+    if (Navigator* navigator = Navigator::of(context)) {
+        navigator->popUntilNamed(name);
+    }
+}
+
+void NavigatorHelper::pushNamedWithCallback(QWidget* context, std::function<void()> action) {
+    addRoute(kStepFourPointOne);
+    Navigator* navigator = Navigator::of(context);
+    if (!navigator) {
+        return;
+    }
+    Route* route = navigator->pushNamed(kStepFourPointOne, QVariant(QString()));
+    if (!route || !action) {
+        return;
+    }
+    QPointer<QWidget> screen(context);
+    const bool guarded = context != nullptr;
+    QObject::connect(route, &Route::finished, navigator,
+                     [screen, guarded, action](const QVariant&) {
+                         // A screen removed together with step 4.1 (popUntil) gets nothing.
+                         if (guarded && !isMounted(screen.data())) {
+                             return;
+                         }
+                         action();
+                     });
+}
+
+}  // namespace onboarding

@@ -1,0 +1,84 @@
+#include "helpers/toast_helper.h"
+
+#include <QPointer>
+
+#include "app/navigator.h"
+#include "helpers/mounted.h"
+#include "helpers/toast_sheet.h"
+
+namespace onboarding {
+namespace {
+
+int& openToasts() {
+    static int count = 0;
+    return count;
+}
+
+void open(QWidget* context, const QString& message, ToastOptions options,
+          std::function<void()> afterClose) {
+    Navigator* navigator = Navigator::of(context);
+    if (!navigator) {
+        return;
+    }
+    auto route = std::make_unique<Route>(
+        RouteSettings{},
+        [message, error = options.error](QWidget* parent) {
+            return new ToastSheet(message, error, parent);
+        },
+        Route::Kind::popup);
+    Route* shown = navigator->push(std::move(route));
+    ++openToasts();
+
+    QPointer<Navigator> nav(navigator);
+    QPointer<Route> self(shown);
+    auto* sheet = static_cast<ToastSheet*>(shown->widget());
+    QObject::connect(sheet, &ToastSheet::barrierPressed, navigator, [nav, self] {
+        if (nav && self) {
+            nav->removeRoute(self);
+        }
+    });
+    QPointer<QWidget> screen(context);
+    const bool guarded = context != nullptr;
+    QObject::connect(shown, &Route::finished, navigator,
+                     [screen, guarded, afterClose = std::move(afterClose)](const QVariant&) {
+                         --openToasts();
+                         if (afterClose && (!guarded || isMounted(screen.data()))) {
+                             afterClose();
+                         }
+                     });
+    // Guarded by the sheet: a toast that has already gone (closed by the customer, or removed
+    // with the screens below it) ends its timer with it.
+    Clock::instance().singleShot(
+        options.timeout,
+        [nav, self] {
+            if (nav && self) {
+                nav->removeRoute(self);
+            }
+        },
+        sheet);
+}
+
+}  // namespace
+
+void ToastHelper::show(QWidget* context, const QString& message, ToastOptions options) {
+    open(context, message, options, {});
+}
+
+void ToastHelper::showError(QWidget* context, const QString& message) {
+    show(context, message, {.error = true, .timeout = Milliseconds(2500)});
+}
+
+void ToastHelper::showErrorWithCallback(QWidget* context, std::function<void()> action) {
+    open(context, kTooManyAttempts, {.error = true, .timeout = Milliseconds(2000)},
+         std::move(action));
+}
+
+bool ToastHelper::isShowing() {
+    return openToasts() > 0;
+}
+
+void ToastHelper::resetForTests() {
+    openToasts() = 0;
+}
+
+}  // namespace onboarding

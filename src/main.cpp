@@ -1,0 +1,132 @@
+#include "main.h"
+
+#include "app/placeholder_page.h"
+#include "capture/capture_back_id_notifier.h"
+#include "capture/capture_front_id_notifier.h"
+#include "capture/capture_liveness_notifier.h"
+#include "ekyc_otp/ekyc_otp_notifier.h"
+#include "helpers/console_log.h"
+#include "splash/splash_screen.h"
+#include "splash/splash_screen_notifier.h"
+#include "step_four/ekyc_step_four_notifier.h"
+#include "step_one/ekyc_step_one_notifier.h"
+#include "step_three/ekyc_step_three_liveness_notifier.h"
+#include "step_three/ekyc_step_three_notifier.h"
+#include "step_two/ekyc_step_two_notifier.h"
+#include "step_two/fee_modal/fee_detail_modal_notifier.h"
+
+namespace onboarding {
+namespace {
+
+std::vector<platform::CameraDescription>& cameraList() {
+    static std::vector<platform::CameraDescription> list;
+    return list;
+}
+
+template <typename T>
+std::function<std::unique_ptr<T>()> byConstructor() {
+    return [] { return std::make_unique<T>(); };
+}
+
+NamedRoute placeholder(const char* name, const char* screen) {
+    const QString route = QString::fromLatin1(name);
+    const QString screenName = QString::fromLatin1(screen);
+    return {route, [route, screenName](QWidget* parent) {
+                return new PlaceholderPage(screenName, route, parent);
+            }};
+}
+
+// The one-time-password screen of one kind; stands in until the screen itself is built.
+QWidget* otpScreen(const QString& kind, QWidget* parent) {
+    return new PlaceholderPage(QStringLiteral("EKycOtp ") + kind, kind, parent);
+}
+
+}  // namespace
+
+const std::vector<platform::CameraDescription>& cameras() {
+    return cameraList();
+}
+
+void fetchCameras(platform::CameraService* service) {
+    if (!service) {
+        consoleLog(QStringLiteral("Error in fetching the cameras: no camera service"));
+        cameraList().clear();
+        return;
+    }
+    platform::CameraListResult result = service->availableCameras();
+    if (result.error) {
+        consoleLog(QStringLiteral("Error in fetching the cameras: ") + result.error->text());
+        cameraList().clear();
+        return;
+    }
+    cameraList() = std::move(result.cameras);
+}
+
+void registerStateModels(StateModels& models) {
+    models.registerModel<SplashScreenNotifier>(byConstructor<SplashScreenNotifier>());
+    models.registerModel<EKycStepOneNotifier>(byConstructor<EKycStepOneNotifier>());
+    models.registerModel<EKycOTPNotifier>(byConstructor<EKycOTPNotifier>());
+    models.registerModel<FeeDetailModalNotifier>(byConstructor<FeeDetailModalNotifier>());
+    models.registerModel<EKycStepTwoNotifier>(byConstructor<EKycStepTwoNotifier>());
+    models.registerModel<EKycStepFourNotifier>(byConstructor<EKycStepFourNotifier>());
+    models.registerModel<EKycStepThreeNotifier>(byConstructor<EKycStepThreeNotifier>());
+    models.registerModel<EKycStepThreeLivenessNotifier>([] {
+        auto model = std::make_unique<EKycStepThreeLivenessNotifier>();
+        model->captureButtonState = 1;
+        model->livenessMessage = QString();
+        return model;
+    });
+    models.registerModel<CaptureFrontIDNotifier>(byConstructor<CaptureFrontIDNotifier>());
+    models.registerModel<CaptureBackIDNotifier>(byConstructor<CaptureBackIDNotifier>());
+    models.registerModel<CaptureLivenessNotifier>(byConstructor<CaptureLivenessNotifier>());
+}
+
+const std::vector<NamedRoute>& routeTable() {
+    static const std::vector<NamedRoute> table = {
+        {QStringLiteral("/"), [](QWidget* parent) { return new SplashScreen(cameras(), parent); }},
+        placeholder("/step_one", "EKycStepOne"),
+        placeholder("/step_two", "EKycStepTwo"),
+        placeholder("/step_three", "EKycStepThree"),
+        placeholder("/capture_front_id", "CaptureFrontID"),
+        placeholder("/step_three_back_camera", "EKycStepThreeBackCamera"),
+        placeholder("/step_three_front_camera", "EKycStepThreeFrontCamera"),
+        placeholder("/step_three_liveness", "EKycStepThreeLiveness"),
+        placeholder("/step_three_liveeness_instruction", "EKycStepThreeLivenessInstruction"),
+        placeholder("/step_three_front_camera_review", "EKycStepThreeFrontCameraReview"),
+        placeholder("/step_three_back_camera_review", "EKycStepThreeBackCameraReview"),
+        placeholder("/step_four_point_one", "EKycStepFourPointOne"),
+        placeholder("/step_four_point_two", "EKycStepFourPointTwo"),
+        placeholder("/ekyc_contract", "EKycContract"),
+        placeholder("/success_page", "EKycSuccess"),
+        placeholder("/capture_liveness", "CaptureLiveness"),
+    };
+    return table;
+}
+
+std::unique_ptr<Route> onGenerateRoute(const QString& name,
+                                       const std::optional<QVariant>& arguments) {
+    consoleLog(QStringLiteral("Go to Step: ") + name);
+    Route::Builder build;
+    if (name == QStringLiteral("/otp_step_one")) {
+        build = [](QWidget* parent) { return otpScreen(QStringLiteral("OTP_STEP_ONE"), parent); };
+    } else if (name == QStringLiteral("/otp_step_four")) {
+        build = [](QWidget* parent) { return otpScreen(QStringLiteral("OTP_STEP_FOUR"), parent); };
+    } else {
+        build = [name](QWidget* parent) { return new UnknownRoutePage(name, parent); };
+    }
+    // Generated pages carry no name: popping back until a name never stops at them.
+    auto route = std::make_unique<Route>(RouteSettings{std::nullopt, arguments}, std::move(build));
+    route->setRequestedName(name);
+    return route;
+}
+
+std::unique_ptr<Route> buildRoute(const QString& name, const std::optional<QVariant>& arguments) {
+    for (const NamedRoute& entry : routeTable()) {
+        if (entry.name == name) {
+            return std::make_unique<Route>(RouteSettings{name, arguments}, entry.build);
+        }
+    }
+    return onGenerateRoute(name, arguments);
+}
+
+}  // namespace onboarding

@@ -1,0 +1,50 @@
+#include "onboarding_module.h"
+
+#include <stdexcept>
+
+#include "app/app_shell.h"
+#include "app/state_models.h"
+#include "helpers/platform_services.h"
+#include "main.h"
+
+namespace onboarding {
+
+OnboardingModule::OnboardingModule(OnboardingServices services, DeploymentSettings settings,
+                                   QObject* parent)
+    : QObject(parent) {
+    if (!services.hostBridge || !services.platformQuery) {
+        throw std::invalid_argument("the module needs a host bridge and a platform query");
+    }
+    DeploymentSettings::setCurrent(std::move(settings));
+    PlatformServices::current() = {services.hostBridge, services.platformQuery,
+                                   services.cameraService};
+    fetchCameras(services.cameraService);
+    _models = std::make_unique<StateModels>();
+    registerStateModels(*_models);
+    _shell = new AppShell(&buildRoute);
+    connect(_shell->navigator(), &Navigator::topRouteChanged, this, [this](Route* route) {
+        emit topRouteChanged(route ? route->requestedName() : QString());
+    });
+    _shell->start();
+}
+
+OnboardingModule::~OnboardingModule() {
+    delete _shell.data();
+    _models.reset();
+    PlatformServices::current() = {};
+}
+
+QWidget* OnboardingModule::view() const {
+    return _shell.data();
+}
+
+bool OnboardingModule::handleBackAction() {
+    return _shell && _shell->handleBack();
+}
+
+QString OnboardingModule::topRouteName() const {
+    Route* top = _shell ? _shell->navigator()->topRoute() : nullptr;
+    return top ? top->requestedName() : QString();
+}
+
+}  // namespace onboarding

@@ -1,0 +1,101 @@
+#include "splash/set_config_message.h"
+
+#include <nlohmann/json.hpp>
+
+namespace onboarding {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+QString toQString(const Json& json) {
+    return QString::fromStdString(json.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
+// Reads a text key; false when it holds another JSON type.
+bool readText(const Json& object, const char* key, OptionalText& out) {
+    const auto it = object.find(key);
+    if (it == object.end() || it->is_null()) {
+        out.reset();
+        return true;
+    }
+    if (!it->is_string()) {
+        return false;
+    }
+    out = QString::fromStdString(it->get<std::string>());
+    return true;
+}
+
+std::optional<double> readLogoRatio(const Json& object) {
+    const auto it = object.find("logo_ratio");
+    if (it == object.end() || it->is_null()) {
+        return std::nullopt;
+    }
+    if (it->is_number()) {
+        return it->get<double>();
+    }
+    return 1.0;
+}
+
+}  // namespace
+
+SetConfigParse parseSetConfigArgument(const platform::HostValue& argument) {
+    SetConfigParse result;
+    if (!argument.isText() && !argument.isNull()) {
+        result.error = QStringLiteral("the settings message must be a text");
+        return result;
+    }
+    const std::string text = argument.isText() ? argument.toText().toStdString() : std::string();
+    Json json = Json::parse(text, nullptr, false);
+    if (json.is_discarded()) {
+        result.error = QStringLiteral("the settings message is not JSON");
+        return result;
+    }
+    if (!json.is_object()) {
+        result.error = QStringLiteral("the settings message is not a JSON object");
+        return result;
+    }
+    Json loggable = json;
+    loggable.erase("tarsk_token_key");
+    loggable.erase("tarsk_xcsrf_token");
+    result.loggableText = toQString(loggable);
+
+    SetConfigMessage message;
+    message.loggableText = *result.loggableText;
+    ConfigValues& v = message.values;
+    OptionalText screenId;
+    const std::pair<const char*, OptionalText*> textKeys[] = {
+        {"partner_code", &v.partnerCode},
+        {"color", &v.color},
+        {"device_type", &v.deviceType},
+        {"logo", &v.logo},
+        {"referral_code", &v.referralCode},
+        {"campaign_id", &v.campaignId},
+        {"env", &v.env},
+        {"screen_id", &screenId},
+        {"tarsk_url", &v.tarskUrl},
+        {"tarsk_token_key", &v.tarskTokenKey},
+        {"tarsk_xcsrf_token", &v.tarskXCsrfToken},
+        {"faceIdType", &v.faceIdType},
+        {"liveness_type", &v.livenessType},
+        {"language", &v.language},
+        {"adjustAdid", &v.adjustAdid},
+        {"adjustNetworkName", &v.adjustNetworkName},
+        {"adjustCampaignName", &v.adjustCampaignName},
+        {"adjustTrackerName", &v.adjustTrackerName},
+        {"adjustAdgroupName", &v.adjustAdgroupName},
+        {"adjustCreativeName", &v.adjustCreativeName},
+    };
+    for (const auto& [key, field] : textKeys) {
+        if (!readText(json, key, *field)) {
+            result.error = QStringLiteral("the setting \"%1\" must be a text").arg(key);
+            return result;
+        }
+    }
+    v.logoRatio = readLogoRatio(json);
+    message.targetRoute =
+        (screenId && !screenId->isEmpty()) ? *screenId : QStringLiteral("/step_one");
+    result.message = std::move(message);
+    return result;
+}
+
+}  // namespace onboarding

@@ -1,0 +1,151 @@
+#include "step_one/ekyc_step_one.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "app/state_models.h"
+#include "components/ekyc_banner.h"
+#include "components/ekyc_button_action.h"
+#include "components/ekyc_edit_text.h"
+#include "components/ekyc_edit_text_phone_number.h"
+#include "components/ekyc_step_indicator.h"
+#include "helpers/console_log.h"
+#include "helpers/navigator_helper.h"
+#include "step_one/close_request.h"
+#include "step_one/ekyc_step_one_notifier.h"
+
+namespace onboarding {
+namespace {
+
+// Puts the new widget in the old one's place; the old one stays until `retire`.
+template <typename W>
+W* replaceIn(QVBoxLayout* column, W*& current, W* replacement) {
+    W* old = current;
+    if (old) {
+        column->replaceWidget(old, replacement);
+    } else {
+        column->addWidget(replacement);
+    }
+    replacement->show();
+    current = replacement;
+    return old;
+}
+
+void retire(QWidget* old) {
+    if (old) {
+        old->hide();
+        old->deleteLater();
+    }
+}
+
+}  // namespace
+
+EKycStepOne::EKycStepOne(std::vector<platform::CameraDescription> cameras, QWidget* parent)
+    : QWidget(parent),
+      _cameras(std::move(cameras)),
+      _model(StateModels::of<EKycStepOneNotifier>()) {
+    setObjectName(QStringLiteral("ekyc_step_one"));
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::white);
+    setPalette(p);
+    _model.setCameras(_cameras);
+
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    page->addWidget(scroll);
+    auto* content = new QWidget(scroll);
+    content->setAutoFillBackground(true);
+    content->setPalette(p);
+    scroll->setWidget(content);
+    content->installEventFilter(this);
+
+    auto* outer = new QVBoxLayout(content);
+    outer->setContentsMargins(0, 0, 0, 16);
+    outer->setSpacing(16);
+    outer->addWidget(new EKycBanner(0, content));
+    outer->addWidget(new EKycStepIndicator(
+        1, [this] { onStepOneBackPressed(); }, content));
+    _column = new QVBoxLayout;
+    _column->setContentsMargins(16, 8, 16, 0);
+    _column->setSpacing(20);
+    outer->addLayout(_column);
+    outer->addStretch(1);
+
+    connect(&_model, &ChangeNotifier::changed, this, &EKycStepOne::build);
+    build();
+}
+
+void EKycStepOne::build() {
+    EKycStepOneNotifier* model = &_model;
+    auto* phone = new EKycEditTextPhoneNumber(
+        [model](const QString& text) { model->setPhoneNumber(text); }, _model.phoneNumberError(),
+        [model] { model->validatePhoneNumber(); }, _model.phoneNumber(), this);
+    phone->setObjectName(QStringLiteral("ekyc_phone_field"));
+
+    EKycEditText::Options id;
+    id.title = QStringLiteral("Nhập số CMND / CCCD");
+    id.subTitle = QStringLiteral("Vui lòng nhập số CMND/ CCCD  9 hoặc 12 ký tự");
+    id.hintText = QStringLiteral("187xxxxxxx");
+    id.errorText = _model.idNumberError();
+    id.maxLength = 12;
+    id.currentTextInputType = EKycKeyboardType::number;
+    id.callback = [model](const QString& text) { model->setIdNumber(text); };
+    id.onEditTextLostFocus = [] { consoleLog(QStringLiteral("onEditTextLostFocus")); };
+    auto* idNumber = new EKycEditText(_model.idNumber(), std::move(id), this);
+    idNumber->setObjectName(QStringLiteral("ekyc_id_number_field"));
+
+    auto* submit = new EKycButtonAction(
+        QStringLiteral("Tiếp tục"), true, _model.isLoading(),
+        [this, model] { model->onSubmit(this); }, this);
+    submit->setObjectName(QStringLiteral("ekyc_step_one_submit"));
+
+    EKycEditTextPhoneNumber* oldPhone = replaceIn(_column, _phone, phone);
+    EKycEditText* oldId = replaceIn(_column, _idNumber, idNumber);
+    EKycButtonAction* oldSubmit = replaceIn(_column, _submit, submit);
+    // The old fields hand over focus and caret before they go, and report nothing on the way.
+    phone->takeOverFrom(oldPhone);
+    idNumber->takeOverFrom(oldId);
+    retire(oldPhone);
+    retire(oldId);
+    retire(oldSubmit);
+}
+
+bool EKycStepOne::eventFilter(QObject* watched, QEvent* event) {
+    // A tap that no control takes closes the keyboard.
+    if (event->type() == QEvent::MouseButtonPress) {
+        dropFocus();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void EKycStepOne::dropFocus() {
+    if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused)) {
+        focused->clearFocus();
+    }
+}
+
+void EKycStepOne::onStepOneBackPressed() {
+    dropFocus();
+    // A second press while the host has not answered the first changes nothing.
+    if (_closePending) {
+        return;
+    }
+    _closePending = true;
+    QPointer<EKycStepOne> self(this);
+    requestClose(this, [self] {
+        if (!self) {
+            return;
+        }
+        self->_closePending = false;
+        leaveToWaitingScreen(self);
+    });
+}
+
+}  // namespace onboarding
