@@ -16,6 +16,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QList>
 #include <QProcess>
 #include <QSslCertificate>
@@ -117,6 +118,10 @@ public:
     QList<QSslCertificate> caCertificates() const;
     // The default configuration with exactly those CA certificates.
     QSslConfiguration sslConfiguration() const;
+    // The tokens the Tarsk service accepts: the host's "tarsk_token_key" and
+    // "tarsk_xcsrf_token" settings.
+    QString tarskTokenKey() const;
+    QString tarskCsrfToken() const;
 
     // An identity-card number whose registration resumes at that progress code ("" for a new
     // application, "1", "2", "3-0" … "4-2", or any other text the service may answer).
@@ -139,7 +144,8 @@ public:
     void stop();
 
 private:
-    std::optional<QByteArray> command(const QByteArray& json) const;
+    // Sends one steering command and waits for its answer object (empty when it failed).
+    std::optional<QJsonObject> command(QJsonObject json) const;
     void fail(const QString& text);
 
     std::unique_ptr<QProcess> _process;
@@ -150,7 +156,8 @@ private:
     QString _baseUrl;
     QString _tarskBaseUrl;
     QList<QSslCertificate> _ca;
-    QString _caFile;
+    QString _tarskTokenKey;
+    QString _tarskCsrfToken;
 };
 
 }  // namespace test_support

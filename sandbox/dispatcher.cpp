@@ -1,0 +1,223 @@
+#include "sandbox/dispatcher.h"
+
+#include "sandbox/https_server.h"
+
+#include <iostream>
+#include <memory>
+
+namespace sandbox {
+namespace {
+
+// Turns the named member (dotted: "data.showData") into a value of another JSON type.
+void spoil(Json& root, const std::string& member) {
+    Json* node = &root;
+    size_t start = 0;
+    while (true) {
+        const auto dot = member.find('.', start);
+        const std::string key = member.substr(start, dot - start);
+        if (!node->is_object())
+            *node = Json::object();
+        Json& child = (*node)[key];
+        if (dot == std::string::npos) {
+            if (child.is_string()) {
+                child = 12345;
+            } else if (child.is_number()) {
+                child = "12345";
+            } else if (child.is_boolean()) {
+                child = "true";
+            } else if (child.is_structured()) {
+                child = "x";
+            } else {
+                child = 12345;
+            }
+            return;
+        }
+        node = &child;
+        start = dot + 1;
+    }
+}
+
+void put(httplib::Response& res, const Answer& answer) {
+    res.status = answer.status;
+    res.set_content(answer.body, answer.contentType.c_str());
+}
+
+}  // namespace
+
+Dispatcher::Dispatcher(Steering& steering, std::vector<Mount> mounts)
+    : _steering(steering), _mounts(std::move(mounts)) {}
+
+void Dispatcher::install(httplib::Server& server) {
+    auto handler = [this](const httplib::Request& req, httplib::Response& res) {
+        handle(req, res);
+    };
+    server.Get(".*", handler);
+    server.Post(".*", handler);
+    server.Put(".*", handler);
+    server.Patch(".*", handler);
+    server.Delete(".*", handler);
+    server.Options(".*", handler);
+    server.set_error_handler(httplib::Server::HandlerWithResponse(
+        [this](const httplib::Request& req, httplib::Response& res) {
+            answerError(req, res);
+            return httplib::Server::HandlerResponse::Handled;
+        }));
+    server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
+        // The query may hold a session token (the contract page), so only the path is written.
+        std::cerr << "sandbox: " << req.method << ' ' << req.path << " -> " << res.status
+                  << std::endl;
+    });
+}
+
+const Mount* Dispatcher::mountFor(const std::string& rawPath, std::string& rest) const {
+    for (const auto& m : _mounts) {
+        if (rawPath.compare(0, m.prefix.size(), m.prefix) == 0) {
+            rest = rawPath.substr(m.prefix.size());
+            return &m;
+        }
+    }
+    return nullptr;
+}
+
+void Dispatcher::record(const Mount* mount, const WireRequest& wire, const std::string& path,
+                        const MultipartResult* form) {
+    if (Connection* c = currentConnection()) {
+        if (c->recorded)
+            return;
+        c->recorded = true;
+    }
+    Json r;
+    r["service"] = mount ? mount->name : std::string();
+    r["method"] = wire.method;
+    r["target"] = wire.target;
+    r["path"] = path;
+    const auto q = wire.target.find('?');
+    r["query"] = q == std::string::npos ? std::string() : wire.target.substr(q + 1);
+    Json headers = Json::array();
+    for (const auto& [k, v] : wire.headers)
+        headers.push_back(Json::array({k, v}));
+    r["headers"] = std::move(headers);
+    r["body"] = base64(wire.body);
+    Json parts = Json::array();
+    if (form) {
+        for (const auto& p : form->parts) {
+            parts.push_back(Json{{"name", p.name},
+                                 {"fileName", p.fileName},
+                                 {"contentType", p.contentType},
+                                 {"size", p.content.size()},
+                                 {"content", base64(p.content)}});
+        }
+    }
+    r["parts"] = std::move(parts);
+    _steering.record(std::move(r));
+}
+
+void Dispatcher::handle(const httplib::Request& req, httplib::Response& res) {
+    Connection* connection = currentConnection();
+    const auto wire = connection ? parseWireRequest(connection->raw) : std::nullopt;
+    if (!wire) {
+        res.status = 400;
+        res.set_content(R"({"status":"FAIL","code":"BAD_REQUEST","message":"Bad request"})",
+                        "application/json");
+        return;
+    }
+    const std::string rawPath = wire->target.substr(0, wire->target.find('?'));
+    std::string rest;
+    const Mount* mount = mountFor(rawPath, rest);
+    Exchange exchange{req, *wire, normalisePath(rest), false, {}};
+    const auto contentType = wire->header("Content-Type");
+    if (contentType && mediaType(*contentType).rfind("multipart/", 0) == 0) {
+        exchange.multipart = true;
+        exchange.form = parseMultipart(*contentType, wire->body);
+    }
+    record(mount, *wire, exchange.path, exchange.multipart ? &exchange.form : nullptr);
+    if (!mount) {
+        res.status = 404;
+        res.set_content(
+            R"({"status":"FAIL","code":"NOT_FOUND","message":"No service at this address"})",
+            "application/json");
+        return;
+    }
+    const auto fault = _steering.take(exchange.path);
+    Service& service = *mount->service;
+    if (fault) {
+        switch (fault->kind) {
+            case Fault::Kind::Drop:
+                dropConnection(*connection);
+                return;
+            case Fault::Kind::Http500:
+                put(res, service.error(exchange, 500, "INTERNAL_ERROR",
+                                       "Hệ thống đang bận, vui lòng thử lại sau"));
+                return;
+            case Fault::Kind::NotJson:
+                put(res, Answer{200, "<html><body><h1>Service unavailable</h1></body></html>",
+                                "text/html; charset=utf-8"});
+                return;
+            case Fault::Kind::Answer:
+                put(res, Answer{fault->status, fault->body, fault->contentType});
+                return;
+            case Fault::Kind::Delay:
+                if (!fault->afterHeaders && !_steering.pause(fault->delay)) {
+                    dropConnection(*connection);
+                    return;
+                }
+                break;
+            case Fault::Kind::WrongJsonType:
+                break;
+        }
+    }
+    Answer answer = service.handle(exchange);
+    if (fault && fault->kind == Fault::Kind::WrongJsonType) {
+        Json body = Json::parse(answer.body, nullptr, false);
+        if (!body.is_discarded()) {
+            spoil(body, fault->member.empty() ? service.statusMember() : fault->member);
+            answer.body = body.dump();
+        }
+    }
+    if (fault && fault->kind == Fault::Kind::Delay && fault->afterHeaders) {
+        res.status = answer.status;
+        auto body = std::make_shared<std::string>(std::move(answer.body));
+        const auto delay = fault->delay;
+        res.set_content_provider(
+            body->size(), answer.contentType,
+            [this, body, delay](size_t offset, size_t length, httplib::DataSink& sink) {
+                if (offset == 0 && !_steering.pause(delay))
+                    return false;
+                sink.write(body->data() + offset, length);
+                return true;
+            });
+        return;
+    }
+    put(res, answer);
+}
+
+void Dispatcher::answerError(const httplib::Request& req, httplib::Response& res) {
+    // Reached for requests the HTTP layer refused before any handler ran (such as a malformed
+    // multipart body); an answer a service already wrote is left alone.
+    if (!res.body.empty() || res.content_provider_)
+        return;
+    Connection* connection = currentConnection();
+    const auto wire = connection ? parseWireRequest(connection->raw) : std::nullopt;
+    std::string rest;
+    const Mount* mount =
+        wire ? mountFor(wire->target.substr(0, wire->target.find('?')), rest) : nullptr;
+    if (wire) {
+        const auto contentType = wire->header("Content-Type");
+        MultipartResult form;
+        if (contentType && mediaType(*contentType).rfind("multipart/", 0) == 0) {
+            form = parseMultipart(*contentType, wire->body);
+        }
+        record(mount, *wire, normalisePath(rest), &form);
+    }
+    const std::string code = res.status == 404 ? "NOT_FOUND" : "BAD_REQUEST";
+    const std::string message = "Yêu cầu không hợp lệ";
+    if (mount && wire) {
+        Exchange exchange{req, *wire, normalisePath(rest), false, {}};
+        put(res, mount->service->error(exchange, res.status, code, message));
+    } else {
+        res.set_content(R"({"status":"FAIL","code":")" + code + R"(","message":"Bad request"})",
+                        "application/json");
+    }
+}
+
+}  // namespace sandbox

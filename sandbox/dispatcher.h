@@ -1,0 +1,37 @@
+// Routes every request to its service by the base path, records it and applies the faults
+// that tests set for its path.
+#pragma once
+
+#include "sandbox/service.h"
+#include "sandbox/steering.h"
+
+#include <httplib.h>
+
+#include <string>
+#include <vector>
+
+namespace sandbox {
+
+struct Mount {
+    std::string name;    // "onboarding", "tarsk"
+    std::string prefix;  // "/onboarding/", "/tarsk/"
+    Service* service;
+};
+
+class Dispatcher {
+public:
+    Dispatcher(Steering& steering, std::vector<Mount> mounts);
+    void install(httplib::Server& server);
+
+private:
+    void handle(const httplib::Request& req, httplib::Response& res);
+    void answerError(const httplib::Request& req, httplib::Response& res);
+    const Mount* mountFor(const std::string& rawPath, std::string& rest) const;
+    void record(const Mount* mount, const WireRequest& wire, const std::string& path,
+                const MultipartResult* form);
+
+    Steering& _steering;
+    std::vector<Mount> _mounts;
+};
+
+}  // namespace sandbox

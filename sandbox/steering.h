@@ -1,0 +1,58 @@
+// What tests steer: a fault per path, and the record of every request received.
+#pragma once
+
+#include "sandbox/wire.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sandbox {
+
+struct Fault {
+    enum class Kind { Delay, Http500, NotJson, WrongJsonType, Drop, Answer };
+    Kind kind = Kind::Http500;
+    std::chrono::milliseconds delay{0};
+    bool afterHeaders = false;
+    std::string member;
+    int status = 200;
+    std::string body;
+    std::string contentType = "application/json";
+    int times = -1;
+};
+
+// Reads a fault from its control form; throws std::invalid_argument with a reason.
+Fault faultFromJson(const Json& spec);
+
+// A path as the steering and the services name it: no query, no leading or repeated slashes.
+std::string normalisePath(const std::string& path);
+
+class Steering {
+public:
+    void setFault(const std::string& path, Fault fault);
+    void clearFault(const std::string& path);
+    void clearFaults();
+    // The fault that applies to this request, counting one use of it; "*" stands for any path.
+    std::optional<Fault> take(const std::string& path);
+
+    void record(Json request);
+    Json requests() const;
+    void clearRequests();
+
+    // Waits, unless the sandbox stops first; false when it stopped.
+    bool pause(std::chrono::milliseconds duration);
+    void stop();
+
+private:
+    mutable std::mutex _mutex;
+    std::condition_variable _wake;
+    bool _stopping = false;
+    std::map<std::string, Fault> _faults;
+    std::vector<Json> _requests;
+};
+
+}  // namespace sandbox

@@ -1,0 +1,120 @@
+#include "sandbox/tls_identity.h"
+
+#include <openssl/bn.h>
+#include <openssl/ec.h>
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/rand.h>
+#include <openssl/x509v3.h>
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace sandbox {
+namespace {
+
+[[noreturn]] void fail(const std::string& what) {
+    char text[256] = {};
+    ERR_error_string_n(ERR_get_error(), text, sizeof text);
+    throw std::runtime_error(what + ": " + text);
+}
+
+PkeyPtr newKey() {
+    // P-256 keys take well under a millisecond; RSA would cost most of the start-up time.
+    PkeyPtr key(EVP_EC_gen("P-256"));
+    if (!key)
+        fail("key generation");
+    return key;
+}
+
+void addExtension(X509* cert, X509* issuer, int nid, const char* value) {
+    X509V3_CTX ctx;
+    X509V3_set_ctx_nodb(&ctx);
+    X509V3_set_ctx(&ctx, issuer, cert, nullptr, nullptr, 0);
+    X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value);
+    if (!ext)
+        fail("certificate extension");
+    X509_add_ext(cert, ext, -1);
+    X509_EXTENSION_free(ext);
+}
+
+X509Ptr newCertificate(EVP_PKEY* key, const char* commonName, X509* issuer, EVP_PKEY* issuerKey,
+                       bool ca) {
+    X509Ptr cert(X509_new());
+    if (!cert)
+        fail("certificate");
+    X509_set_version(cert.get(), 2);
+    unsigned char serial[16];
+    RAND_bytes(serial, sizeof serial);
+    serial[0] &= 0x7f;
+    BIGNUM* bn = BN_bin2bn(serial, sizeof serial, nullptr);
+    BN_to_ASN1_INTEGER(bn, X509_get_serialNumber(cert.get()));
+    BN_free(bn);
+    // A little back-dating keeps clients with a slightly different clock content.
+    X509_gmtime_adj(X509_getm_notBefore(cert.get()), -3600);
+    X509_gmtime_adj(X509_getm_notAfter(cert.get()), 2 * 24 * 3600);
+    X509_set_pubkey(cert.get(), key);
+    X509_NAME* name = X509_get_subject_name(cert.get());
+    X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC,
+                               reinterpret_cast<const unsigned char*>("Onboarding sandbox"), -1, -1,
+                               0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                               reinterpret_cast<const unsigned char*>(commonName), -1, -1, 0);
+    X509* signer = issuer ? issuer : cert.get();
+    X509_set_issuer_name(cert.get(), X509_get_subject_name(signer));
+    if (ca) {
+        addExtension(cert.get(), signer, NID_basic_constraints, "critical,CA:TRUE,pathlen:0");
+        addExtension(cert.get(), signer, NID_key_usage, "critical,keyCertSign,cRLSign");
+        addExtension(cert.get(), signer, NID_subject_key_identifier, "hash");
+    } else {
+        addExtension(cert.get(), signer, NID_basic_constraints, "critical,CA:FALSE");
+        addExtension(cert.get(), signer, NID_key_usage, "critical,digitalSignature");
+        addExtension(cert.get(), signer, NID_ext_key_usage, "serverAuth");
+        addExtension(cert.get(), signer, NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost");
+        addExtension(cert.get(), signer, NID_authority_key_identifier, "keyid:always");
+    }
+    if (X509_sign(cert.get(), issuerKey, EVP_sha256()) == 0)
+        fail("certificate signature");
+    return cert;
+}
+
+}  // namespace
+
+TlsIdentity makeLoopbackIdentity() {
+    PkeyPtr caKey = newKey();
+    X509Ptr ca = newCertificate(caKey.get(), "Onboarding sandbox CA", nullptr, caKey.get(), true);
+    PkeyPtr key = newKey();
+    X509Ptr cert = newCertificate(key.get(), "127.0.0.1", ca.get(), caKey.get(), false);
+    return TlsIdentity{std::move(cert), std::move(key), std::move(ca)};
+}
+
+TlsIdentity loadIdentity(const std::string& certFile, const std::string& keyFile) {
+    TlsIdentity identity;
+    if (FILE* f = std::fopen(certFile.c_str(), "r")) {
+        identity.certificate.reset(PEM_read_X509(f, nullptr, nullptr, nullptr));
+        std::fclose(f);
+    }
+    if (!identity.certificate)
+        fail("cannot read the certificate " + certFile);
+    if (FILE* f = std::fopen(keyFile.c_str(), "r")) {
+        identity.key.reset(PEM_read_PrivateKey(f, nullptr, nullptr, nullptr));
+        std::fclose(f);
+    }
+    if (!identity.key)
+        fail("cannot read the private key " + keyFile);
+    if (X509_check_private_key(identity.certificate.get(), identity.key.get()) != 1) {
+        fail("the private key does not match the certificate");
+    }
+    return identity;
+}
+
+void writeCertificatePem(X509* certificate, const std::string& file) {
+    FILE* f = std::fopen(file.c_str(), "w");
+    if (!f)
+        throw std::runtime_error("cannot write " + file);
+    const bool ok = PEM_write_X509(f, certificate) == 1;
+    if (std::fclose(f) != 0 || !ok)
+        throw std::runtime_error("cannot write " + file);
+}
+
+}  // namespace sandbox

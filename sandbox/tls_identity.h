@@ -1,0 +1,38 @@
+// The certificate the sandbox serves: made at start (a throw-away CA and a loopback server
+// certificate signed by it) or loaded from files the caller gives.
+#pragma once
+
+#include <openssl/evp.h>
+#include <openssl/x509.h>
+
+#include <memory>
+#include <string>
+
+namespace sandbox {
+
+struct X509Free {
+    void operator()(X509* x) const { X509_free(x); }
+};
+struct PkeyFree {
+    void operator()(EVP_PKEY* k) const { EVP_PKEY_free(k); }
+};
+using X509Ptr = std::unique_ptr<X509, X509Free>;
+using PkeyPtr = std::unique_ptr<EVP_PKEY, PkeyFree>;
+
+struct TlsIdentity {
+    X509Ptr certificate;  // what the server presents
+    PkeyPtr key;
+    X509Ptr issuer;  // the CA that signed it; empty when a given certificate is served
+};
+
+// A new CA and a server certificate for IP 127.0.0.1 and DNS localhost, valid for two days.
+// Throws std::runtime_error when OpenSSL fails.
+TlsIdentity makeLoopbackIdentity();
+
+// Loads a PEM certificate and its PEM private key. Throws std::runtime_error.
+TlsIdentity loadIdentity(const std::string& certFile, const std::string& keyFile);
+
+// Writes one certificate as PEM, replacing the file. Throws std::runtime_error.
+void writeCertificatePem(X509* certificate, const std::string& file);
+
+}  // namespace sandbox
