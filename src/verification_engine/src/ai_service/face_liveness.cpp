@@ -1,0 +1,18 @@
+#include "verification_engine/src/ai_service/face_liveness.h"
+
+namespace verification_engine {
+
+FaceLiveness::FaceLiveness(const EngineEnvironment& env) : _classifier(env, nullptr, true) {
+    if (env.platform->isAndroid()) {
+        env.print("init model");
+    }
+    _classifier.slot().loadInBackground(env, modelPath, InterpreterOptions{},
+                                        [](const ModelInterpreter& interpreter) {
+                                            ImageClassifier::checkContract(interpreter, {});
+                                        });
+}
+
+FaceLiveness::FaceLiveness(const EngineEnvironment& env, ModelInterpreter* interpreter)
+    : _classifier(env, interpreter, true) {}
+
+}  // namespace verification_engine

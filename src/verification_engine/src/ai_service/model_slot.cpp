@@ -1,0 +1,45 @@
+#include "verification_engine/src/ai_service/model_slot.h"
+
+#include <exception>
+
+namespace verification_engine {
+
+ModelInterpreter* ModelSlot::interpreter() const {
+    if (_borrowed != nullptr) {
+        return _borrowed;
+    }
+    return _owned ? _owned->interpreter.get() : nullptr;
+}
+
+void ModelSlot::loadInBackground(const EngineEnvironment& env, const QString& modelPath,
+                                 InterpreterOptions options,
+                                 std::function<void(const ModelInterpreter&)> check) {
+    _owned = std::make_shared<Owned>();
+    // The task holds no owner of the dispatcher or of this slot: a slot dropped before the
+    // loop turns simply loads nothing.
+    env.dispatcher->post([owned = std::weak_ptr<Owned>(_owned), assets = env.assets,
+                          factory = env.interpreters, log = env.log,
+                          name = QStringLiteral("assets/") + modelPath, options,
+                          check = std::move(check)] {
+        const auto slot = owned.lock();
+        if (!slot) {
+            return;
+        }
+        try {
+            if (!assets || !factory) {
+                throw std::runtime_error("no asset loader or model runtime");
+            }
+            auto interpreter = factory->create(assets->loadAsset(name), options);
+            if (check) {
+                check(*interpreter);
+            }
+            slot->interpreter = std::move(interpreter);
+        } catch (const std::exception& error) {
+            if (log) {
+                log(std::string("Error while creating interpreter: ") + error.what());
+            }
+        }
+    });
+}
+
+}  // namespace verification_engine
