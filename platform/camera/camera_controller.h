@@ -70,6 +70,9 @@ signals:
     void valueChanged();
     // A new previewImage().
     void previewImageChanged();
+    // The release has begun: for views of this camera (the preview) to turn black at once.
+    // Screens follow valueChanged() and their own release calls.
+    void releaseStarted();
 };
 
 }  // namespace platform

@@ -16,12 +16,18 @@ CameraPreview::CameraPreview(CameraController* controller, QWidget* parent)
 void CameraPreview::setController(CameraController* controller) {
     disconnect(_valueConnection);
     disconnect(_imageConnection);
+    disconnect(_releaseConnection);
     _controller = controller;
+    _released = false;
     if (controller) {
         auto repaint = [this] { update(); };
         _valueConnection = connect(controller, &CameraController::valueChanged, this, repaint);
         _imageConnection =
             connect(controller, &CameraController::previewImageChanged, this, repaint);
+        _releaseConnection = connect(controller, &CameraController::releaseStarted, this, [this] {
+            _released = true;
+            update();
+        });
     }
     update();
 }
@@ -45,7 +51,7 @@ QRectF CameraPreview::coverRect(const QSizeF& picture, const QSizeF& widget) {
 void CameraPreview::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
-    if (!_controller || !_controller->value().isInitialized) {
+    if (!_controller || _released || !_controller->value().isInitialized) {
         return;
     }
     const QImage image = _controller->previewImage();

@@ -34,6 +34,8 @@ private:
     QPointer<CameraController> _controller;
     QMetaObject::Connection _valueConnection;
     QMetaObject::Connection _imageConnection;
+    QMetaObject::Connection _releaseConnection;
+    bool _released = false;
 };
 
 }  // namespace platform

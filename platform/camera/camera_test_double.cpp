@@ -130,6 +130,7 @@ void TestCameraController::release(std::function<void()> done) {
         _preview = {};
         _onFrame = {};
         _released = true;
+        emit releaseStarted();
         if (auto held = std::exchange(_heldInitialize, {})) {
             QTimer::singleShot(0, this, [held] { held(released()); });
         }

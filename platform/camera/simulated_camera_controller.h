@@ -1,0 +1,82 @@
+// One session of the simulated camera (see simulated_camera.h).
+#pragma once
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <map>
+#include <memory>
+
+#include "platform/camera/camera_controller.h"
+#include "platform/camera/frame_layout.h"
+#include "platform/camera/scene_renderer.h"
+#include "platform/camera/simulated_camera.h"
+#include "platform/camera/video_recorder.h"
+
+namespace platform {
+
+class SimulatedCameraController final : public CameraController {
+    Q_OBJECT
+
+public:
+    SimulatedCameraController(SimulatedCameraService* service, SimulatedCamera camera,
+                              ResolutionPreset preset, bool enableAudio);
+    ~SimulatedCameraController() override;
+
+    const CameraDescription& description() const override { return _camera.description; }
+    ResolutionPreset resolutionPreset() const override { return _preset; }
+    bool enableAudio() const override { return _enableAudio; }
+    CameraValue value() const override { return _value; }
+
+    void initialize(StatusCallback done) override;
+    void prepareForVideoRecording(StatusCallback done) override;
+    void startImageStream(FrameCallback onFrame, StatusCallback done = {}) override;
+    void stopImageStream(StatusCallback done = {}) override;
+    void takePicture(FileCallback done) override;
+    void startVideoRecording(StatusCallback done) override;
+    void stopVideoRecording(FileCallback done) override;
+    void release(std::function<void()> done = {}) override;
+    QImage previewImage() const override { return _preview; }
+
+    // From the service.
+    void setScene(const SimulatedScene& scene);
+    void disconnectCamera();
+
+private:
+    // An answer that release() must still give if the operation has not given it by then.
+    int hold(std::function<void()> answerReleased);
+    // True when the answer is still owed (and no longer held).
+    bool settle(int id);
+    void answer(StatusCallback done, CameraStatus status);
+    void answer(FileCallback done, CameraFileResult result);
+    void setValue(const CameraValue& value);
+    void tick();
+    QString temporaryFile(const QString& prefix, const QString& suffix) const;
+    CameraStatus notReady() const;
+    std::chrono::microseconds recordedSoFar() const;
+    QSize uprightSize() const;
+
+    SimulatedCamera _camera;
+    ResolutionPreset _preset;
+    bool _enableAudio;
+    OperatingSystem _os;
+    FrameLayout _layout;
+    QString _tempDir;
+
+    CameraValue _value;
+    bool _initializing = false;
+    bool _released = false;
+    bool _disconnected = false;
+    QImage _preview;
+    std::unique_ptr<SceneRenderer> _renderer;
+    QTimer _frames;
+    QElapsedTimer _clock;
+    FrameCallback _onFrame;
+    std::unique_ptr<VideoRecorder> _recorder;
+    QString _videoPath;
+    QElapsedTimer _recordingClock;
+    int _nextId = 0;
+    std::map<int, std::function<void()>> _owed;
+};
+
+}  // namespace platform

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "camera_test_helpers.h"
+#include "frame_reader.h"
+#include "platform/camera/camera_preview.h"
+#include "platform/camera/camera_test_double.h"
+#include "platform/camera/simulated_camera.h"
+
+namespace {
+
+using namespace camera_test;
+using platform::CameraPreview;
+
+TEST(CameraPreviewCover, CoversTheWidgetCentredWithTheOverflowCutEqually) {
+    struct Case {
+        QSizeF picture, widget;
+        QRectF expected;
+    };
+    const Case cases[] = {
+        // A portrait frame on a narrower phone: fills the height, overflows left and right.
+        {{720, 1280}, {390, 844}, {-42.375, 0, 474.75, 844}},
+        // A wider screen than the frame: fills the width, overflows above and below.
+        {{720, 1280}, {800, 1000}, {0, -211.1111, 800, 1422.2222}},
+        // A landscape desktop frame on a portrait screen.
+        {{1280, 720}, {390, 844}, {-555.2222, 0, 1500.4444, 844}},
+        {{720, 1280}, {360, 640}, {0, 0, 360, 640}},
+    };
+    for (const Case& c : cases) {
+        const QRectF r = CameraPreview::coverRect(c.picture, c.widget);
+        EXPECT_NEAR(r.x(), c.expected.x(), 1e-3);
+        EXPECT_NEAR(r.y(), c.expected.y(), 1e-3);
+        EXPECT_NEAR(r.width(), c.expected.width(), 1e-3);
+        EXPECT_NEAR(r.height(), c.expected.height(), 1e-3);
+    }
+}
+
+TEST(CameraPreviewWidget, BlackUntilInitialisedThenTheFrameThenBlackAfterRelease) {
+    QTemporaryDir temp;
+    platform::SimulatedCameraOptions options;
+    options.temporaryDirectory = temp.path();
+    options.cameras[0].scene = platform::SimulatedScene::ofPicture(quarters(720, 1280));
+    platform::SimulatedCameraService service(options);
+    auto camera = service.createController(service.availableCameras().cameras[0],
+                                           platform::ResolutionPreset::high, false);
+    CameraPreview preview(camera.get());
+    preview.resize(390, 844);
+    preview.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+
+    auto colourAt = [&](int x, int y) { return preview.grab().toImage().pixel(x, y); };
+    EXPECT_EQ(colourAt(195, 422), qRgb(0, 0, 0));
+
+    ASSERT_TRUE(initialise(*camera));
+    QTest::qWait(50);
+    const QImage shown = preview.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), QSize(390, 844));
+    // Each quarter of the scene lands in its quarter of the widget.
+    EXPECT_EQ(shown.pixel(60, 200), qRgb(220, 40, 40));
+    EXPECT_EQ(shown.pixel(330, 200), qRgb(30, 200, 60));
+    EXPECT_EQ(shown.pixel(60, 640), qRgb(40, 60, 210));
+    EXPECT_EQ(shown.pixel(330, 640), qRgb(240, 220, 30));
+
+    bool released = false;
+    camera->release([&] { released = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return released; }));
+    EXPECT_EQ(colourAt(60, 200), qRgb(0, 0, 0));
+
+    // A controller that is destroyed while shown leaves the widget black, not dangling.
+    preview.setController(nullptr);
+    camera.reset();
+    EXPECT_EQ(colourAt(60, 200), qRgb(0, 0, 0));
+}
+
+TEST(TestCameraDouble, AnswersWhatTheTestScriptedAndNothingAfterRelease) {
+    platform::TestCameraService service;
+    service.script.pictureError = platform::CameraError{"captureFailed", "no film"};
+    service.script.holdInitialize = true;
+    auto camera = service.createController(service.availableCameras().cameras.at(0),
+                                           platform::ResolutionPreset::veryHigh, false);
+    platform::TestCameraController* fake = service.lastController();
+    ASSERT_EQ(fake, camera.get());
+
+    CaughtStatus init;
+    camera->initialize(init.callback());
+    QTest::qWait(10);
+    EXPECT_EQ(init.calls, 0);
+    fake->finishInitialize();
+    ASSERT_TRUE(init.value);
+    EXPECT_TRUE(camera->value().isInitialized);
+
+    CaughtFile picture;
+    camera->takePicture(picture.callback());
+    ASSERT_TRUE(picture.wait());
+    EXPECT_EQ(picture.value->error->text(), "no film");
+
+    int frames = 0;
+    camera->startImageStream([&](const platform::CameraImage&) { ++frames; });
+    fake->pushFrame({});
+    EXPECT_EQ(frames, 1);
+
+    CaughtFile late;
+    camera->takePicture(late.callback());
+    camera->release();
+    fake->pushFrame({});
+    QTest::qWait(20);
+    EXPECT_EQ(frames, 1);
+    EXPECT_EQ(late.calls, 0);
+    EXPECT_TRUE(fake->isReleased());
+}
+
+}  // namespace
