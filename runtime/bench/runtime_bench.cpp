@@ -1,0 +1,121 @@
+// Single-thread inference time of the shipped models through the C interface, with the figures
+// that matter on a phone: multiply-adds per second, the tensor arena and the interpreter's heap.
+// The face detector is also run by XNNPACK's own subgraph runtime in the same process, so the
+// ratio between the two is measured rather than remembered.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "c_api_internal.h"
+#include "model_reader.h"
+#include "xnnpack_yardstick.h"
+
+namespace {
+
+std::string envDir(const char* name, const char* fallback) {
+    const char* v = std::getenv(name);
+    return v != nullptr ? v : fallback;
+}
+
+std::vector<uint8_t> readBytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(file)),
+                                std::istreambuf_iterator<char>());
+}
+
+size_t heapInUse() {
+    struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
+std::string detectorPath() {
+    return envDir("ONBOARDING_SHARED_DIR", "../shared") + "/models/face_detection_back.tflite";
+}
+
+void runModel(benchmark::State& state, const std::string& path) {
+    std::vector<uint8_t> bytes = readBytes(path);
+    if (bytes.empty()) {
+        state.SkipWithError(("cannot read " + path).c_str());
+        return;
+    }
+    size_t heapBefore = heapInUse();
+    TfLiteModel* model = TfLiteModelCreate(bytes.data(), bytes.size());
+    TfLiteInterpreter* interpreter = model ? TfLiteInterpreterCreate(model, nullptr) : nullptr;
+    TfLiteModelDelete(model);
+    size_t heap = heapInUse() - heapBefore;
+    if (interpreter == nullptr) {
+        state.SkipWithError("cannot create the interpreter");
+        return;
+    }
+    TfLiteTensor* input = TfLiteInterpreterGetInputTensor(interpreter, 0);
+    std::vector<float> in(TfLiteTensorByteSize(input) / sizeof(float));
+    for (size_t i = 0; i < in.size(); ++i)
+        in[i] = std::sin(static_cast<float>(i)) * 0.9f;
+    TfLiteTensorCopyFromBuffer(input, in.data(), in.size() * sizeof(float));
+    for (auto _ : state) {
+        if (TfLiteInterpreterInvoke(interpreter) != kTfLiteOk) {
+            state.SkipWithError("invoke failed");
+            break;
+        }
+    }
+    double macs = interpreter->impl->multiplyAdds();
+    state.counters["MAC/s"] =
+        benchmark::Counter(macs, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["MMAC"] = macs / 1e6;
+    state.counters["arena_MiB"] = static_cast<double>(interpreter->impl->arenaBytes()) / (1 << 20);
+    state.counters["heap_MiB"] = static_cast<double>(heap) / (1 << 20);
+    TfLiteInterpreterDelete(interpreter);
+}
+
+void BM_FaceDetectionBack(benchmark::State& state) {
+    runModel(state, detectorPath());
+}
+
+void BM_FaceClassifier(benchmark::State& state) {
+    runModel(state, envDir("ONBOARDING_ASSET_DIR", "assets") +
+                        "/models/Faceliveness_mobilenetv2_0.25_mymodel_3_train_01042022_export_"
+                        "01042022.tflite");
+}
+
+void BM_CardClassifier(benchmark::State& state) {
+    runModel(state, envDir("ONBOARDING_ASSET_DIR", "assets") +
+                        "/models/cardliveness_mymodel_12_mobilenetv2_26classes_finger_spotlight_"
+                        "04042022_1553.tflite");
+}
+
+void BM_FaceDetectionBackXnnpackSubgraph(benchmark::State& state) {
+    std::vector<uint8_t> bytes = readBytes(detectorPath());
+    if (bytes.empty()) {
+        state.SkipWithError("cannot read the detector");
+        return;
+    }
+    tflrt::ModelDef def = tflrt::readModel(bytes);
+    size_t heapBefore = heapInUse();
+    auto yardstick = std::make_unique<tflrt_bench::XnnpackYardstick>(def);
+    size_t heap = heapInUse() - heapBefore;
+    std::vector<uint8_t> in = readBytes(envDir("ONBOARDING_SHARED_DIR", "../shared") +
+                                        "/fixtures/face_detection_back.input.f32");
+    std::memcpy(yardstick->input(), in.data(), in.size());
+    for (auto _ : state) {
+        yardstick->invoke();
+    }
+    state.counters["heap_MiB"] = static_cast<double>(heap) / (1 << 20);
+}
+
+}  // namespace
+
+BENCHMARK(BM_FaceDetectionBack)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_FaceDetectionBackXnnpackSubgraph)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_FaceClassifier)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CardClassifier)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
