@@ -176,6 +176,7 @@ TEST(Kernels, MeanOverAxesWithAndWithoutKeepDims) {
         {{1, 2}, false, {1}, {3.5f}},
         {{-1}, true, {1, 2, 1}, {2.0f, 5.0f}},
         {{1}, false, {1, 3}, {2.5f, 3.5f, 4.5f}},
+        {{0, 2}, false, {2}, {2.0f, 5.0f}},  // axes not adjacent
     };
     for (const Case& c : cases) {
         OneOp m({1, 2, 3}, c.outShape);

@@ -116,6 +116,9 @@ Padding1D padAxis(const Kernel& k, Padding padding, int32_t in, int32_t filter, 
                   int32_t dilation) {
     check(stride >= 1 && dilation >= 1 && filter >= 1 && in >= 1,
           k.where() + ": stride, dilation, filter and input sizes must be positive");
+    // Bounds far above any real model, so that the padding arithmetic below stays in range.
+    check(stride <= (1 << 16) && dilation <= (1 << 16) && filter <= (1 << 16),
+          k.where() + ": stride, dilation or filter size out of range");
     int64_t effective = (static_cast<int64_t>(filter) - 1) * dilation + 1;
     Padding1D p;
     if (padding == Padding::kSame) {

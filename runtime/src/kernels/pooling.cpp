@@ -29,6 +29,10 @@ public:
         check(_batch > 0 && _channels > 0, where() + ": empty tensor");
         _y = padAxis(*this, o.padding, _inH, o.filterH, o.strideH, 1);
         _x = padAxis(*this, o.padding, _inW, o.filterW, o.strideW, 1);
+        size_t pixels = static_cast<size_t>(_batch) * _y.out * _x.out;
+        check(pixels * static_cast<size_t>(o.filterH) * static_cast<size_t>(o.filterW) <=
+                  resourceLimits().maxIndirectionEntries,
+              where() + ": pooling too large");
         activationRange(*this, o.activation);
         setOutput(g, *this, 0, {_batch, _y.out, _x.out, _channels});
     }

@@ -42,6 +42,10 @@ public:
     void run(Graph& g, pthreadpool_t) override {
         const TfLiteTensor& in = input(g, *this, 0);
         TfLiteTensor& out = output(g, *this);
+        if (reducesOneRange(in)) {
+            meanOverRange(in, out);
+            return;
+        }
         size_t outCount = elementCount(out.dims);
         size_t inCount = elementCount(in.dims);
         float* dst = f32(out);
@@ -70,7 +74,48 @@ public:
     }
 
 private:
+    // The usual case (height and width of NHWC) reduces one run of adjacent axes: the input is
+    // then [outer, reduced, inner] and each output sums a strided column.
+    bool reducesOneRange(const TfLiteTensor& in) {
+        size_t first = _reduced.size(), last = 0, count = 0;
+        for (size_t d = 0; d < _reduced.size(); ++d) {
+            if (_reduced[d]) {
+                first = std::min(first, d);
+                last = d;
+                ++count;
+            }
+        }
+        if (count == 0 || last - first + 1 != count) {
+            return false;
+        }
+        _outer = _middle = _inner = 1;
+        for (size_t d = 0; d < in.dims.size(); ++d) {
+            size_t n = static_cast<size_t>(in.dims[d]);
+            (d < first ? _outer : d <= last ? _middle : _inner) *= n;
+        }
+        return true;
+    }
+
+    void meanOverRange(const TfLiteTensor& in, TfLiteTensor& out) {
+        const float* src = f32(in);
+        float* dst = f32(out);
+        std::vector<double> sums(_inner);
+        for (size_t o = 0; o < _outer; ++o) {
+            std::fill(sums.begin(), sums.end(), 0.0);
+            const float* block = src + o * _middle * _inner;
+            for (size_t m = 0; m < _middle; ++m) {
+                const float* row = block + m * _inner;
+                for (size_t i = 0; i < _inner; ++i)
+                    sums[i] += row[i];
+            }
+            for (size_t i = 0; i < _inner; ++i) {
+                dst[o * _inner + i] = _middle > 0 ? static_cast<float>(sums[i] / _middle) : 0.0f;
+            }
+        }
+    }
+
     std::vector<bool> _reduced;
+    size_t _outer = 1, _middle = 1, _inner = 1;
 };
 
 }  // namespace
