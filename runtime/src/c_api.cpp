@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <new>
@@ -14,6 +15,8 @@
 #include "model_reader.h"
 
 namespace {
+
+constexpr std::uintmax_t kMaxModelFileBytes = std::uintmax_t{1} << 30;
 
 void reportToStderr(void*, const char* format, va_list args) {
     std::vfprintf(stderr, format, args);
@@ -78,6 +81,14 @@ TfLiteModel* TfLiteModelCreate(const void* model_data, size_t model_size) {
 TfLiteModel* TfLiteModelCreateFromFile(const char* model_path) {
     if (model_path == nullptr) {
         report(defaultReporter(), "no model path");
+        return nullptr;
+    }
+    // Only a regular file of sane size: a device or a pipe would be read without end.
+    std::error_code error;
+    auto size = std::filesystem::file_size(model_path, error);
+    if (error || !std::filesystem::is_regular_file(model_path, error) ||
+        size > kMaxModelFileBytes) {
+        reportf(defaultReporter(), "not a readable model file: %s", model_path);
         return nullptr;
     }
     std::ifstream file(model_path, std::ios::binary);

@@ -142,6 +142,8 @@ TEST(BadModels, EveryTruncationAndByteFlipOfARealModelFailsCleanly) {
     EXPECT_EQ(createError(notAModel), "model rejected");
     EXPECT_EQ(TfLiteModelCreate(nullptr, 10), nullptr);
     EXPECT_EQ(TfLiteModelCreateFromFile("/nonexistent/model.tflite"), nullptr);
+    EXPECT_EQ(TfLiteModelCreateFromFile("/dev/zero"), nullptr);  // must not read forever
+    EXPECT_EQ(TfLiteModelCreateFromFile("/"), nullptr);
     EXPECT_EQ(TfLiteInterpreterCreate(nullptr, nullptr), nullptr);
 }
 
