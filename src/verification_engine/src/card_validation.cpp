@@ -59,15 +59,19 @@ void CardValidation::changeCamera(const platform::CameraDescription& camera) {
     _sdkConfig->cameraDescription = camera;
 }
 
+QImage CardValidation::windowOfFrame(const platform::CameraImage& frame, const SdkConfig& config,
+                                     const platform::PlatformQuery& platform) {
+    QImage image = ImageUtils::convertCameraImage(frame);
+    if (!image.isNull() && platform.isAndroid()) {
+        image = ImageUtils::rotateClockwise(image, config.cameraDescription.sensorOrientation);
+    }
+    return ImageUtils::cropImage(image, config);
+}
+
 void CardValidation::detect(const platform::CameraImage& frame) {
     QImage window;
     try {
-        QImage image = ImageUtils::convertCameraImage(frame);
-        if (!image.isNull() && _env.platform->isAndroid()) {
-            image =
-                ImageUtils::rotateClockwise(image, _sdkConfig->cameraDescription.sensorOrientation);
-        }
-        window = ImageUtils::cropImage(image, *_sdkConfig);
+        window = windowOfFrame(frame, *_sdkConfig, *_env.platform);
     } catch (const std::exception& error) {
         _env.print(std::string("Error while converting the card frame: ") + error.what());
         window = QImage();

@@ -33,7 +33,10 @@ public:
     // Whether `result` is accepted for the screen's card side.
     bool validation(CardValidationClass result) const;
 
-    // The picture cut to the window as the frame or photo gives it, or a null image.
+    // The picture under the capture window of a frame (turned upright on Android) or of a
+    // JPEG photo; a null image when there is none. Raise on frames or photos that are broken.
+    static QImage windowOfFrame(const platform::CameraImage& frame, const SdkConfig& config,
+                                const platform::PlatformQuery& platform);
     static QImage windowOfPhoto(const QByteArray& jpeg, const SdkConfig& config);
 
 private:

@@ -101,55 +101,20 @@ struct FaceValidation::Core {
         isDetecting = false;
     }
 
-    bool negateTurn() const {
-        return sdkConfig->cameraDescription.lensDirection == platform::CameraLensDirection::back ||
-               env.platform->isAndroid();
-    }
-
     void faceDetectValidation(const std::vector<Detection>& facesInFrame,
                               const std::vector<Detection>& facesInMask, const QImage& maskImage) {
-        FaceValidationClass verdict = FaceValidationClass::NO_FACE;
-        double percent = 0.0;
-        if (facesInFrame.size() >= 2) {
-            verdict = FaceValidationClass::TWO_FACE;
-        } else if (!facesInMask.empty()) {
-            verdict = FaceValidationClass::VALID;
-            percent = headTurnPercent(facesInMask.front().landmarks, negateTurn());
-        }
+        const DetectionVerdict result =
+            faceDetectionVerdict(facesInFrame, facesInMask, negatesTurn(*sdkConfig, *env.platform));
         if (onDetection) {
-            onDetection(facesInMask, maskImage, verdict == FaceValidationClass::VALID,
-                        FaceValidationClassExt::name(verdict),
-                        FaceValidationClassExt::enMessage(verdict), percent);
+            onDetection(facesInMask, maskImage, result.verdict == FaceValidationClass::VALID,
+                        FaceValidationClassExt::name(result.verdict),
+                        FaceValidationClassExt::enMessage(result.verdict), result.percent);
         }
     }
 
     void faceLivenessValidation(const std::optional<std::vector<double>>& scores) {
-        FaceValidationClass verdict;
-        // Two faces in the frame never pass, whatever the window shows.
-        if (forRecogFaceInCenterBox.size() != 1 || !scores || scores->empty() ||
-            forRecogDetections.size() >= 2) {
-            verdict = forRecogDetections.size() >= 2 ? FaceValidationClass::TWO_FACE
-                                                     : FaceValidationClass::NO_FACE;
-            if (onLiveness) {
-                onLiveness(false, FaceValidationClassExt::name(verdict),
-                           FaceValidationClassExt::vnMessage(verdict));
-            }
-            return;
-        }
-        const std::vector<float> values(scores->begin(), scores->end());
-        static constexpr FaceValidationClass byPosition[] = {
-            FaceValidationClass::VALID, FaceValidationClass::HAND, FaceValidationClass::MASK,
-            FaceValidationClass::SUNGLASSES, FaceValidationClass::COVER};
-        const int best = maxIndex(values);
-        verdict = best >= 0 && best < 5 ? byPosition[best] : FaceValidationClass::NO_FACE;
-
-        const Detection& face = forRecogFaceInCenterBox.front();
-        const double area = face.width * face.height;
-        env.print("livess check small face = " + numberText(area));
-        env.print("liveness smallFaceThreshold = " + numberText(smallFaceThreshold));
-        if (area < smallFaceThreshold) {
-            verdict = FaceValidationClass::SMALL_FACE;
-        }
+        const FaceValidationClass verdict = faceLivenessVerdict(
+            forRecogDetections, forRecogFaceInCenterBox, scores, smallFaceThreshold, env);
         if (onLiveness) {
             onLiveness(verdict == FaceValidationClass::VALID, FaceValidationClassExt::name(verdict),
                        FaceValidationClassExt::vnMessage(verdict));
@@ -175,6 +140,50 @@ struct FaceValidation::Core {
     std::vector<Detection> forRecogFaceInCenterBox;
     QImage forRecogBoxImage;
 };
+
+bool negatesTurn(const SdkConfig& config, const platform::PlatformQuery& platform) {
+    return config.cameraDescription.lensDirection == platform::CameraLensDirection::back ||
+           platform.isAndroid();
+}
+
+DetectionVerdict faceDetectionVerdict(const std::vector<Detection>& facesInFrame,
+                                      const std::vector<Detection>& facesInMask, bool negateTurn) {
+    if (facesInFrame.size() >= 2) {
+        return {FaceValidationClass::TWO_FACE, 0.0};
+    }
+    if (!facesInMask.empty()) {
+        return {FaceValidationClass::VALID,
+                headTurnPercent(facesInMask.front().landmarks, negateTurn)};
+    }
+    return {FaceValidationClass::NO_FACE, 0.0};
+}
+
+FaceValidationClass faceLivenessVerdict(const std::vector<Detection>& facesInFrame,
+                                        const std::vector<Detection>& facesInMask,
+                                        const std::optional<std::vector<double>>& scores,
+                                        double smallFaceThreshold, const EngineEnvironment& env) {
+    // Two faces in the frame never pass, whatever the window shows.
+    if (facesInMask.size() != 1 || !scores || scores->empty() || facesInFrame.size() >= 2) {
+        return facesInFrame.size() >= 2 ? FaceValidationClass::TWO_FACE
+                                        : FaceValidationClass::NO_FACE;
+    }
+    static constexpr FaceValidationClass byPosition[] = {
+        FaceValidationClass::VALID, FaceValidationClass::HAND, FaceValidationClass::MASK,
+        FaceValidationClass::SUNGLASSES, FaceValidationClass::COVER};
+    const std::vector<float> values(scores->begin(), scores->end());
+    const int best = maxIndex(values);
+    FaceValidationClass verdict =
+        best >= 0 && best < 5 ? byPosition[best] : FaceValidationClass::NO_FACE;
+
+    const Detection& face = facesInMask.front();
+    const double area = face.width * face.height;
+    env.print("livess check small face = " + numberText(area));
+    env.print("liveness smallFaceThreshold = " + numberText(smallFaceThreshold));
+    if (area < smallFaceThreshold) {
+        verdict = FaceValidationClass::SMALL_FACE;
+    }
+    return verdict;
+}
 
 FaceValidation::FaceValidation(const EngineEnvironment& env, std::shared_ptr<SdkConfig> config,
                                OnDetection onDetection, OnLiveness onLiveness)

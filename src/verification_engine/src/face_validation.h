@@ -16,6 +16,7 @@
 #include "platform/camera/camera_frame.h"
 #include "verification_engine/src/ai_service/models/detection.h"
 #include "verification_engine/src/utils/engine_environment.h"
+#include "verification_engine/src/utils/face_validation_response_handler.h"
 #include "verification_engine/src/utils/sdk_config.h"
 
 namespace verification_engine {
@@ -47,5 +48,26 @@ private:
     struct Core;
     std::shared_ptr<Core> _core;
 };
+
+// The verdicts the controller reports, also used by tools that judge single pictures.
+struct DetectionVerdict {
+    FaceValidationClass verdict;
+    double percent;
+};
+
+// Two faces in the frame: TWO_FACE; else a face in the window: VALID with the head turn of
+// the window's first face; else NO_FACE.
+DetectionVerdict faceDetectionVerdict(const std::vector<Detection>& facesInFrame,
+                                      const std::vector<Detection>& facesInMask, bool negateTurn);
+
+// The liveness verdict from the faces kept for it and the model's scores (none when the
+// model gave none). Logs the face's share of the window when the model's class is read.
+FaceValidationClass faceLivenessVerdict(const std::vector<Detection>& facesInFrame,
+                                        const std::vector<Detection>& facesInMask,
+                                        const std::optional<std::vector<double>>& scores,
+                                        double smallFaceThreshold, const EngineEnvironment& env);
+
+// The head-turn value changes sign with a back camera and on Android, once when both hold.
+bool negatesTurn(const SdkConfig& config, const platform::PlatformQuery& platform);
 
 }  // namespace verification_engine
