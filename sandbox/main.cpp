@@ -47,7 +47,7 @@
 // Steering commands (stdin, one JSON object a line, answered by one line {"id":…,"ok":…}):
 //   {"id":1,"cmd":"setFault","path":"user-api/…","fault":{"kind":"delay"|"http500"|"notJson"|
 //        "wrongJsonType"|"drop"|"answer","delayMs":…,"afterHeaders":…,"member":"data.x",
-//        "status":…,"body":"…","contentType":"…","times":…}}
+//        "status":…,"bodyBase64":"…" (or "body":"…"),"contentType":"…","times":…}}
 //   {"id":2,"cmd":"clearFault","path":"…"}  {"cmd":"clearFaults"}  {"cmd":"requests"}
 //   {"cmd":"clearRequests"}  {"cmd":"reset"}  {"cmd":"stop"}
 // Paths are relative to the service base, without query; "*" is every path.
@@ -64,6 +64,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -200,6 +201,7 @@ int main(int argc, char** argv) {
         steering, {{"onboarding", "/onboarding/", &onboarding}, {"tarsk", "/tarsk/", &tarsk}});
     HttpsServer server(identity);
     server.new_task_queue = [] { return new httplib::ThreadPool(32); };
+    server.set_tcp_nodelay(true);
     server.set_keep_alive_timeout(5);
     server.set_read_timeout(30);
     server.set_write_timeout(30);
@@ -214,6 +216,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::thread listener([&server] { server.listen_after_bind(); });
+    // A stop before the accept loop runs would be lost, so it is running before anyone knows
+    // the address.
+    while (!server.is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
     std::once_flag stopped;
     auto stopAll = [&] {

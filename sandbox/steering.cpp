@@ -36,7 +36,15 @@ Fault faultFromJson(const Json& spec) {
     f.status = spec.value("status", 200);
     if (f.status < 100 || f.status > 599)
         throw std::invalid_argument("bad HTTP status");
-    f.body = spec.value("body", std::string());
+    if (spec.contains("bodyBase64")) {
+        // Bodies travel as base64 so that a test can send bytes that are not UTF-8.
+        auto body = fromBase64(spec.value("bodyBase64", std::string()));
+        if (!body)
+            throw std::invalid_argument("bodyBase64 is not base64");
+        f.body = std::move(*body);
+    } else {
+        f.body = spec.value("body", std::string());
+    }
     f.contentType = spec.value("contentType", std::string("application/json"));
     f.times = spec.value("times", -1);
     return f;

@@ -44,5 +44,7 @@ MultipartResult parseMultipart(const std::string& contentType, const std::string
 std::string mediaType(const std::string& contentType);
 
 std::string base64(const std::string& bytes);
+// Nothing when the text is not base64.
+std::optional<std::string> fromBase64(const std::string& text);
 
 }  // namespace sandbox

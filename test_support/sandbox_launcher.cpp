@@ -30,7 +30,7 @@ QJsonObject faultJson(const SandboxFault& f) {
                   {"afterHeaders", f.afterHeaders},
                   {"member", f.member},
                   {"status", f.status},
-                  {"body", QString::fromUtf8(f.body)},
+                  {"bodyBase64", QString::fromLatin1(f.body.toBase64())},
                   {"contentType", QString::fromUtf8(f.contentType)},
                   {"times", f.times}};
     return o;

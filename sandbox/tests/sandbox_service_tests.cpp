@@ -1,0 +1,445 @@
+// The sandbox as its clients meet it: over real HTTPS on loopback, through the test launcher.
+#include "test_support/sandbox_launcher.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QHttpMultiPart>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTimer>
+
+#include <memory>
+
+using test_support::SandboxFault;
+using test_support::SandboxService;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Reply {
+    int status = 0;
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+    QByteArray body;
+    qint64 headersAfterMs = -1;  // when the status line and headers arrived
+    qint64 finishedAfterMs = -1;
+    QJsonObject json() const { return QJsonDocument::fromJson(body).object(); }
+};
+
+const QList<std::pair<QByteArray, QByteArray>> kAppHeaders = {
+    {"clientId", "MOBILE_KIRA/android"},
+    {"partnerCode", "PARTNER"},
+    {"campaignCode", ""},
+    {"lang", "vi"},
+    {"channel", "SDK"},
+    {"deviceType", "MOBILE"},
+};
+
+// One exchange on a fresh manager, as the module makes them, trusting exactly the sandbox's CA.
+class Client {
+public:
+    explicit Client(const SandboxService& sandbox) : _sandbox(sandbox) {}
+
+    QString token;
+    bool trustSandbox = true;
+    int transferTimeoutMs = 0;
+
+    Reply get(const QString& url) { return run("GET", url, {}, nullptr); }
+    Reply post(const QString& url, const QByteArray& body = {}) {
+        return run("POST", url, body, nullptr);
+    }
+    Reply postJson(const QString& url, const QJsonObject& o) {
+        return run("POST", url, QJsonDocument(o).toJson(QJsonDocument::Compact), nullptr,
+                   "application/json");
+    }
+    Reply upload(const QString& url, const QByteArray& field, const QByteArray& fileName,
+                 const QByteArray& type, const QByteArray& content,
+                 QList<std::pair<QByteArray, QByteArray>> headers = kAppHeaders) {
+        auto* multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+        QHttpPart part;
+        part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                       "form-data; name=\"" + field + "\"; filename=\"" + fileName + "\"");
+        part.setHeader(QNetworkRequest::ContentTypeHeader, type);
+        part.setBody(content);
+        multi->append(part);
+        return run("POST", url, {}, multi, {}, headers);
+    }
+
+    Reply run(const QByteArray& verb, const QString& url, const QByteArray& body,
+              QHttpMultiPart* multi, const QByteArray& contentType = {},
+              QList<std::pair<QByteArray, QByteArray>> headers = kAppHeaders) {
+        QNetworkAccessManager manager;
+        QNetworkRequest request{QUrl(url)};
+        QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+        if (trustSandbox)
+            ssl.setCaCertificates(_sandbox.caCertificates());
+        request.setSslConfiguration(ssl);
+        if (!contentType.isEmpty())
+            request.setRawHeader("Content-Type", contentType);
+        for (const auto& [k, v] : headers)
+            request.setRawHeader(k, v);
+        if (!token.isEmpty())
+            request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+        if (transferTimeoutMs > 0)
+            request.setTransferTimeout(transferTimeoutMs);
+        QElapsedTimer clock;
+        clock.start();
+        QNetworkReply* reply =
+            multi ? manager.post(request, multi) : manager.sendCustomRequest(request, verb, body);
+        if (multi)
+            multi->setParent(reply);
+        Reply out;
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, [&] {
+            if (out.headersAfterMs < 0)
+                out.headersAfterMs = clock.elapsed();
+        });
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+        loop.exec();
+        out.finishedAfterMs = clock.elapsed();
+        out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        out.error = reply->error();
+        if (reply->isOpen())
+            out.body = reply->readAll();
+        delete reply;
+        return out;
+    }
+
+private:
+    const SandboxService& _sandbox;
+};
+
+QJsonObject registration(const QString& phone, const QString& pid) {
+    QJsonObject o{
+        {"phone", phone},           {"pid", pid},         {"channel", "MOBILE_KIRA/android"},
+        {"partnerCode", "PARTNER"}, {"referralCode", ""}, {"campaignId", ""}};
+    for (const char* k : {"adjustAdid", "adjustNetworkName", "adjustCampaignName",
+                          "adjustTrackerName", "adjustAdgroupName", "adjustCreativeName"}) {
+        o[k] = "";
+    }
+    return o;
+}
+
+QJsonObject confirmation(const QJsonObject& reg, const QString& session, const QString& otp) {
+    QJsonObject o = reg;
+    o["sessionToConfirmed"] = session;
+    o["otp"] = otp;
+    return o;
+}
+
+QByteArray jpegBytes() {
+    return QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(200, 'j');
+}
+QByteArray mp4Bytes() {
+    return QByteArray(
+               "\x00\x00\x00\x18"
+               "ftypmp42\x00\x00\x00\x00mp42isom",
+               24) +
+           QByteArray(300, 'v');
+}
+
+class SandboxTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { sandbox = new SandboxService(); }
+    static void TearDownTestSuite() {
+        delete sandbox;
+        sandbox = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(sandbox->isRunning()) << sandbox->errorString().toStdString();
+        ASSERT_TRUE(sandbox->reset());
+    }
+    QString url(const QString& path) const { return sandbox->baseUrl() + path; }
+
+    // Registers and confirms, as step one does; answers the session token.
+    QString signIn(const QString& pid = "001092012345") {
+        Client c(*sandbox);
+        const auto reg = registration("0987654321", pid);
+        const auto first = c.postJson(url("user-api/lead-auth/public/api/register"), reg).json();
+        const QString session = first["data"].toObject()["sessionToConfirmed"].toString();
+        const auto confirmed =
+            c.postJson(url("/user-api/lead-auth/public/api/confirmOTP"),
+                       confirmation(reg, session, SandboxService::kOneTimePassword))
+                .json();
+        return confirmed["data"].toObject()["jwt"].toString();
+    }
+
+    static SandboxService* sandbox;
+};
+
+SandboxService* SandboxTest::sandbox = nullptr;
+
+TEST_F(SandboxTest, ServesOverTlsWithItsOwnCertificateOnly) {
+    EXPECT_TRUE(sandbox->baseUrl().startsWith("https://127.0.0.1:"));
+    EXPECT_TRUE(sandbox->baseUrl().endsWith("/"));
+    EXPECT_TRUE(sandbox->tarskBaseUrl().endsWith("/"));
+    Client c(*sandbox);
+    const Reply ok = c.get(url("user-api/static/province/find-all?hasBranch=false"));
+    EXPECT_EQ(ok.status, 200);
+    EXPECT_EQ(ok.json()["status"].toString(), "SUCCESS");
+    EXPECT_FALSE(ok.json()["data"].toObject()["provinceInfos"].toArray().isEmpty());
+
+    c.trustSandbox = false;  // the system's store does not know the sandbox's CA
+    const Reply refused = c.get(url("user-api/static/province/find-all?hasBranch=false"));
+    EXPECT_EQ(refused.error, QNetworkReply::SslHandshakeFailedError);
+    EXPECT_EQ(refused.status, 0);
+}
+
+TEST_F(SandboxTest, PrivatePathsNeedTheSessionTokenOfAConfirmedRegistration) {
+    const QString path = "user-api/lead-auth/private/api/cardInfo";
+    for (const QString& token : {QString(), QString("not-a-session")}) {
+        Client c(*sandbox);
+        c.token = token;
+        const Reply r = c.get(url(path));
+        EXPECT_EQ(r.status, 401) << token.toStdString();
+        EXPECT_EQ(r.json()["status"].toString(), "FAIL");
+        EXPECT_EQ(r.json()["code"].toString(), "UNAUTHORIZED");
+    }
+    Client c(*sandbox);
+    c.token = signIn();
+    ASSERT_FALSE(c.token.isEmpty());
+    const Reply r = c.get(url(path));
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.json()["data"].toObject()["cards"].toArray().size(), 2);
+}
+
+TEST_F(SandboxTest, RefusesRequestsWithoutTheAppHeaders) {
+    Client c(*sandbox);
+    auto headers = kAppHeaders;
+    headers.removeAt(4);  // "channel"
+    const Reply r = c.run("GET", url("user-api/static/province/find-all?hasBranch=true"), {},
+                          nullptr, {}, headers);
+    EXPECT_EQ(r.status, 400);
+    EXPECT_EQ(r.json()["code"].toString(), "MISSING_HEADER");
+}
+
+TEST_F(SandboxTest, OneTimePasswordConfirmsOnceAndLocksAfterTooManyWrongTries) {
+    Client c(*sandbox);
+    const auto reg = registration("0987654321", "001092012345");
+    const auto first = c.postJson(url("user-api/lead-auth/public/api/register"), reg).json();
+    EXPECT_EQ(first["code"].toString(), "LEAD-01");
+    EXPECT_EQ(first["data"].toObject()["jwt"].toString(), "");
+    const QString session = first["data"].toObject()["sessionToConfirmed"].toString();
+    ASSERT_FALSE(session.isEmpty());
+    const QString confirm = url("/user-api/lead-auth/public/api/confirmOTP");
+    ASSERT_TRUE(confirm.contains("//user-api"));
+
+    const auto wrong = c.postJson(confirm, confirmation(reg, session, "000000")).json();
+    EXPECT_EQ(wrong["status"].toString(), "FAIL");
+    EXPECT_EQ(wrong["code"].toString(), "LEAD-06");
+    EXPECT_FALSE(wrong["path"].toString().isEmpty());  // the confirmation answer needs "path"
+    const auto right =
+        c.postJson(confirm, confirmation(reg, session, SandboxService::kOneTimePassword)).json();
+    EXPECT_EQ(right["status"].toString(), "SUCCESS");
+    EXPECT_FALSE(right["data"].toObject()["jwt"].toString().isEmpty());
+    EXPECT_TRUE(right["data"].toObject()["id"].isDouble());
+    const auto again =
+        c.postJson(confirm, confirmation(reg, session, SandboxService::kOneTimePassword)).json();
+    EXPECT_EQ(again["code"].toString(), "LEAD-08") << "a password session is used once";
+
+    const auto next = c.postJson(url("user-api/lead-auth/public/api/register"), reg).json();
+    const QString session2 = next["data"].toObject()["sessionToConfirmed"].toString();
+    QStringList codes;
+    for (int i = 0; i < 5; ++i) {
+        codes
+            << c.postJson(confirm, confirmation(reg, session2, "111111")).json()["code"].toString();
+    }
+    EXPECT_EQ(codes, QStringList({"LEAD-06", "LEAD-06", "LEAD-06", "LEAD-06", "LEAD-07"}));
+    const auto late =
+        c.postJson(confirm, confirmation(reg, session2, SandboxService::kOneTimePassword)).json();
+    EXPECT_EQ(late["status"].toString(), "FAIL") << "a spent session accepts no password";
+}
+
+TEST_F(SandboxTest, PreparedIdNumbersResumeAtTheirProgressCode) {
+    for (const QString code : {"", "1", "2", "3-0", "3-3", "4-1", "4-2"}) {
+        Client c(*sandbox);
+        const QString pid = SandboxService::pidResumingAt(code);
+        ASSERT_FALSE(pid.isEmpty()) << code.toStdString();
+        const auto reg = registration("0987654321", pid);
+        const auto first = c.postJson(url("user-api/lead-auth/public/api/register"), reg).json();
+        const auto confirmed =
+            c.postJson(url("/user-api/lead-auth/public/api/confirmOTP"),
+                       confirmation(reg, first["data"].toObject()["sessionToConfirmed"].toString(),
+                                    SandboxService::kOneTimePassword))
+                .json();
+        EXPECT_EQ(confirmed["data"].toObject()["lastStep"].toString(), code);
+    }
+}
+
+TEST_F(SandboxTest, FaultsMakeAPathMisbehave) {
+    const QString path = "user-api/static/province/find-all";
+    const QString target = url(path + "?hasBranch=true");
+    Client c(*sandbox);
+
+    ASSERT_TRUE(sandbox->setFault(path, SandboxFault::http500()));
+    Reply r = c.get(target);
+    EXPECT_EQ(r.status, 500);
+    EXPECT_EQ(r.json()["status"].toString(), "FAIL");
+
+    ASSERT_TRUE(sandbox->setFault(path, SandboxFault::notJson()));
+    r = c.get(target);
+    EXPECT_EQ(r.status, 200);
+    EXPECT_TRUE(QJsonDocument::fromJson(r.body).isNull());
+
+    ASSERT_TRUE(sandbox->setFault(path, SandboxFault::wrongJsonType()));
+    EXPECT_TRUE(c.get(target).json()["status"].isDouble());
+    ASSERT_TRUE(sandbox->setFault(path, SandboxFault::wrongJsonType("data.provinceInfos")));
+    EXPECT_TRUE(c.get(target).json()["data"].toObject()["provinceInfos"].isString());
+
+    ASSERT_TRUE(
+        sandbox->setFault(path, SandboxFault::answer(404, R"({"status":"FAIL","message":"X"})")));
+    r = c.get(target);
+    EXPECT_EQ(r.status, 404);
+    EXPECT_EQ(r.body, R"({"status":"FAIL","message":"X"})");
+
+    const QByteArray latin1("{\"message\":\"\xe9\"}");  // not UTF-8
+    ASSERT_TRUE(sandbox->setFault(path, SandboxFault::answer(200, latin1)));
+    EXPECT_EQ(c.get(target).body, latin1);
+
+    ASSERT_TRUE(sandbox->setFault(path, SandboxFault::drop()));
+    r = c.get(target);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.error, QNetworkReply::RemoteHostClosedError);
+
+    ASSERT_TRUE(sandbox->setFault("*", SandboxFault::http500().once()));
+    ASSERT_TRUE(sandbox->clearFault(path));
+    EXPECT_EQ(c.get(url("tutorial")).status, 500) << "\"*\" stands for every path";
+    EXPECT_EQ(c.get(target).status, 200) << "a fault for one request is spent";
+}
+
+TEST_F(SandboxTest, DelaysHoldTheAnswerBeforeOrAfterItsHeaders) {
+    const QString path = "user-api/static/province/find-all";
+    const QString target = url(path + "?hasBranch=false");
+    Client c(*sandbox);
+
+    ASSERT_TRUE(sandbox->setFault(path, SandboxFault::delayed(400ms)));
+    Reply r = c.get(target);
+    EXPECT_EQ(r.status, 200);
+    EXPECT_GE(r.headersAfterMs, 400);
+
+    ASSERT_TRUE(sandbox->setFault(path, SandboxFault::delayed(400ms, true)));
+    r = c.get(target);
+    EXPECT_EQ(r.status, 200);
+    EXPECT_LT(r.headersAfterMs, 300) << "headers come at once";
+    EXPECT_GE(r.finishedAfterMs, 400) << "the body is held";
+    EXPECT_EQ(r.json()["status"].toString(), "SUCCESS");
+
+    ASSERT_TRUE(sandbox->setFault(path, SandboxFault::delayed(3000ms)));
+    c.transferTimeoutMs = 150;
+    r = c.get(target);
+    EXPECT_EQ(r.error, QNetworkReply::OperationCanceledError);
+    EXPECT_LT(r.finishedAfterMs, 2000);
+}
+
+TEST_F(SandboxTest, RecordsRequestsAsSent) {
+    Client c(*sandbox);
+    c.token = signIn();
+    ASSERT_TRUE(sandbox->clearRequests());
+    const QByteArray body = R"({"range":"7-9","suffix":"68","isPhone":false})";
+    const Reply search = c.run("POST", url("user-api/lead-auth/private/api/search/special-account"),
+                               body, nullptr, "application/json");
+    EXPECT_EQ(search.status, 200);
+    const auto lists = search.json()["data"].toObject();
+    EXPECT_EQ(lists["vip3"].toArray().size(), 0);
+    ASSERT_EQ(lists["vip8"].toArray().size(), 3);
+    EXPECT_TRUE(lists["vip8"].toArray()[0].toObject()["account"].toString().endsWith("68"));
+
+    c.upload(url("user-api/lead-auth/private/api/pid/front"), "file", "front.jpeg", "file/jpeg",
+             jpegBytes());
+
+    const auto requests = sandbox->requests();
+    ASSERT_EQ(requests.size(), 2);
+    const auto& sent = requests[0];
+    EXPECT_EQ(sent.service, "onboarding");
+    EXPECT_EQ(sent.method, "POST");
+    EXPECT_EQ(sent.path, "user-api/lead-auth/private/api/search/special-account");
+    EXPECT_EQ(sent.body, body);
+    QList<QByteArray> expected{"Content-Type"};
+    for (const auto& h : kAppHeaders)
+        expected << h.first;
+    expected << "Authorization";
+    QList<QByteArray> seen;
+    for (const auto& name : sent.headerNames()) {
+        if (expected.contains(name))
+            seen << name;
+    }
+    EXPECT_EQ(seen, expected) << "the headers keep the order they were sent in";
+    EXPECT_EQ(sent.header("authorization"), "Bearer " + c.token.toUtf8());
+
+    const auto& upload = requests[1];
+    ASSERT_EQ(upload.parts.size(), 1);
+    EXPECT_EQ(upload.parts[0].name, "file");
+    EXPECT_EQ(upload.parts[0].fileName, "front.jpeg");
+    EXPECT_EQ(upload.parts[0].contentType, "file/jpeg");
+    EXPECT_EQ(upload.parts[0].size, jpegBytes().size());
+    EXPECT_EQ(upload.parts[0].content, jpegBytes());
+
+    const auto confirm = sandbox->requests("//user-api/lead-auth/private/api/pid/front");
+    EXPECT_EQ(confirm.size(), 1) << "paths are named without their leading slashes";
+    ASSERT_TRUE(sandbox->reset());
+    EXPECT_TRUE(sandbox->requests().isEmpty());
+    EXPECT_EQ(c.get(url("user-api/lead-auth/private/api/cardInfo")).status, 401)
+        << "a reset forgets the sessions";
+}
+
+TEST_F(SandboxTest, UploadsAreCheckedForPartAndContent) {
+    Client c(*sandbox);
+    c.token = signIn();
+    const QString liveness = url("user-api/lead-auth/private/api/pid/liveness");
+    struct Case {
+        const char* what;
+        QByteArray field, fileName, type, content;
+        int status;
+        const char* outcome;
+    } cases[] = {
+        {"an MP4 video", "file", "liveness.mp4", "file/video/mp4", mp4Bytes(), 200, "SUCCESS"},
+        {"a QuickTime video", "file", "livenss.mov", "file/video/quicktime", mp4Bytes(), 200,
+         "SUCCESS"},
+        {"a picture in place of the video", "file", "liveness.mp4", "file/video/mp4", jpegBytes(),
+         200, "FAIL"},
+        {"the wrong field name", "video", "liveness.mp4", "file/video/mp4", mp4Bytes(), 400,
+         "FAIL"},
+        {"the wrong content type", "file", "liveness.mp4", "video/mp4", mp4Bytes(), 400, "FAIL"},
+    };
+    for (const auto& k : cases) {
+        const Reply r = c.upload(liveness, k.field, k.fileName, k.type, k.content);
+        EXPECT_EQ(r.status, k.status) << k.what;
+        EXPECT_EQ(r.json()["status"].toString(), k.outcome) << k.what;
+    }
+    const Reply front = c.upload(url("user-api/lead-auth/private/api/pid/front"), "file",
+                                 "front.jpeg", "file/jpeg", jpegBytes());
+    const auto data = front.json()["data"].toObject();
+    EXPECT_EQ(data["pid"].toString(), "001092012345");
+    EXPECT_TRUE(data["code"].isDouble());
+    EXPECT_FALSE(data["name"].toString().isEmpty());
+}
+
+TEST_F(SandboxTest, TarskUploadsNeedTheHostTokens) {
+    const QString parse =
+        sandbox->tarskBaseUrl() + "rest/v1/services/parse?parseType=LegalIdFront&faceIdType=";
+    Client c(*sandbox);
+    const QList<std::pair<QByteArray, QByteArray>> good = {
+        {"TokenKey", sandbox->tarskTokenKey().toUtf8()},
+        {"x-csrf-token", sandbox->tarskCsrfToken().toUtf8()},
+        {"ChannelType", "Web"}};
+    auto forged = good;
+    forged[1].second = "forged";
+
+    Reply r = c.upload(parse, "image", "front.jpeg", "image/jpeg", jpegBytes(), forged);
+    EXPECT_EQ(r.status, 401);
+    EXPECT_NE(r.json()["statusCode"].toInt(), 0);
+    r = c.upload(parse, "image", "front.jpeg", "image/jpeg", jpegBytes(), good);
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.json()["statusCode"].toInt(-1), 0);
+    r = c.upload(sandbox->tarskBaseUrl() + "rest/v1/services/liveness?action=verify", "video",
+                 "liveness.mp4", "file/mp4", mp4Bytes(), good);
+    EXPECT_EQ(r.json()["statusCode"].toInt(-1), 0);
+    EXPECT_EQ(sandbox->lastRequest("rest/v1/services/liveness")->service, "tarsk");
+}
+
+}  // namespace
