@@ -42,13 +42,7 @@ public:
             _outC = w.dims[0];
         }
         check(_batch > 0 && _outC > 0 && _inC > 0, where() + ": empty tensor");
-        if (hasInput(*this, 2)) {
-            const TfLiteTensor& b = input(g, *this, 2);
-            requireFloat(*this, b, "bias");
-            requireConstant(*this, b, "bias");
-            check(elementCount(b.dims) == static_cast<size_t>(_outC),
-                  where() + ": bias size does not match the output channels");
-        }
+        checkOptionalBias(g, *this, 2, static_cast<size_t>(_outC));
         _y = padAxis(*this, o.padding, _inH, _kH, o.strideH, o.dilationH);
         _x = padAxis(*this, o.padding, _inW, _kW, o.strideW, o.dilationW);
         size_t taps = static_cast<size_t>(_kH) * static_cast<size_t>(_kW);

@@ -27,13 +27,7 @@ public:
         check(n > 0 && n % static_cast<size_t>(_depth) == 0,
               where() + ": input size is not a multiple of the weights' depth");
         _batch = n / static_cast<size_t>(_depth);
-        if (hasInput(*this, 2)) {
-            const TfLiteTensor& b = input(g, *this, 2);
-            requireFloat(*this, b, "bias");
-            requireConstant(*this, b, "bias");
-            check(elementCount(b.dims) == static_cast<size_t>(_outputs),
-                  where() + ": bias size does not match the outputs");
-        }
+        checkOptionalBias(g, *this, 2, static_cast<size_t>(_outputs));
         activationRange(*this, node.options.activation);
         std::vector<int32_t> dims;
         if (node.options.keepNumDims) {

@@ -71,6 +71,16 @@ void requireOptions(const Kernel& k, OptionsType expected) {
               std::to_string(static_cast<int>(k.node.optionsType)) + ")");
 }
 
+void checkOptionalBias(const Graph& g, const Kernel& k, int i, size_t outputs) {
+    if (!hasInput(k, i)) {
+        return;
+    }
+    const TfLiteTensor& b = input(g, k, i);
+    requireFloat(k, b, "bias");
+    requireConstant(k, b, "bias");
+    check(elementCount(b.dims) == outputs, k.where() + ": bias size does not match the outputs");
+}
+
 void setOutput(Graph& g, const Kernel& k, int i, const std::vector<int32_t>& dims, FileType type) {
     TfLiteTensor& out = output(g, k, i);
     check(out.fileType == type, k.where() + ": output \"" + out.name + "\" is " +

@@ -42,6 +42,8 @@ void requireFloat(const Kernel& k, const TfLiteTensor& t, const char* role);
 void requireRank(const Kernel& k, const TfLiteTensor& t, size_t rank, const char* role);
 void requireConstant(const Kernel& k, const TfLiteTensor& t, const char* role);
 void requireOptions(const Kernel& k, OptionsType expected);
+// A bias, when input i is present, is a constant FLOAT32 tensor of `outputs` values.
+void checkOptionalBias(const Graph& g, const Kernel& k, int i, size_t outputs);
 
 // Gives output i the computed shape and type FLOAT32 unless told otherwise. A shape that the file
 // declares must match; an empty declared shape takes the computed one.
