@@ -21,9 +21,24 @@
 
 namespace {
 
+bool failed = false;
+
+void fail(benchmark::State& state, const std::string& message) {
+    failed = true;
+    state.SkipWithError(message.c_str());
+}
+
+// The folders come from the environment when it names them, else from the build.
 std::string envDir(const char* name, const char* fallback) {
     const char* v = std::getenv(name);
-    return v != nullptr ? v : fallback;
+    return v != nullptr && *v != '\0' ? v : fallback;
+}
+
+std::string sharedDir() {
+    return envDir("ONBOARDING_SHARED_DIR", RUNTIME_BENCH_SHARED_DIR);
+}
+std::string assetDir() {
+    return envDir("ONBOARDING_ASSET_DIR", RUNTIME_BENCH_ASSET_DIR);
 }
 
 std::vector<uint8_t> readBytes(const std::string& path) {
@@ -38,13 +53,13 @@ size_t heapInUse() {
 }
 
 std::string detectorPath() {
-    return envDir("ONBOARDING_SHARED_DIR", "../shared") + "/models/face_detection_back.tflite";
+    return sharedDir() + "/models/face_detection_back.tflite";
 }
 
 void runModel(benchmark::State& state, const std::string& path) {
     std::vector<uint8_t> bytes = readBytes(path);
     if (bytes.empty()) {
-        state.SkipWithError(("cannot read " + path).c_str());
+        fail(state, "cannot read " + path);
         return;
     }
     size_t heapBefore = heapInUse();
@@ -53,7 +68,7 @@ void runModel(benchmark::State& state, const std::string& path) {
     TfLiteModelDelete(model);
     size_t heap = heapInUse() - heapBefore;
     if (interpreter == nullptr) {
-        state.SkipWithError("cannot create the interpreter");
+        fail(state, "cannot create the interpreter");
         return;
     }
     TfLiteTensor* input = TfLiteInterpreterGetInputTensor(interpreter, 0);
@@ -63,7 +78,7 @@ void runModel(benchmark::State& state, const std::string& path) {
     TfLiteTensorCopyFromBuffer(input, in.data(), in.size() * sizeof(float));
     for (auto _ : state) {
         if (TfLiteInterpreterInvoke(interpreter) != kTfLiteOk) {
-            state.SkipWithError("invoke failed");
+            fail(state, "invoke failed");
             break;
         }
     }
@@ -81,13 +96,13 @@ void BM_FaceDetectionBack(benchmark::State& state) {
 }
 
 void BM_FaceClassifier(benchmark::State& state) {
-    runModel(state, envDir("ONBOARDING_ASSET_DIR", "assets") +
+    runModel(state, assetDir() +
                         "/models/Faceliveness_mobilenetv2_0.25_mymodel_3_train_01042022_export_"
                         "01042022.tflite");
 }
 
 void BM_CardClassifier(benchmark::State& state) {
-    runModel(state, envDir("ONBOARDING_ASSET_DIR", "assets") +
+    runModel(state, assetDir() +
                         "/models/cardliveness_mymodel_12_mobilenetv2_26classes_finger_spotlight_"
                         "04042022_1553.tflite");
 }
@@ -95,15 +110,14 @@ void BM_CardClassifier(benchmark::State& state) {
 void BM_FaceDetectionBackXnnpackSubgraph(benchmark::State& state) {
     std::vector<uint8_t> bytes = readBytes(detectorPath());
     if (bytes.empty()) {
-        state.SkipWithError("cannot read the detector");
+        fail(state, "cannot read the detector");
         return;
     }
     tflrt::ModelDef def = tflrt::readModel(bytes);
     size_t heapBefore = heapInUse();
     auto yardstick = std::make_unique<tflrt_bench::XnnpackYardstick>(def);
     size_t heap = heapInUse() - heapBefore;
-    std::vector<uint8_t> in = readBytes(envDir("ONBOARDING_SHARED_DIR", "../shared") +
-                                        "/fixtures/face_detection_back.input.f32");
+    std::vector<uint8_t> in = readBytes(sharedDir() + "/fixtures/face_detection_back.input.f32");
     std::memcpy(yardstick->input(), in.data(), in.size());
     for (auto _ : state) {
         yardstick->invoke();
@@ -113,9 +127,17 @@ void BM_FaceDetectionBackXnnpackSubgraph(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_FaceDetectionBack)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_FaceDetectionBackXnnpackSubgraph)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_FaceDetectionBack)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FaceDetectionBackXnnpackSubgraph)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FaceClassifier)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CardClassifier)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 2;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return failed ? 1 : 0;
+}
