@@ -4,14 +4,17 @@
 #include "capture/capture_back_id_notifier.h"
 #include "capture/capture_front_id_notifier.h"
 #include "capture/capture_liveness_notifier.h"
+#include "ekyc_otp/ekyc_otp.h"
 #include "ekyc_otp/ekyc_otp_notifier.h"
 #include "helpers/console_log.h"
 #include "splash/splash_screen.h"
 #include "splash/splash_screen_notifier.h"
 #include "step_four/ekyc_step_four_notifier.h"
+#include "step_one/ekyc_step_one.h"
 #include "step_one/ekyc_step_one_notifier.h"
 #include "step_three/ekyc_step_three_liveness_notifier.h"
 #include "step_three/ekyc_step_three_notifier.h"
+#include "step_two/ekyc_step_two.h"
 #include "step_two/ekyc_step_two_notifier.h"
 #include "step_two/fee_modal/fee_detail_modal_notifier.h"
 
@@ -36,9 +39,8 @@ NamedRoute placeholder(const char* name, const char* screen) {
             }};
 }
 
-// The one-time-password screen of one kind; stands in until the screen itself is built.
 QWidget* otpScreen(const QString& kind, QWidget* parent) {
-    return new PlaceholderPage(QStringLiteral("EKycOtp ") + kind, kind, parent);
+    return new EKycOtp(kind, parent);
 }
 
 }  // namespace
@@ -84,8 +86,9 @@ void registerStateModels(StateModels& models) {
 const std::vector<NamedRoute>& routeTable() {
     static const std::vector<NamedRoute> table = {
         {QStringLiteral("/"), [](QWidget* parent) { return new SplashScreen(cameras(), parent); }},
-        placeholder("/step_one", "EKycStepOne"),
-        placeholder("/step_two", "EKycStepTwo"),
+        {QStringLiteral("/step_one"),
+         [](QWidget* parent) { return new EKycStepOne(cameras(), parent); }},
+        {QStringLiteral("/step_two"), [](QWidget* parent) { return new EKycStepTwo(parent); }},
         placeholder("/step_three", "EKycStepThree"),
         placeholder("/capture_front_id", "CaptureFrontID"),
         placeholder("/step_three_back_camera", "EKycStepThreeBackCamera"),

@@ -95,13 +95,16 @@ EKycOtp::EKycOtp(const QString& otpType, QWidget* parent)
     build();
 }
 
-EKycOtp::~EKycOtp() { _timer.cancel(); }
+EKycOtp::~EKycOtp() {
+    _timer.cancel();
+}
 
 QString EKycOtp::messageText() const {
     // Opened without a registration answer (the host started on a later step), the number is
     // simply left empty.
-    const QString phone =
-        _stepOne.stepOneResponseModel() ? _stepOne.stepOneResponseModel()->data.phoneT24 : QString();
+    const QString phone = _stepOne.stepOneResponseModel()
+                              ? _stepOne.stepOneResponseModel()->data.phoneT24
+                              : QString();
     if (_otpType == kStepOne || _stepOne.leadCode() == QLatin1String("LEAD-01")) {
         return QStringLiteral("<div align=\"center\">") +
                (QStringLiteral("Mã OTP đã được gửi về số điện thoại ") + phone +
@@ -113,31 +116,35 @@ QString EKycOtp::messageText() const {
                .toHtmlEscaped()
                .replace(QStringLiteral("  "), QStringLiteral(" &nbsp;")) +
            bold(phone) +
-           QStringLiteral(" vui lòng nhập mã xác thực OTP được gửi về số điện thoại này. Số điện "
-                          "thoại ")
+           QStringLiteral(
+               " vui lòng nhập mã xác thực OTP được gửi về số điện thoại này. Số điện "
+               "thoại ")
                .toHtmlEscaped() +
            bold(phone) +
-           QStringLiteral(" sẽ được sử dụng để đăng ký các dịch vụ mà quý khách thực hiện trong "
-                          "giao dịch này. Nếu quý khách muốn sử dụng số điện thoại mới, vui lòng "
-                          "tới chi nhánh gần nhất để được hỗ trợ")
+           QStringLiteral(
+               " sẽ được sử dụng để đăng ký các dịch vụ mà quý khách thực hiện trong "
+               "giao dịch này. Nếu quý khách muốn sử dụng số điện thoại mới, vui lòng "
+               "tới chi nhánh gần nhất để được hỗ trợ")
                .toHtmlEscaped();
 }
 
 void EKycOtp::build() {
     _message->setText(messageText());
-    _countdown->setText(QStringLiteral("Mã OTP sẽ hết hạn sau<span style=\"color:%1\"> %2 </span>giây")
-                            .arg(ekyc_style::errorRed.name())
-                            .arg(_secondsLeft));
+    _countdown->setText(
+        QStringLiteral("Mã OTP sẽ hết hạn sau<span style=\"color:%1\"> %2 </span>giây")
+            .arg(ekyc_style::errorRed.name())
+            .arg(_secondsLeft));
     const QColor resendColor = _canResend ? ekyc_style::brandColor() : ekyc_style::mutedGrey;
     _resend->setStyleSheet(
         QStringLiteral("QPushButton{border:none;background:transparent;padding:8px;color:%1;}")
             .arg(resendColor.name()));
 
-    auto* back = new EKycButtonActionNoBg(QStringLiteral("Quay lại"), true,
-                                          [this] { onBackPressed(); }, this);
+    auto* back = new EKycButtonActionNoBg(
+        QStringLiteral("Quay lại"), true, [this] { onBackPressed(); }, this);
     back->setObjectName(QStringLiteral("ekyc_otp_back"));
-    auto* confirm = new EKycButtonAction(QStringLiteral("Tiếp tục"), _otp.isOtpComplete(),
-                                         _otp.isLoading(), [this] { onConfirmPressed(); }, this);
+    auto* confirm = new EKycButtonAction(
+        QStringLiteral("Tiếp tục"), _otp.isOtpComplete(), _otp.isLoading(),
+        [this] { onConfirmPressed(); }, this);
     confirm->setObjectName(QStringLiteral("ekyc_otp_confirm"));
     for (QWidget* old : {static_cast<QWidget*>(_back), static_cast<QWidget*>(_confirm)}) {
         if (old) {
@@ -153,7 +160,8 @@ void EKycOtp::build() {
 }
 
 void EKycOtp::startTimer() {
-    _timer = Clock::instance().periodic(std::chrono::seconds(1), [this] { tick(); }, this);
+    _timer = Clock::instance().periodic(
+        std::chrono::seconds(1), [this] { tick(); }, this);
 }
 
 void EKycOtp::tick() {

@@ -1,0 +1,270 @@
+#include "ekyc_otp/ekyc_otp_notifier.h"
+
+#include <QDesktopServices>
+#include <QPointer>
+#include <QUrl>
+#include <QVariantMap>
+
+#include "app/state_models.h"
+#include "components/ekyc_alert_dialog.h"
+#include "ekyc_otp/last_step_routes.h"
+#include "helpers/app_config.h"
+#include "helpers/app_data.h"
+#include "helpers/console_log.h"
+#include "helpers/deployment_settings.h"
+#include "helpers/event_helper.h"
+#include "helpers/mounted.h"
+#include "helpers/navigator_helper.h"
+#include "helpers/toast_helper.h"
+#include "step_one/ekyc_step_one_notifier.h"
+#include "step_one/pending_calls.h"
+#include "step_two/ekyc_step_two_notifier.h"
+
+namespace onboarding {
+namespace {
+
+constexpr int kOtpLength = 6;
+const QString kSuccess = QStringLiteral("SUCCESS");
+
+bool mounted(const QPointer<QWidget>& screen) {
+    return screen && isMounted(screen);
+}
+
+EKycOTPNotifier::UrlOpener& urlOpener() {
+    static EKycOTPNotifier::UrlOpener opener;
+    return opener;
+}
+
+}  // namespace
+
+void EKycOTPNotifier::setUrlOpener(UrlOpener opener) {
+    urlOpener() = std::move(opener);
+}
+
+void EKycOTPNotifier::setOtp(const QString& otp) {
+    _otp = otp;
+    _isOtpComplete = otp.size() == kOtpLength;
+    notifyListeners();
+}
+
+void EKycOTPNotifier::clearOtp() {
+    _otp.clear();
+    notifyListeners();
+}
+
+void EKycOTPNotifier::clearData() {
+    _wrongOtpCount = 0;
+    _resendOtpCount = 0;
+    _isLoading = false;
+    _otp.clear();
+    clearOtp();
+}
+
+void EKycOTPNotifier::setIsLoading(bool loading) {
+    _isLoading = loading;
+    notifyListeners();
+}
+
+bool EKycOTPNotifier::increaseResendOtpCount(QWidget* context) {
+    ++_resendOtpCount;
+    const bool allowed = _resendOtpCount <= kAttemptLimit;
+    if (!allowed) {
+        ToastHelper::showError(context, ToastHelper::kTooManyAttempts);
+    }
+    notifyListeners();
+    return allowed;
+}
+
+void EKycOTPNotifier::countWrong(QWidget* context, int& counter) {
+    ++counter;
+    if (counter > kAttemptLimit) {
+        counter = 0;
+        clearOtp();
+        QPointer<QWidget> screen(context);
+        ToastHelper::showErrorWithCallback(context, [screen] {
+            if (mounted(screen)) {
+                NavigatorHelper::popUntil(screen, QStringLiteral("/step_one"));
+            }
+        });
+    }
+    notifyListeners();
+}
+
+void EKycOTPNotifier::increaseWrongOtpCount(QWidget* context) {
+    countWrong(context, _wrongOtpCount);
+}
+
+void EKycOTPNotifier::increaseWrongOtpCountStepFour(QWidget* context) {
+    countWrong(context, _wrongOtpCountStepFour);
+}
+
+void EKycOTPNotifier::beginRequest(QWidget* context) {
+    setIsLoading(true);
+    const quint64 request = ++_requestSerial;
+    // A screen that goes away before the answer takes the answer with it; the flag must not
+    // stay set behind it.
+    connect(context, &QObject::destroyed, this, [this, request] {
+        if (_requestSerial == request) {
+            ++_requestSerial;
+            setIsLoading(false);
+        }
+    });
+}
+
+bool EKycOTPNotifier::endRequest(quint64 request) {
+    if (request != _requestSerial) {
+        return false;
+    }
+    ++_requestSerial;
+    return true;
+}
+
+void EKycOTPNotifier::stepOneConfirmOTP(QWidget* context) {
+    // Two quick presses send one confirmation.
+    if (_isLoading) {
+        return;
+    }
+    if (_otp.size() != kOtpLength) {
+        ToastHelper::showError(context, kLengthError);
+        return;
+    }
+    beginRequest(context);
+    const quint64 request = _requestSerial;
+    const EKycStepOneNotifier& stepOne = StateModels::of<EKycStepOneNotifier>();
+    const AppConfig& config = AppConfig::instance();
+    const step_one_calls::Registration values{
+        stepOne.phoneNumber(), stepOne.idNumber(), stepOne.partnerCode(),
+        config.referralCode().value_or(QString()), config.campaignId().value_or(QString())};
+    QPointer<QWidget> screen(context);
+    step_one_calls::confirmFirstPassword(
+        context, values, stepOne.sessionToConfirmed().value_or(QString()), _otp,
+        [this, screen, request](step_one_calls::CallResult<StepOneConfirmOTPResponseModel> result) {
+            if (!endRequest(request)) {
+                return;
+            }
+            if (!result.ok()) {
+                consoleLog(QStringLiteral("OTP confirmation failed: ") + result.error().message());
+            } else if (mounted(screen)) {
+                onStepOneAnswer(screen, result.value());
+            }
+            setIsLoading(false);
+        });
+}
+
+void EKycOTPNotifier::onStepOneAnswer(QWidget* context,
+                                      const StepOneConfirmOTPResponseModel& answer) {
+    if (answer.status != kSuccess) {
+        increaseWrongOtpCount(context);
+        return;
+    }
+    if (answer.code == QLatin1String("LEAD-04")) {
+        showMyDialog(context);
+        return;
+    }
+    if (answer.code == QLatin1String("LEAD-05")) {
+        showMyDialogWithMessage(context, answer.message);
+        return;
+    }
+    _otp.clear();
+    EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_OTP"));
+    if (answer.data.jwt.isEmpty()) {
+        ToastHelper::showError(context, kGenericError);
+        return;
+    }
+    AppData::instance().setValue(AppData::kJwt, answer.data.jwt);
+    EKycStepOneNotifier& stepOne = StateModels::of<EKycStepOneNotifier>();
+    if (stepOne.leadCode() == QLatin1String("LEAD-09")) {
+        stepOne.setPhoneNumber(answer.data.phoneDB);
+    }
+    if (!navigateLastStep(context, answer.data.lastStep, answer.data.type)) {
+        // The password is spent and the service named no step this module knows: say so
+        // instead of leaving the customer on a screen that seems to do nothing.
+        consoleLog(QStringLiteral("Unknown last step: ") + answer.data.lastStep);
+        ToastHelper::showError(context, kUnknownStepError);
+    }
+}
+
+void EKycOTPNotifier::stepFourConfirmOTP(QWidget* context) {
+    if (_isLoading) {
+        return;
+    }
+    if (_otp.size() != kOtpLength) {
+        ToastHelper::showError(context, kLengthError);
+        notifyListeners();
+        return;
+    }
+    beginRequest(context);
+    const quint64 request = _requestSerial;
+    QPointer<QWidget> screen(context);
+    step_one_calls::confirmFinalPassword(
+        context, StateModels::of<EKycStepOneNotifier>().sessionToConfirmed().value_or(QString()),
+        _otp, [this, screen, request](step_one_calls::CallResult<FinishResponseModel> result) {
+            if (!endRequest(request)) {
+                return;
+            }
+            if (!result.ok()) {
+                consoleLog(QStringLiteral("OTP confirmation failed: ") + result.error().message());
+            } else {
+                _finishResponseModel = result.value();
+                if (mounted(screen)) {
+                    if (result.value().status == kSuccess) {
+                        EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_CONFIRM_OTP"));
+                        NavigatorHelper::pushNamed(screen, QStringLiteral("/success_page"));
+                    } else {
+                        increaseWrongOtpCountStepFour(screen);
+                    }
+                }
+            }
+            setIsLoading(false);
+        });
+}
+
+bool EKycOTPNotifier::navigateLastStep(QWidget* context, const QString& lastStep,
+                                       const QString& type) {
+    StateModels::of<EKycStepTwoNotifier>().setLastStep(lastStep);
+    if (isSpecialLeadType(type)) {
+        NavigatorHelper::pushReplacementNamed(context, QStringLiteral("/step_two"),
+                                              QVariant(QVariantMap{{"lastStep", lastStep}}));
+        return true;
+    }
+    const std::optional<QString> route = routeAfterFirstPassword(lastStep);
+    if (!route) {
+        return false;
+    }
+    NavigatorHelper::pushReplacementNamed(context, *route);
+    return true;
+}
+
+void EKycOTPNotifier::showMyDialog(QWidget* context) {
+    const QString hotline = DeploymentSettings::current().supportHotline;
+    EKycAlertDialog::open(
+        context, QStringLiteral("alert_dialog_lead_04"),
+        QStringLiteral("<p>Quý khách đã sở hữu tài khoản Orvane Luma, vui lòng đăng nhập Orvane "
+                       "Luma để thực hiện mở tài khoản mới.</p><p>") +
+            (QStringLiteral("Trường hợp quên thông tin, Quý khách vui lòng liên hệ hotline ") +
+             hotline + QStringLiteral(" hoặc ra chi nhánh gần nhất để được hỗ trợ."))
+                .toHtmlEscaped() +
+            QStringLiteral("</p>"),
+        {{QStringLiteral("Đồng ý"), {}}}, true);
+}
+
+void EKycOTPNotifier::showMyDialogWithMessage(QWidget* context, const QString& message) {
+    QPointer<QWidget> screen(context);
+    EKycAlertDialog::open(context, QStringLiteral("alert_dialog_lead_05"), message,
+                          {{QStringLiteral("Đồng ý"), [this, screen] {
+                                if (mounted(screen)) {
+                                    openUrl(screen);
+                                }
+                            }}});
+}
+
+void EKycOTPNotifier::openUrl(QWidget* context) {
+    const QUrl address(DeploymentSettings::current().onlineBankingRegistrationUrl);
+    const bool opened = urlOpener() ? urlOpener()(address)
+                                    : address.isValid() && QDesktopServices::openUrl(address);
+    if (!opened) {
+        ToastHelper::show(context, QStringLiteral("Lỗi không tìm thấy Orvane Luma"));
+    }
+}
+
+}  // namespace onboarding
