@@ -12,7 +12,7 @@ CameraError error(const char* code, const QString& description) {
 }
 
 CameraError releasedError() {
-    return error("cameraReleased", QStringLiteral("The camera has been released"));
+    return cameraReleasedError();
 }
 
 }  // namespace
@@ -48,37 +48,6 @@ QSize SimulatedCameraController::uprightSize() const {
     return presetSize(_preset).transposed();
 }
 
-int SimulatedCameraController::hold(std::function<void()> answerReleased) {
-    const int id = ++_nextId;
-    _owed.emplace(id, std::move(answerReleased));
-    return id;
-}
-
-bool SimulatedCameraController::settle(int id) {
-    return _owed.erase(id) > 0;
-}
-
-void SimulatedCameraController::answer(StatusCallback done, CameraStatus status) {
-    if (!done) {
-        return;
-    }
-    const int id = hold([done] { done(releasedError()); });
-    QTimer::singleShot(0, this, [this, id, done, status] {
-        if (settle(id)) {
-            done(status);
-        }
-    });
-}
-
-void SimulatedCameraController::answer(FileCallback done, CameraFileResult result) {
-    const int id = hold([done] { done({QString(), releasedError()}); });
-    QTimer::singleShot(0, this, [this, id, done, result] {
-        if (settle(id)) {
-            done(result);
-        }
-    });
-}
-
 void SimulatedCameraController::setValue(const CameraValue& value) {
     if (_released || value == _value) {
         return;
@@ -102,16 +71,16 @@ CameraStatus SimulatedCameraController::notReady() const {
 
 void SimulatedCameraController::initialize(StatusCallback done) {
     if (_released) {
-        return answer(done, releasedError());
+        return _answers.later(done, releasedError());
     }
     if (_initializing || _value.isInitialized) {
-        return answer(done, error("cameraAlreadyInitialized",
-                                  QStringLiteral("The camera is already initialised")));
+        return _answers.later(done, error("cameraAlreadyInitialized",
+                                          QStringLiteral("The camera is already initialised")));
     }
     _initializing = true;
-    const int id = hold([done] { done(releasedError()); });
+    const int id = _answers.hold([done] { done(releasedError()); });
     QTimer::singleShot(0, this, [this, id, done] {
-        if (!settle(id)) {
+        if (!_answers.settle(id)) {
             return;
         }
         _initializing = false;
@@ -143,37 +112,38 @@ void SimulatedCameraController::initialize(StatusCallback done) {
 
 void SimulatedCameraController::prepareForVideoRecording(StatusCallback done) {
     // The encoder opens quickly enough at the start of a recording; nothing to ready here.
-    answer(done, _released ? CameraStatus(releasedError()) : std::nullopt);
+    _answers.later(done, _released ? CameraStatus(releasedError()) : std::nullopt);
 }
 
 void SimulatedCameraController::startImageStream(FrameCallback onFrame, StatusCallback done) {
     if (CameraStatus failure = notReady()) {
-        return answer(done, failure);
+        return _answers.later(done, failure);
     }
     if (_value.isStreamingImages) {
-        return answer(done, error("imageStreamAlreadyActive",
-                                  QStringLiteral("The camera is already streaming frames")));
+        return _answers.later(done,
+                              error("imageStreamAlreadyActive",
+                                    QStringLiteral("The camera is already streaming frames")));
     }
     _onFrame = std::move(onFrame);
     CameraValue v = _value;
     v.isStreamingImages = true;
     setValue(v);
-    answer(done, std::nullopt);
+    _answers.later(done, std::nullopt);
 }
 
 void SimulatedCameraController::stopImageStream(StatusCallback done) {
     if (_released) {
-        return answer(done, releasedError());
+        return _answers.later(done, releasedError());
     }
     if (!_value.isStreamingImages) {
-        return answer(done, error("imageStreamNotActive",
-                                  QStringLiteral("The camera is not streaming frames")));
+        return _answers.later(done, error("imageStreamNotActive",
+                                          QStringLiteral("The camera is not streaming frames")));
     }
     _onFrame = {};
     CameraValue v = _value;
     v.isStreamingImages = false;
     setValue(v);
-    answer(done, std::nullopt);
+    _answers.later(done, std::nullopt);
 }
 
 QString SimulatedCameraController::temporaryFile(const QString& prefix,
@@ -184,18 +154,19 @@ QString SimulatedCameraController::temporaryFile(const QString& prefix,
 
 void SimulatedCameraController::takePicture(FileCallback done) {
     if (CameraStatus failure = notReady()) {
-        return answer(done, {QString(), failure});
+        return _answers.later(done, {QString(), failure});
     }
     if (_value.isTakingPicture) {
-        return answer(done, {QString(), error("captureAlreadyActive",
-                                              QStringLiteral("A picture is already being taken"))});
+        return _answers.later(
+            done, {QString(), error("captureAlreadyActive",
+                                    QStringLiteral("A picture is already being taken"))});
     }
     CameraValue v = _value;
     v.isTakingPicture = true;
     setValue(v);
-    const int id = hold([done] { done({QString(), releasedError()}); });
+    const int id = _answers.hold([done] { done({QString(), releasedError()}); });
     QTimer::singleShot(0, this, [this, id, done] {
-        if (!settle(id)) {
+        if (!_answers.settle(id)) {
             return;
         }
         CameraFileResult result;
@@ -226,14 +197,14 @@ std::chrono::microseconds SimulatedCameraController::recordedSoFar() const {
 
 void SimulatedCameraController::startVideoRecording(StatusCallback done) {
     if (CameraStatus failure = notReady()) {
-        return answer(done, failure);
+        return _answers.later(done, failure);
     }
     if (_value.isRecordingVideo) {
-        return answer(done, error("videoRecordingAlreadyActive",
-                                  QStringLiteral("A video is already being recorded")));
+        return _answers.later(done, error("videoRecordingAlreadyActive",
+                                          QStringLiteral("A video is already being recorded")));
     }
     if (!_camera.scene.recordingError.isEmpty()) {
-        return answer(done, error("videoRecordingFailed", _camera.scene.recordingError));
+        return _answers.later(done, error("videoRecordingFailed", _camera.scene.recordingError));
     }
     const bool quickTime = _os == OperatingSystem::ios;
     VideoRecorder::Options options;
@@ -245,7 +216,7 @@ void SimulatedCameraController::startVideoRecording(StatusCallback done) {
     QString failure;
     _recorder = VideoRecorder::start(options, &failure);
     if (!_recorder) {
-        return answer(done, error("videoRecordingFailed", failure));
+        return _answers.later(done, error("videoRecordingFailed", failure));
     }
     _videoPath = options.path;
     _recordingClock.start();
@@ -253,18 +224,19 @@ void SimulatedCameraController::startVideoRecording(StatusCallback done) {
     CameraValue v = _value;
     v.isRecordingVideo = true;
     setValue(v);
-    answer(done, std::nullopt);
+    _answers.later(done, std::nullopt);
 }
 
 void SimulatedCameraController::stopVideoRecording(FileCallback done) {
     if (_released) {
-        return answer(done, {QString(), releasedError()});
+        return _answers.later(done, {QString(), releasedError()});
     }
     if (!_value.isRecordingVideo || !_recorder) {
-        return answer(done, {QString(), error("videoRecordingNotActive",
-                                              QStringLiteral("No video is being recorded"))});
+        return _answers.later(
+            done, {QString(),
+                   error("videoRecordingNotActive", QStringLiteral("No video is being recorded"))});
     }
-    const int id = hold([done] { done({QString(), releasedError()}); });
+    const int id = _answers.hold([done] { done({QString(), releasedError()}); });
     CameraValue v = _value;
     v.isRecordingVideo = false;
     setValue(v);
@@ -277,7 +249,7 @@ void SimulatedCameraController::stopVideoRecording(FileCallback done) {
             this,
             [this, id, done, path, failure] {
                 _recorder.reset();
-                if (!settle(id)) {
+                if (!_answers.settle(id)) {
                     return;
                 }
                 if (failure.isEmpty()) {
@@ -300,10 +272,7 @@ void SimulatedCameraController::release(std::function<void()> done) {
         _preview = {};
         _renderer.reset();
         emit releaseStarted();
-        auto owed = std::exchange(_owed, {});
-        for (auto& [id, answerReleased] : owed) {
-            QTimer::singleShot(0, this, answerReleased);
-        }
+        _answers.releaseAll();
     }
     if (done) {
         QTimer::singleShot(0, this, done);

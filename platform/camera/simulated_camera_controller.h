@@ -4,11 +4,11 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
-#include <map>
 #include <memory>
 
 #include "platform/camera/camera_controller.h"
 #include "platform/camera/frame_layout.h"
+#include "platform/camera/owed_answers.h"
 #include "platform/camera/scene_renderer.h"
 #include "platform/camera/simulated_camera.h"
 #include "platform/camera/video_recorder.h"
@@ -43,12 +43,6 @@ public:
     void disconnectCamera();
 
 private:
-    // An answer that release() must still give if the operation has not given it by then.
-    int hold(std::function<void()> answerReleased);
-    // True when the answer is still owed (and no longer held).
-    bool settle(int id);
-    void answer(StatusCallback done, CameraStatus status);
-    void answer(FileCallback done, CameraFileResult result);
     void setValue(const CameraValue& value);
     void tick();
     QString temporaryFile(const QString& prefix, const QString& suffix) const;
@@ -75,8 +69,7 @@ private:
     std::unique_ptr<VideoRecorder> _recorder;
     QString _videoPath;
     QElapsedTimer _recordingClock;
-    int _nextId = 0;
-    std::map<int, std::function<void()>> _owed;
+    OwedAnswers _answers{this};
 };
 
 }  // namespace platform
