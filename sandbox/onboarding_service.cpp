@@ -391,7 +391,7 @@ Answer OnboardingService::searchAccount(const Exchange& ex, Lead* lead) {
                 if (held != _held.end() && held->second != lead->pid)
                     continue;
                 const std::string fee = onlineFee(length);
-                const double vat = std::stod(fee) * 0.1;
+                const double vat = static_cast<double>(std::stoll(fee) / 10);
                 list.push_back(Json{{"account", account},
                                     {"onlineFeeAmount", fee},
                                     {"offlineFeeAmount", std::to_string(std::stoll(fee) * 6 / 5)},

@@ -1,5 +1,7 @@
 #include "test_support/sandbox_launcher.h"
 
+#include <gtest/gtest.h>
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonArray>
@@ -178,6 +180,10 @@ void SandboxService::stop() {
     if (!_process->waitForFinished(5000)) {
         _process->kill();
         _process->waitForFinished(5000);
+        ADD_FAILURE() << "the sandbox did not stop when asked";
+    } else if (_process->exitStatus() != QProcess::NormalExit || _process->exitCode() != 0) {
+        // Under the sanitizers a fault in the sandbox shows here.
+        ADD_FAILURE() << "the sandbox ended with exit code " << _process->exitCode();
     }
 }
 

@@ -11,6 +11,8 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <memory>
@@ -238,6 +240,9 @@ TEST_F(SandboxTest, OneTimePasswordConfirmsOnceAndLocksAfterTooManyWrongTries) {
     EXPECT_EQ(right["status"].toString(), "SUCCESS");
     EXPECT_FALSE(right["data"].toObject()["jwt"].toString().isEmpty());
     EXPECT_TRUE(right["data"].toObject()["id"].isDouble());
+    EXPECT_TRUE(sandbox->lastRequest("user-api/lead-auth/public/api/confirmOTP")
+                    ->target.startsWith("/onboarding//user-api/"))
+        << "the recorded target keeps the slashes as sent";
     const auto again =
         c.postJson(confirm, confirmation(reg, session, SandboxService::kOneTimePassword)).json();
     EXPECT_EQ(again["code"].toString(), "LEAD-08") << "a password session is used once";
@@ -440,6 +445,28 @@ TEST_F(SandboxTest, TarskUploadsNeedTheHostTokens) {
                  "liveness.mp4", "file/mp4", mp4Bytes(), good);
     EXPECT_EQ(r.json()["statusCode"].toInt(-1), 0);
     EXPECT_EQ(sandbox->lastRequest("rest/v1/services/liveness")->service, "tarsk");
+}
+
+TEST(SandboxGivenCertificate, ServesTheCertificateItIsGiven) {
+    QTemporaryDir dir;
+    const QString cert = dir.filePath("cert.pem");
+    const QString key = dir.filePath("key.pem");
+    QProcess openssl;
+    openssl.start("openssl",
+                  {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes",
+                   "-days", "1", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
+                   "-keyout", key, "-out", cert});
+    ASSERT_TRUE(openssl.waitForFinished(20000) && openssl.exitCode() == 0)
+        << openssl.readAllStandardError().toStdString();
+
+    SandboxService::Options options;
+    options.certFile = cert;
+    options.keyFile = key;
+    SandboxService given(options);
+    ASSERT_TRUE(given.isRunning()) << given.errorString().toStdString();
+    EXPECT_EQ(given.caCertificates(), QSslCertificate::fromPath(cert));
+    Client c(given);
+    EXPECT_EQ(c.get(given.baseUrl() + "tutorial").status, 200);
 }
 
 }  // namespace
