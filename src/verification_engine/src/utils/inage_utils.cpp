@@ -8,7 +8,7 @@
 
 #include <QTransform>
 
-#include "verification_engine/src/utils/yuv_rows.h"
+#include "verification_engine/src/utils/pixel_rows.h"
 
 namespace verification_engine {
 
@@ -147,13 +147,10 @@ QImage ImageUtils::convertBGRA8888ToImage(const CameraImage& frame) {
         const std::int64_t start = stride * y;
         const std::int64_t available =
             std::clamp<std::int64_t>(static_cast<std::int64_t>(plane.size()) - start, 0, packed);
+        // Pixels whose four bytes the plane lacks stay zero.
         const int whole = static_cast<int>(available / 4);
-        const std::uint8_t* in = plane.data() + (whole > 0 ? start : 0);
-        for (int x = 0; x < whole; ++x) {
-            std::uint32_t bgra;
-            std::memcpy(&bgra, in + 4 * x, 4);
-            // Bytes B, G, R, A become R, G, B, A: swap the lowest and the third byte.
-            out[x] = (bgra & 0xFF00FF00u) | ((bgra & 0xFFu) << 16) | ((bgra >> 16) & 0xFFu);
+        if (whole > 0) {
+            yuv::swapRedBlue(plane.data() + start, reinterpret_cast<std::uint8_t*>(out), whole);
         }
         std::fill(out + whole, out + w, 0u);
     }

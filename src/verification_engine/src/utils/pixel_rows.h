@@ -1,6 +1,6 @@
-// Row kernels of the YUV 4:2:0 conversion. Each channel is Y plus an integer offset that
-// depends on the chroma sample alone, which gives exactly the rounding of the double formula
-// in ImageUtils::yuv2rgb.
+// Row kernels of the frame conversions. In the YUV 4:2:0 conversion each channel is Y plus an
+// integer offset that depends on the chroma sample alone, which gives exactly the rounding of the
+// double formula in ImageUtils::yuv2rgb.
 #pragma once
 
 #include <cstdint>
@@ -17,5 +17,8 @@ int blueOffset(int u);
 void convertRowPair(const std::uint8_t* y0, const std::uint8_t* y1, const std::uint8_t* u,
                     const std::uint8_t* v, int pixelStride, int width, std::uint8_t* out0,
                     std::uint8_t* out1);
+
+// BGRA pixels to RGBA: blue and red change places.
+void swapRedBlue(const std::uint8_t* in, std::uint8_t* out, int pixels);
 
 }  // namespace verification_engine::yuv

@@ -1,16 +1,17 @@
-// Compiled once per instruction set by Highway's foreach_target; the best one is picked at run
-// time. Vectors are 128 bits wide on every target so that lane order never depends on blocks.
+// Row kernels of the frame conversions, compiled once per instruction set by Highway's
+// foreach_target; the best one is picked at run time. Vectors are 128 bits wide on every target so
+// that lane order never depends on blocks.
 #undef HWY_TARGET_INCLUDE
-#define HWY_TARGET_INCLUDE "verification_engine/src/utils/yuv_rows.cpp"
+#define HWY_TARGET_INCLUDE "verification_engine/src/utils/pixel_rows.cpp"
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 #include "hwy/highway.h"
 
 #include <algorithm>
 
-#include "verification_engine/src/utils/yuv_rows.h"
+#include "verification_engine/src/utils/pixel_rows.h"
 
-#ifndef VERIFICATION_ENGINE_YUV_ROWS_SCALAR
-#define VERIFICATION_ENGINE_YUV_ROWS_SCALAR
+#ifndef VERIFICATION_ENGINE_PIXEL_ROWS_SCALAR
+#define VERIFICATION_ENGINE_PIXEL_ROWS_SCALAR
 namespace verification_engine::yuv {
 
 // red = y + 1436 v / 1024 − 179 rounded: y is whole, so only the chroma term is rounded.
@@ -52,6 +53,15 @@ inline void convertTail(const std::uint8_t* y0, const std::uint8_t* y1, const st
     }
 }
 
+inline void swapRedBlueTail(const std::uint8_t* in, std::uint8_t* out, int from, int pixels) {
+    for (int x = from; x < pixels; ++x) {
+        out[4 * x + 0] = in[4 * x + 2];
+        out[4 * x + 1] = in[4 * x + 1];
+        out[4 * x + 2] = in[4 * x + 0];
+        out[4 * x + 3] = in[4 * x + 3];
+    }
+}
+
 }  // namespace verification_engine::yuv
 #endif
 
@@ -63,6 +73,10 @@ void ConvertRowPair(const std::uint8_t* y0, const std::uint8_t* y1, const std::u
                     const std::uint8_t* v, int pixelStride, int width, std::uint8_t* out0,
                     std::uint8_t* out1) {
     convertTail(y0, y1, u, v, pixelStride, 0, width, out0, out1);
+}
+
+void SwapRedBlue(const std::uint8_t* in, std::uint8_t* out, int pixels) {
+    swapRedBlueTail(in, out, 0, pixels);
 }
 #else
 namespace hn = hwy::HWY_NAMESPACE;
@@ -153,6 +167,17 @@ void ConvertRowPair(const std::uint8_t* y0, const std::uint8_t* y1, const std::u
     }
     convertTail(y0, y1, u, v, pixelStride, x, width, out0, out1);
 }
+
+void SwapRedBlue(const std::uint8_t* in, std::uint8_t* out, int pixels) {
+    const D8 d8;
+    int x = 0;
+    for (; x + 16 <= pixels; x += 16) {
+        V8 b, g, r, a;
+        hn::LoadInterleaved4(d8, in + 4 * x, b, g, r, a);
+        hn::StoreInterleaved4(r, g, b, a, d8, out + 4 * x);
+    }
+    swapRedBlueTail(in, out, x, pixels);
+}
 #endif
 
 }  // namespace verification_engine::yuv::HWY_NAMESPACE
@@ -162,6 +187,7 @@ HWY_AFTER_NAMESPACE();
 namespace verification_engine::yuv {
 
 HWY_EXPORT(ConvertRowPair);
+HWY_EXPORT(SwapRedBlue);
 
 int redOffset(int v) {
     return redOffsetOf(v);
@@ -177,6 +203,10 @@ void convertRowPair(const std::uint8_t* y0, const std::uint8_t* y1, const std::u
                     const std::uint8_t* v, int pixelStride, int width, std::uint8_t* out0,
                     std::uint8_t* out1) {
     HWY_DYNAMIC_DISPATCH(ConvertRowPair)(y0, y1, u, v, pixelStride, width, out0, out1);
+}
+
+void swapRedBlue(const std::uint8_t* in, std::uint8_t* out, int pixels) {
+    HWY_DYNAMIC_DISPATCH(SwapRedBlue)(in, out, pixels);
 }
 
 }  // namespace verification_engine::yuv
