@@ -28,8 +28,8 @@ namespace tflrt {
 // Upper bounds that keep a hostile model from asking for absurd memory. Legitimate vision
 // models stay far below them.
 struct ResourceLimits {
-    size_t maxTensorBytes = size_t{256} << 20;
-    size_t maxArenaBytes = size_t{1} << 30;
+    size_t maxTensorBytes = size_t{64} << 20;
+    size_t maxArenaBytes = size_t{256} << 20;
     // Pointers in a convolution's indirection buffer: output pixels times kernel taps.
     size_t maxIndirectionEntries = size_t{1} << 24;
 };
