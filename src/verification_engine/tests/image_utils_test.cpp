@@ -276,6 +276,8 @@ TEST(CoverResize, CoversSixFortyByFourEighty) {
             << c.w << "x" << c.h;
     }
     EXPECT_TRUE(ImageUtils::resize(QImage(), 640, 480).isNull());
+    // A sliver whose cover would need millions of rows gives no picture rather than a vast one.
+    EXPECT_TRUE(ImageUtils::resize(QImage(1, 200000, QImage::Format_RGBA8888), 640, 480).isNull());
 }
 
 TEST(NearestResizeAndRotation, SampleAndTurnPixelsExactly) {

@@ -18,9 +18,22 @@ using platform::CameraImage;
 using platform::CameraPlane;
 using platform::ImageFormatGroup;
 
+// No camera frame or judged picture comes near this; larger sizes are refused before any
+// allocation is tried.
+constexpr int maxSide = 1 << 15;
+constexpr std::int64_t maxPixels = std::int64_t{1} << 26;
+
+bool allowedSize(int width, int height) {
+    return width > 0 && height > 0 && width <= maxSide && height <= maxSide &&
+           static_cast<std::int64_t>(width) * height <= maxPixels;
+}
+
 QImage newPicture(int width, int height) {
     if (width <= 0 || height <= 0) {
         throw std::invalid_argument("frame size must be positive");
+    }
+    if (!allowedSize(width, height)) {
+        throw std::invalid_argument("frame too large");
     }
     QImage image(width, height, QImage::Format_RGBA8888);
     if (image.isNull()) {
@@ -222,7 +235,7 @@ QImage ImageUtils::resize(const QImage& image, int width, int height) {
 }
 
 QImage ImageUtils::nearestResize(const QImage& image, int width, int height) {
-    if (image.isNull() || width <= 0 || height <= 0) {
+    if (image.isNull() || !allowedSize(width, height)) {
         return QImage();
     }
     const QImage source = image.convertToFormat(QImage::Format_RGBA8888);

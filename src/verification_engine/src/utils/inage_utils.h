@@ -33,8 +33,8 @@ public:
     // Scales so that the picture covers width × height with its own aspect ratio.
     static QImage resize(const QImage& image, int width, int height);
 
-    // Exactly width × height pixels; each target pixel takes the source pixel at
-    // ⌊x · W / width⌋, ⌊y · H / height⌋.
+    // Exactly width × height pixels (null for a size no picture may have); each target pixel takes
+    // the source pixel at ⌊x · W / width⌋, ⌊y · H / height⌋.
     static QImage nearestResize(const QImage& image, int width, int height);
 
     // Turns the picture clockwise by a camera's sensor orientation, in degrees.
