@@ -2,6 +2,9 @@
 
 #include "sandbox/https_server.h"
 
+#include <poll.h>
+
+#include <algorithm>
 #include <iostream>
 #include <memory>
 
@@ -37,6 +40,12 @@ void spoil(Json& root, const std::string& member) {
     }
 }
 
+// The client has closed its side (it gave up waiting): holding its answer serves nobody.
+bool peerLeft(const Connection& connection) {
+    pollfd p{connection.socket, POLLRDHUP, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+}
+
 void put(httplib::Response& res, const Answer& answer) {
     res.status = answer.status;
     res.set_content(answer.body, answer.contentType.c_str());
@@ -67,6 +76,20 @@ void Dispatcher::install(httplib::Server& server) {
         std::cerr << "sandbox: " << req.method << ' ' << req.path << " -> " << res.status
                   << std::endl;
     });
+}
+
+bool Dispatcher::hold(const Connection& connection, std::chrono::milliseconds delay) {
+    const auto end = std::chrono::steady_clock::now() + delay;
+    while (true) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            end - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return true;
+        if (!_steering.pause(std::min(left, std::chrono::milliseconds(50))))
+            return false;
+        if (peerLeft(connection))
+            return false;
+    }
 }
 
 const Mount* Dispatcher::mountFor(const std::string& rawPath, std::string& rest) const {
@@ -157,7 +180,7 @@ void Dispatcher::handle(const httplib::Request& req, httplib::Response& res) {
                 put(res, Answer{fault->status, fault->body, fault->contentType});
                 return;
             case Fault::Kind::Delay:
-                if (!fault->afterHeaders && !_steering.pause(fault->delay)) {
+                if (!fault->afterHeaders && !hold(*connection, fault->delay)) {
                     dropConnection(*connection);
                     return;
                 }
@@ -180,9 +203,11 @@ void Dispatcher::handle(const httplib::Request& req, httplib::Response& res) {
         const auto delay = fault->delay;
         res.set_content_provider(
             body->size(), answer.contentType,
-            [this, body, delay](size_t offset, size_t length, httplib::DataSink& sink) {
-                if (offset == 0 && !_steering.pause(delay))
+            [this, body, delay, connection](size_t offset, size_t length, httplib::DataSink& sink) {
+                if (offset == 0 && !hold(*connection, delay)) {
+                    dropConnection(*connection);
                     return false;
+                }
                 sink.write(body->data() + offset, length);
                 return true;
             });

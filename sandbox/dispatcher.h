@@ -7,10 +7,13 @@
 
 #include <httplib.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
 namespace sandbox {
+
+struct Connection;
 
 struct Mount {
     std::string name;    // "onboarding", "tarsk"
@@ -26,6 +29,8 @@ public:
 private:
     void handle(const httplib::Request& req, httplib::Response& res);
     void answerError(const httplib::Request& req, httplib::Response& res);
+    // Waits out a delay; false when the sandbox stops or the client leaves first.
+    bool hold(const Connection& connection, std::chrono::milliseconds delay);
     const Mount* mountFor(const std::string& rawPath, std::string& rest) const;
     void record(const Mount* mount, const WireRequest& wire, const std::string& path,
                 const MultipartResult* form);

@@ -341,6 +341,23 @@ TEST_F(SandboxTest, DelaysHoldTheAnswerBeforeOrAfterItsHeaders) {
     EXPECT_LT(r.finishedAfterMs, 2000);
 }
 
+TEST_F(SandboxTest, HeldAnswersEndWhenTheClientGivesUp) {
+    // More abandoned requests than the sandbox has workers: each must let its worker go.
+    const QString path = "user-api/static/province/find-all";
+    ASSERT_TRUE(sandbox->setFault(path, SandboxFault::delayed(30s)));
+    Client impatient(*sandbox);
+    impatient.transferTimeoutMs = 60;
+    for (int i = 0; i < 34; ++i) {
+        ASSERT_EQ(impatient.get(url(path + "?hasBranch=true")).error,
+                  QNetworkReply::OperationCanceledError);
+    }
+    Client c(*sandbox);
+    c.transferTimeoutMs = 3000;
+    const Reply r = c.get(url("tutorial"));
+    EXPECT_EQ(r.status, 200);
+    EXPECT_LT(r.finishedAfterMs, 1000);
+}
+
 TEST_F(SandboxTest, RecordsRequestsAsSent) {
     Client c(*sandbox);
     c.token = signIn();
