@@ -4,6 +4,7 @@
 #include "platform/host_bridge/json_line_host_bridge.h"
 #include "platform/host_bridge/line_reader.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -273,6 +274,21 @@ TEST_F(JsonLineBridgeTest, BadLinesGetAProtocolErrorAndChangeNothing) {
     // The stream goes on after bad lines.
     send(R"({"answer": 1, "result": null})");
     EXPECT_EQ(answered, 1);
+}
+
+TEST_F(JsonLineBridgeTest, AutoAnswerComesFromTheEventLoopAfterTheCallLine) {
+    bridge.setAutoAnswer("close", HostAnswer::success("true"));
+    std::vector<HostAnswer> answers;
+    bridge.invokeMethod("close", "close", {}, nullptr,
+                        [&](const HostAnswer& a) { answers.push_back(a); });
+    bridge.invokeMethod("event", "E", {}, nullptr,
+                        [&](const HostAnswer& a) { answers.push_back(a); });
+    EXPECT_TRUE(answers.empty());
+    EXPECT_EQ(takeLine()["channel"], "close");
+    QCoreApplication::processEvents();
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0], HostAnswer::success("true"));
+    EXPECT_EQ(bridge.pendingCallCount(), 1u);  // the event call waits for the host
 }
 
 TEST_F(JsonLineBridgeTest, DismissIsALineAndASignal) {

@@ -181,12 +181,24 @@ void JsonLineHostBridge::receiveAnswer(const Json& line) {
         answer = HostAnswer::notImplemented();
     }
 
+    resolve(id, *answer);
+}
+
+void JsonLineHostBridge::resolve(std::int64_t id, const HostAnswer& answer) {
+    const auto pending = _pending.find(id);
+    if (pending == _pending.end()) {
+        return;
+    }
     // Taken out before it runs: the module may call the host again from inside the answer.
     HostReply reply = std::move(pending->second);
     _pending.erase(pending);
     if (reply) {
-        reply(*answer);
+        reply(answer);
     }
+}
+
+void JsonLineHostBridge::setAutoAnswer(const QString& channel, HostAnswer answer) {
+    _autoAnswers.insert_or_assign(channel, std::move(answer));
 }
 
 void JsonLineHostBridge::sendToHost(const QString& channel, const HostMethodCall& call,
@@ -199,6 +211,11 @@ void JsonLineHostBridge::sendToHost(const QString& channel, const HostMethodCall
     }
     _pending.emplace(id, std::move(onAnswer));
     writeJson(line);
+    if (const auto automatic = _autoAnswers.find(channel); automatic != _autoAnswers.end()) {
+        QMetaObject::invokeMethod(
+            this, [this, id, answer = automatic->second] { resolve(id, answer); },
+            Qt::QueuedConnection);
+    }
 }
 
 void JsonLineHostBridge::dismiss() {

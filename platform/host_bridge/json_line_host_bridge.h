@@ -40,6 +40,10 @@ public:
 
     void dismiss() override;
 
+    // Answers every later call on that channel with `answer`, as the host would: on the event
+    // loop after the call's line is written, never inside the module's own call.
+    void setAutoAnswer(const QString& channel, HostAnswer answer);
+
     // Calls made by the module that the host has not answered yet.
     std::size_t pendingCallCount() const { return _pending.size(); }
 
@@ -51,10 +55,12 @@ private:
     void receiveCall(const Json& line);
     void receiveAnswer(const Json& line);
     void protocolError(const QString& message);
+    void resolve(std::int64_t id, const HostAnswer& answer);
 
     LineWriter _writeLine;
     std::int64_t _nextId = 1;
     std::map<std::int64_t, HostReply> _pending;
+    std::map<QString, HostAnswer> _autoAnswers;
 };
 
 // Helpers of the line format, shared with the demo (its --answer option) and the tests.

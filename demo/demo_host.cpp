@@ -1,0 +1,152 @@
+#include "demo/demo_host.h"
+
+#include "demo/protocol_output.h"
+
+#include <QFile>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <unistd.h>
+#include <cstdio>
+
+namespace demo {
+
+namespace {
+
+void warn(const QString& text) {
+    std::fprintf(stderr, "onboarding_demo: %s\n", qPrintable(text));
+}
+
+QString sandboxProgram() {
+    const QByteArray fromEnvironment = qgetenv("ONBOARDING_SANDBOX");
+    return fromEnvironment.isEmpty() ? QStringLiteral(ONBOARDING_DEMO_SANDBOX)
+                                     : QString::fromLocal8Bit(fromEnvironment);
+}
+
+}  // namespace
+
+DemoHost::DemoHost(DemoOptions options, QObject* parent)
+    : QObject(parent),
+      _options(std::move(options)),
+      _platform(_options.platform),
+      _bridge(&writeProtocolLine) {
+    for (const auto& [channel, value] : _options.answers) {
+        _bridge.setAutoAnswer(channel, platform::HostAnswer::success(value));
+    }
+}
+
+DemoHost::~DemoHost() {
+    // The module first: it may still call the bridge while it goes.
+    _module.reset();
+    _window.reset();
+}
+
+std::optional<QByteArray> DemoHost::settingsMessage() {
+    if (!_options.configFile.isEmpty()) {
+        QFile file(_options.configFile);
+        if (!file.open(QIODevice::ReadOnly)) {
+            warn(QStringLiteral("cannot read %1: %2").arg(_options.configFile, file.errorString()));
+            return std::nullopt;
+        }
+        const QByteArray text = file.readAll();
+        const platform::Json json =
+            platform::Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+        if (json.is_discarded() || !json.is_object()) {
+            warn(_options.configFile + QStringLiteral(" does not hold a JSON object"));
+            return std::nullopt;
+        }
+        // Sent as written, so the module sees the file's own key order and number forms.
+        return text;
+    }
+    platform::Json message{
+        {"partner_code", "DEMO"}, {"env", "dev"}, {"screen_id", "/step_one"}, {"language", "vi"}};
+    if (!_sandbox.tarskBaseUrl().isEmpty()) {
+        message["tarsk_url"] = _sandbox.tarskBaseUrl().toStdString();
+        message["tarsk_token_key"] = _sandbox.tarskTokenKey().toStdString();
+        message["tarsk_xcsrf_token"] = _sandbox.tarskCsrfToken().toStdString();
+    }
+    return platform::jsonToText(message);
+}
+
+bool DemoHost::start() {
+    onboarding::DeploymentSettings deployment;
+    if (_sandbox.start(sandboxProgram())) {
+        // Every environment points at the sandbox: the demo never reaches a real service.
+        deployment.productionBaseUrl = _sandbox.baseUrl();
+        deployment.pilotBaseUrl = _sandbox.baseUrl();
+        deployment.testBaseUrl = _sandbox.baseUrl();
+        deployment.extraCaCertificates = _sandbox.caCertificates();
+    } else {
+        warn(QStringLiteral("no sandbox, the module's requests will fail: ") +
+             _sandbox.errorString());
+    }
+
+    std::optional<QByteArray> settings;
+    if (!_options.noConfig) {
+        settings = settingsMessage();
+        if (!settings) {
+            return false;
+        }
+    }
+
+    if (!_options.screenshotsDir.isEmpty()) {
+        _screenshots = std::make_unique<ScreenshotWriter>(_options.screenshotsDir);
+        if (!_screenshots->isReady()) {
+            warn(_screenshots->error());
+            return false;
+        }
+    }
+
+    _window = std::make_unique<QWidget>();
+    _window->setWindowTitle(QStringLiteral("Onboarding"));
+    _window->setFixedSize(kPhoneWidth, kPhoneHeight);
+    auto* layout = new QVBoxLayout(_window.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    onboarding::OnboardingServices services;
+    services.hostBridge = &_bridge;
+    services.platformQuery = &_platform;
+    services.cameraService = _camera.get();
+    _module = std::make_unique<onboarding::OnboardingModule>(services, std::move(deployment));
+    layout->addWidget(_module->view());
+    connect(_module.get(), &onboarding::OnboardingModule::topRouteChanged, this,
+            &DemoHost::reportRoute);
+    _window->show();
+    reportRoute(_module->topRouteName());
+
+    _stdin = std::make_unique<platform::LineReader>(STDIN_FILENO);
+    connect(_stdin.get(), &platform::LineReader::lineRead, &_bridge,
+            &platform::JsonLineHostBridge::receiveLine);
+
+    if (settings) {
+        // From the event loop, once the waiting screen is up and listens on "config".
+        QTimer::singleShot(0, this, [this, message = *settings] {
+            platform::Json call{{"id", kSettingsCallId},
+                                {"channel", "config"},
+                                {"method", "set_config"},
+                                {"argument", message.toStdString()}};
+            _bridge.receiveLine(platform::jsonToText(call));
+        });
+    }
+    return true;
+}
+
+void DemoHost::reportRoute(const QString& name) {
+    // Dialogs and sheets carry no name; the page under them is still the top route.
+    if (name.isEmpty() || (_reportedAny && name == _reportedRoute)) {
+        return;
+    }
+    _reportedAny = true;
+    _reportedRoute = name;
+    _bridge.writeJson(platform::Json{{"route", name.toStdString()}});
+    if (_screenshots) {
+        // After the new page has been laid out and drawn.
+        QTimer::singleShot(0, this, [this, name] {
+            if (_window) {
+                _screenshots->write(_window.get(), name);
+            }
+        });
+    }
+}
+
+}  // namespace demo

@@ -1,0 +1,58 @@
+// The desktop host app: creates the module with the demo's platform services, shows it in a
+// phone-sized window, and connects its host channels to the JSON lines of stdin and stdout.
+#pragma once
+
+#include "demo/demo_options.h"
+#include "demo/sandbox_process.h"
+#include "demo/screenshot_writer.h"
+#include "onboarding_module.h"
+#include "platform/host_bridge/json_line_host_bridge.h"
+#include "platform/host_bridge/line_reader.h"
+#include "platform/platform_query.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+namespace demo {
+
+inline constexpr int kPhoneWidth = 390;
+inline constexpr int kPhoneHeight = 844;
+// The id of the demo's own settings call; scripts number their calls from 1.
+inline constexpr int kSettingsCallId = 0;
+
+class DemoHost : public QObject {
+    Q_OBJECT
+public:
+    explicit DemoHost(DemoOptions options, QObject* parent = nullptr);
+    ~DemoHost() override;
+
+    // Starts the sandbox, the module and the window; false with a reason on stderr.
+    bool start();
+
+    QWidget* window() const { return _window.get(); }
+
+private:
+    std::optional<QByteArray> settingsMessage();
+    void reportRoute(const QString& name);
+
+    DemoOptions _options;
+    SandboxProcess _sandbox;
+    platform::FixedPlatform _platform;
+    std::unique_ptr<platform::CameraService> _camera;
+    platform::JsonLineHostBridge _bridge;
+    std::unique_ptr<platform::LineReader> _stdin;
+    std::unique_ptr<ScreenshotWriter> _screenshots;
+    std::unique_ptr<QWidget> _window;
+    // Declared last: the module goes before the services it was given.
+    std::unique_ptr<onboarding::OnboardingModule> _module;
+    QString _reportedRoute;
+    bool _reportedAny = false;
+};
+
+}  // namespace demo

@@ -1,0 +1,156 @@
+#include "demo/demo_options.h"
+
+#include "platform/host_bridge/host_value_json.h"
+
+namespace demo {
+
+namespace {
+
+bool takeValue(const QStringList& arguments, qsizetype& i, const QString& name, QString& value,
+               QString& error) {
+    const QString& argument = arguments[i];
+    if (argument.startsWith(name + QLatin1Char('='))) {
+        value = argument.mid(name.size() + 1);
+        return true;
+    }
+    if (i + 1 >= arguments.size()) {
+        error = name + QStringLiteral(" needs a value");
+        return false;
+    }
+    value = arguments[++i];
+    return true;
+}
+
+// "NAME=VALUE" with a non-empty name.
+bool splitPair(const QString& text, QString& name, QString& value) {
+    const qsizetype equals = text.indexOf(QLatin1Char('='));
+    if (equals <= 0) {
+        return false;
+    }
+    name = text.left(equals);
+    value = text.mid(equals + 1);
+    return true;
+}
+
+}  // namespace
+
+QString demoHelpText() {
+    return QStringLiteral(
+        "Usage: onboarding_demo [options]\n"
+        "Plays the host app of the onboarding module. Host messages and answers are JSON lines\n"
+        "on standard input; every message of the module is a JSON line on standard output.\n"
+        "\n"
+        "  --config FILE          send this settings message (a JSON object) on\n"
+        "                         \"config\"/\"set_config\" when the waiting screen is up\n"
+        "                         (call id 0); without it a default message opens\n"
+        "                         \"/step_one\" against the sandbox\n"
+        "  --no-config            send no settings message\n"
+        "  --answer CHANNEL=JSON  answer every call on CHANNEL at once with that value\n"
+        "  --platform ios|android the platform the module believes it runs on\n"
+        "  --camera desktop|simulated  the camera service (default simulated)\n"
+        "  --scene back=FILE, --scene front=FILE  what the simulated cameras film\n"
+        "  --offscreen            no window on screen\n"
+        "  --screenshots DIR      a PNG each time the top route changes\n"
+        "  --exit-after MS        end the demo after MS milliseconds\n"
+        "  --help                 this text\n");
+}
+
+ParsedOptions parseDemoOptions(const QStringList& arguments) {
+    ParsedOptions parsed;
+    DemoOptions options;
+    QString& error = parsed.error;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        const auto is = [&](const char* name) {
+            return argument == QLatin1String(name) ||
+                   argument.startsWith(QLatin1String(name) + QLatin1Char('='));
+        };
+        QString value;
+        if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
+            parsed.help = true;
+            return parsed;
+        } else if (argument == QLatin1String("--offscreen")) {
+            options.offscreen = true;
+        } else if (argument == QLatin1String("--no-config")) {
+            options.noConfig = true;
+        } else if (is("--config")) {
+            if (!takeValue(arguments, i, QStringLiteral("--config"), options.configFile, error)) {
+                return parsed;
+            }
+        } else if (is("--answer")) {
+            QString channel, json;
+            if (!takeValue(arguments, i, QStringLiteral("--answer"), value, error)) {
+                return parsed;
+            }
+            if (!splitPair(value, channel, json)) {
+                error = QStringLiteral("--answer takes CHANNEL=JSON, not ") + value;
+                return parsed;
+            }
+            auto decoded = platform::hostValueFromJsonText(json.toUtf8());
+            if (!decoded.value) {
+                error = QStringLiteral("--answer %1: the value is %2").arg(channel, decoded.error);
+                return parsed;
+            }
+            options.answers.insert_or_assign(channel, std::move(*decoded.value));
+        } else if (is("--platform")) {
+            if (!takeValue(arguments, i, QStringLiteral("--platform"), value, error)) {
+                return parsed;
+            }
+            if (value == QLatin1String("ios")) {
+                options.platform = platform::OperatingSystem::ios;
+            } else if (value == QLatin1String("android")) {
+                options.platform = platform::OperatingSystem::android;
+            } else {
+                error = QStringLiteral("--platform takes ios or android, not ") + value;
+                return parsed;
+            }
+        } else if (is("--screenshots")) {
+            if (!takeValue(arguments, i, QStringLiteral("--screenshots"), options.screenshotsDir,
+                           error)) {
+                return parsed;
+            }
+        } else if (is("--exit-after")) {
+            if (!takeValue(arguments, i, QStringLiteral("--exit-after"), value, error)) {
+                return parsed;
+            }
+            bool ok = false;
+            const int ms = value.toInt(&ok);
+            if (!ok || ms < 0) {
+                error = QStringLiteral("--exit-after takes milliseconds, not ") + value;
+                return parsed;
+            }
+            options.exitAfterMs = ms;
+        } else if (is("--camera")) {
+            if (!takeValue(arguments, i, QStringLiteral("--camera"), value, error)) {
+                return parsed;
+            }
+            if (value != QLatin1String("desktop") && value != QLatin1String("simulated")) {
+                error = QStringLiteral("--camera takes desktop or simulated, not ") + value;
+                return parsed;
+            }
+            options.camera = value;
+        } else if (is("--scene")) {
+            QString side, file;
+            if (!takeValue(arguments, i, QStringLiteral("--scene"), value, error)) {
+                return parsed;
+            }
+            if (!splitPair(value, side, file) ||
+                (side != QLatin1String("back") && side != QLatin1String("front"))) {
+                error = QStringLiteral("--scene takes back=FILE or front=FILE, not ") + value;
+                return parsed;
+            }
+            (side == QLatin1String("back") ? options.backScene : options.frontScene) = file;
+        } else {
+            error = QStringLiteral("unknown option ") + argument;
+            return parsed;
+        }
+    }
+    if (options.noConfig && !options.configFile.isEmpty()) {
+        error = QStringLiteral("--config and --no-config exclude each other");
+        return parsed;
+    }
+    parsed.options = std::move(options);
+    return parsed;
+}
+
+}  // namespace demo

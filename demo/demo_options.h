@@ -1,0 +1,38 @@
+// The demo host's command line.
+#pragma once
+
+#include "platform/host_bridge/host_value.h"
+#include "platform/platform_query.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <optional>
+
+namespace demo {
+
+struct DemoOptions {
+    QString configFile;  // --config: the settings message to send; empty: the default message
+    bool noConfig = false;
+    std::map<QString, platform::HostValue> answers;  // --answer CHANNEL=JSON
+    platform::OperatingSystem platform = platform::OperatingSystem::other;
+    bool offscreen = false;
+    QString screenshotsDir;
+    std::optional<int> exitAfterMs;
+    QString camera = QStringLiteral("simulated");  // --camera desktop|simulated
+    QString backScene;                             // --scene back=FILE
+    QString frontScene;                            // --scene front=FILE
+};
+
+struct ParsedOptions {
+    std::optional<DemoOptions> options;
+    QString error;      // why there are no options
+    bool help = false;  // --help: print helpText() and stop
+};
+
+// `arguments` without the program name.
+ParsedOptions parseDemoOptions(const QStringList& arguments);
+QString demoHelpText();
+
+}  // namespace demo

@@ -1,0 +1,44 @@
+// The demo host: plays the embedding app of the onboarding module on the desktop. See
+// demo_options.cpp for the options and platform/host_bridge/json_line_host_bridge.h for the lines.
+#include "demo/demo_host.h"
+#include "demo/demo_options.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <csignal>
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    // Parsed before Qt sees them: Qt would take "--platform" for its own option.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    const demo::ParsedOptions parsed = demo::parseDemoOptions(arguments);
+    if (parsed.help) {
+        std::fputs(qPrintable(demo::demoHelpText()), stderr);
+        return 0;
+    }
+    if (!parsed.options) {
+        std::fprintf(stderr, "onboarding_demo: %s\n%s", qPrintable(parsed.error),
+                     qPrintable(demo::demoHelpText()));
+        return 2;
+    }
+    if (parsed.options->offscreen) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    // A reader that closes our stdout must not kill the demo; the lines are then just lost.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+    demo::DemoHost host(*parsed.options);
+    if (!host.start()) {
+        return 1;
+    }
+    if (parsed.options->exitAfterMs) {
+        QTimer::singleShot(*parsed.options->exitAfterMs, &app, &QCoreApplication::quit);
+    }
+    return app.exec();
+}

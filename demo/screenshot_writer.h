@@ -1,0 +1,32 @@
+// Writes a PNG of the phone window each time the top route changes, numbered in order and named
+// after the route ("003_step_one.png"). Route names come from host messages, so only letters,
+// digits, '_' and '-' reach the file name: nothing can leave the folder.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace demo {
+
+class ScreenshotWriter {
+public:
+    // Creates the folder; `error` says why it could not.
+    explicit ScreenshotWriter(QString dir);
+
+    bool isReady() const { return _error.isEmpty(); }
+    const QString& error() const { return _error; }
+
+    // The file name for the next picture of that route.
+    static QString fileNameFor(int index, const QString& routeName);
+
+    // Grabs `window` as drawn now; false (with a line on stderr) when the file was not written.
+    bool write(QWidget* window, const QString& routeName);
+
+private:
+    QString _dir;
+    QString _error;
+    int _count = 0;
+};
+
+}  // namespace demo

@@ -1,0 +1,221 @@
+// The demo host as a script drives it: a child process fed JSON lines on stdin, read back on
+// stdout, with the sandbox behind it.
+#include "platform/host_bridge/host_value_json.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using platform::Json;
+
+class DemoProcess {
+public:
+    explicit DemoProcess(const QStringList& arguments) {
+        _process.setProgram(QStringLiteral(ONBOARDING_DEMO_BINARY));
+        _process.setArguments(QStringList{QStringLiteral("--offscreen")} + arguments);
+        _process.setProcessChannelMode(QProcess::SeparateChannels);
+        _process.start();
+    }
+
+    ~DemoProcess() {
+        if (_process.state() != QProcess::NotRunning) {
+            _process.kill();
+            _process.waitForFinished(5000);
+        }
+    }
+
+    bool started() { return _process.waitForStarted(10000); }
+
+    void send(const QByteArray& line) { _process.write(line + '\n'); }
+    void closeInput() { _process.closeWriteChannel(); }
+
+    // The first line read so far, or read within the time-out, that satisfies `wanted`.
+    std::optional<Json> waitFor(const std::function<bool(const Json&)>& wanted,
+                                int timeoutMs = 15000) {
+        for (const auto& line : _lines) {
+            if (wanted(line)) {
+                return line;
+            }
+        }
+        std::size_t next = _lines.size();
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < timeoutMs) {
+            while (_process.canReadLine()) {
+                const QByteArray raw = _process.readLine().trimmed();
+                Json json = Json::parse(raw.begin(), raw.end(), nullptr, false);
+                // Standard output carries protocol lines only.
+                EXPECT_TRUE(json.is_object()) << "not a protocol line: " << raw.toStdString();
+                _lines.push_back(json);
+            }
+            for (; next < _lines.size(); ++next) {
+                if (wanted(_lines[next])) {
+                    return _lines[next];
+                }
+            }
+            if (_process.state() == QProcess::NotRunning) {
+                break;
+            }
+            _process.waitForReadyRead(100);
+        }
+        return std::nullopt;
+    }
+
+    std::optional<Json> answerTo(int id) {
+        return waitFor([id](const Json& j) { return j.contains("answer") && j["answer"] == id; });
+    }
+
+    // The route lines read so far.
+    std::vector<std::string> routes() const {
+        std::vector<std::string> names;
+        for (const auto& line : _lines) {
+            if (line.contains("route")) {
+                names.push_back(line["route"].get<std::string>());
+            }
+        }
+        return names;
+    }
+
+    QProcess& process() { return _process; }
+
+private:
+    QProcess _process;
+    std::vector<Json> _lines;
+};
+
+bool isRoute(const Json& line, const char* name) {
+    return line.contains("route") && line["route"] == name;
+}
+
+QByteArray settingsCall(int id, const Json& argument) {
+    Json call{{"id", id}, {"channel", "config"}, {"method", "set_config"}};
+    if (!argument.is_discarded()) {
+        call["argument"] = argument;
+    }
+    return platform::jsonToText(call);
+}
+
+TEST(DemoEndToEnd, BadSettingsAreRefusedAndGoodOnesOpenTheirRoute) {
+    DemoProcess demo(
+        {QStringLiteral("--no-config"), QStringLiteral("--platform"), QStringLiteral("ios")});
+    ASSERT_TRUE(demo.started());
+    ASSERT_TRUE(demo.waitFor([](const Json& j) { return isRoute(j, "/"); }));
+
+    struct BadCase {
+        const char* what;
+        Json argument;  // discarded: no argument at all
+    };
+    const BadCase bad[] = {
+        {"no argument", Json(Json::value_t::discarded)},
+        {"a map, not a text", Json{{"screen_id", "/step_one"}}},
+        {"a number, not a text", 5},
+        {"a boolean, not a text", true},
+        {"not JSON", "{screen_id: /step_one}"},
+        {"JSON but a list", "[\"/step_one\"]"},
+        {"JSON but a text", "\"/step_one\""},
+        {"partner_code a number", "{\"partner_code\": 5, \"screen_id\": \"/step_one\"}"},
+        {"screen_id a boolean", "{\"screen_id\": true}"},
+        {"color a list", "{\"color\": [\"#fff\"], \"screen_id\": \"/step_one\"}"},
+        {"env an object", "{\"env\": {\"a\": 1}}"},
+    };
+    int id = 1;
+    for (const auto& c : bad) {
+        SCOPED_TRACE(c.what);
+        demo.send(settingsCall(id, c.argument));
+        const auto answer = demo.answerTo(id);
+        ASSERT_TRUE(answer);
+        ASSERT_TRUE(answer->contains("error")) << answer->dump();
+        EXPECT_TRUE((*answer)["error"]["code"].is_string());
+        ++id;
+    }
+
+    // Lines the protocol itself refuses: the demo says so and reads on.
+    for (const QByteArray line : {QByteArray("not json"), QByteArray("[1]"),
+                                  QByteArray(R"({"id": "7", "channel": "config"})"),
+                                  QByteArray(R"({"answer": 42, "result": null})")}) {
+        demo.send(line);
+        ASSERT_TRUE(demo.waitFor([](const Json& j) { return j.contains("protocolError"); }))
+            << line.toStdString();
+    }
+
+    demo.send(R"({"id": 50, "channel": "config", "method": "get_config"})");
+    EXPECT_EQ(*demo.answerTo(50), Json::parse(R"({"answer": 50, "result": null})"));
+    demo.send(R"({"id": 51, "channel": "no_such_channel", "method": "m", "argument": 1})");
+    EXPECT_EQ(*demo.answerTo(51), Json::parse(R"({"answer": 51, "notImplemented": true})"));
+
+    // Nothing of the refused messages moved the module.
+    EXPECT_EQ(demo.routes(), std::vector<std::string>{"/"});
+
+    // "logo_ratio" of an unexpected type is no failure, and "screen_id" picks the route.
+    demo.send(settingsCall(60,
+                           "{\"partner_code\": \"P1\", \"logo_ratio\": \"2\", "
+                           "\"screen_id\": \"/step_one\"}"));
+    EXPECT_EQ(*demo.answerTo(60), Json::parse(R"({"answer": 60, "result": null})"));
+    ASSERT_TRUE(demo.waitFor([](const Json& j) { return isRoute(j, "/step_one"); }));
+
+    // The waiting screen is gone: a second message has no screen to go to.
+    demo.send(settingsCall(61, "{\"screen_id\": \"/step_two\"}"));
+    const auto late = demo.answerTo(61);
+    ASSERT_TRUE(late);
+    EXPECT_TRUE(late->contains("error")) << late->dump();
+    demo.send(R"({"id": 62, "channel": "config", "method": "ping"})");
+    ASSERT_TRUE(demo.answerTo(62));
+    EXPECT_EQ(demo.routes(), (std::vector<std::string>{"/", "/step_one"}));
+}
+
+TEST(DemoEndToEnd, DefaultSettingsOpenStepOneAndTheDemoEndsOnTime) {
+    QTemporaryDir shots;
+    ASSERT_TRUE(shots.isValid());
+    QElapsedTimer elapsed;
+    elapsed.start();
+    DemoProcess demo({QStringLiteral("--screenshots"), shots.path(), QStringLiteral("--exit-after"),
+                      QStringLiteral("2000")});
+    ASSERT_TRUE(demo.started());
+    // End of input ends nothing.
+    demo.closeInput();
+
+    ASSERT_TRUE(demo.waitFor([](const Json& j) { return isRoute(j, "/"); }));
+    const auto answer = demo.answerTo(0);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(*answer, Json::parse(R"({"answer": 0, "result": null})"));
+    ASSERT_TRUE(demo.waitFor([](const Json& j) { return isRoute(j, "/step_one"); }));
+
+    ASSERT_TRUE(demo.process().waitForFinished(15000));
+    EXPECT_GE(elapsed.elapsed(), 2000);
+    EXPECT_EQ(demo.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(demo.process().exitCode(), 0);
+    demo.waitFor([](const Json&) { return false; }, 0);  // reads and checks the last lines
+    EXPECT_EQ(demo.routes(), (std::vector<std::string>{"/", "/step_one"}));
+
+    const QStringList pictures =
+        QDir(shots.path()).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
+    ASSERT_EQ(pictures, (QStringList{"001_root.png", "002_step_one.png"}));
+    const QImage stepOne(QDir(shots.path()).filePath(pictures[1]));
+    EXPECT_EQ(stepOne.size(), QSize(390, 844));
+}
+
+TEST(DemoEndToEnd, BadOptionsEndTheDemoWithAReason) {
+    for (const QStringList& arguments :
+         {QStringList{"--platform", "windows"}, QStringList{"--answer", "close"},
+          QStringList{"--answer", "close=tru"}, QStringList{"--exit-after", "soon"},
+          QStringList{"--config", "/nonexistent/settings.json"}, QStringList{"--bogus"}}) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        DemoProcess demo(arguments);
+        ASSERT_TRUE(demo.process().waitForFinished(15000));
+        EXPECT_NE(demo.process().exitCode(), 0);
+        EXPECT_TRUE(demo.process().readAllStandardOutput().isEmpty());
+        EXPECT_FALSE(demo.process().readAllStandardError().isEmpty());
+    }
+}
+
+}  // namespace
