@@ -252,7 +252,7 @@ void DesktopCameraController::deliverNewestFrame() {
     emit previewImageChanged();
     if (_onFrame && !_released) {
         FrameCallback consumer = _onFrame;
-        consumer(makeCameraImage(image, _layout));
+        consumer(_frameMaker.make(image));
     }
 }
 

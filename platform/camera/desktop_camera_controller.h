@@ -68,6 +68,7 @@ private:
     OperatingSystem _os;
     QString _tempDir;
     FrameLayout _layout;
+    FrameMaker _frameMaker;
 
     CameraValue _value;
     bool _released = false;

@@ -4,6 +4,9 @@
 
 #include <QImage>
 
+#include <memory>
+#include <vector>
+
 #include "platform/camera/camera_frame.h"
 
 namespace platform {
@@ -24,8 +27,29 @@ struct FrameLayout {
     int chromaPixelStride = 2;
 };
 
-// The picture must be RGB32/ARGB32 (other formats are converted first). Odd sizes are cut to
-// even ones for YUV 4:2:0.
+// Lays out frame after frame, reusing the buffers of frames that nobody holds any more: fresh
+// buffers of a few megabytes a frame cost more in page faults than the conversion itself.
+class FrameMaker {
+public:
+    explicit FrameMaker(FrameLayout layout = {}) : _layout(layout) {}
+
+    // The picture should be RGB32/ARGB32 (others are converted first). Odd sizes are cut to
+    // even ones for YUV 4:2:0.
+    CameraImage make(const QImage& upright);
+    const FrameLayout& layout() const { return _layout; }
+
+private:
+    using Bytes = std::vector<std::uint8_t>;
+    std::shared_ptr<Bytes> buffer(std::size_t size);
+    CameraImage bgra(const std::uint8_t* argb, int stride, int width, int height);
+    CameraImage yuv(const std::uint8_t* argb, int stride, int width, int height);
+
+    FrameLayout _layout;
+    std::vector<std::shared_ptr<Bytes>> _pool;
+    Bytes _turned, _u, _v, _vu;  // scratch
+};
+
+// One frame, without reuse.
 CameraImage makeCameraImage(const QImage& upright, const FrameLayout& layout);
 
 int alignedStride(int bytes, const FrameLayout& layout);

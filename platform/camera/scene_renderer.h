@@ -18,9 +18,11 @@ public:
 private:
     SimulatedScene _scene;
     QSize _size;
-    QImage _scaled;    // the picture at its shown size
-    QPointF _topLeft;  // where it sits without motion
-    QImage _still;     // the whole frame, for scenes without motion
+    QImage _scaled;      // the picture at its shown size
+    QPointF _topLeft;    // where it sits without motion
+    QImage _still;       // the whole frame, for scenes without motion
+    QImage _buffers[3];  // frames of a moving scene, reused once nobody holds them
+    std::size_t _nextBuffer = 0;
 };
 
 }  // namespace platform

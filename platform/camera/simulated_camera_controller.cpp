@@ -33,6 +33,7 @@ SimulatedCameraController::SimulatedCameraController(SimulatedCameraService* ser
         _layout.format = ImageFormatGroup::yuv420;
         _layout.rotation = (360 - _camera.description.sensorOrientation % 360) % 360;
     }
+    _frameMaker = FrameMaker(_layout);
     _tempDir = options.temporaryDirectory.isEmpty() ? QDir::tempPath() : options.temporaryDirectory;
     _frames.setInterval(options.frameInterval);
     connect(&_frames, &QTimer::timeout, this, &SimulatedCameraController::tick);
@@ -318,7 +319,7 @@ void SimulatedCameraController::tick() {
         // The consumer may release or destroy the controller from inside; a copy keeps the
         // callable alive while it runs.
         FrameCallback consumer = _onFrame;
-        consumer(makeCameraImage(_preview, _layout));
+        consumer(_frameMaker.make(_preview));
     }
 }
 

@@ -55,6 +55,7 @@ private:
     bool _enableAudio;
     OperatingSystem _os;
     FrameLayout _layout;
+    FrameMaker _frameMaker;
     QString _tempDir;
 
     CameraValue _value;

@@ -66,7 +66,20 @@ QImage SceneRenderer::render(double seconds) {
     if (!moving && !_still.isNull()) {
         return _still;
     }
-    QImage frame(_size, QImage::Format_RGB32);
+    // Drawn into a buffer that nobody else holds, so that it is not copied on write.
+    QImage* target = nullptr;
+    for (QImage& buffer : _buffers) {
+        if (!buffer.isNull() && buffer.isDetached()) {
+            target = &buffer;
+            break;
+        }
+    }
+    if (!target) {
+        target = &_buffers[_nextBuffer];
+        _nextBuffer = (_nextBuffer + 1) % std::size(_buffers);
+        *target = QImage(_size, QImage::Format_RGB32);
+    }
+    QImage& frame = *target;
     frame.fill(_scene.kind == SimulatedScene::Kind::nothing ? QColor(Qt::black) : _scene.colour);
     if (!_scaled.isNull()) {
         QPointF at = _topLeft;

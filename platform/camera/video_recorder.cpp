@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -24,9 +25,6 @@ QString avError(int code) {
     av_strerror(code, text, sizeof text);
     return QString::fromUtf8(text);
 }
-
-// The most pictures that may wait for the encoder before the oldest are dropped.
-constexpr std::size_t kMaxWaiting = 15;
 
 }  // namespace
 
@@ -288,7 +286,7 @@ void VideoRecorder::addFrame(const QImage& picture, std::chrono::microseconds at
         if (_impl->finishing || _impl->abandoned) {
             return;
         }
-        if (_impl->waiting.size() >= kMaxWaiting) {
+        if (_impl->waiting.size() >= std::max<std::size_t>(1, _impl->options.maxWaiting)) {
             _impl->waiting.pop_front();
         }
         _impl->waiting.push_back({picture, _impl->ptsOf(at)});

@@ -25,6 +25,8 @@ public:
         int framesPerSecond = 30;
         // x264's speed preset: veryfast keeps up with 30 frames a second at 720p on one core.
         QString preset = QStringLiteral("veryfast");
+        // The most pictures that may wait for the encoder before the oldest are dropped.
+        std::size_t maxWaiting = 15;
     };
 
     // Opens the encoder and the file, or answers why not in *error.
