@@ -1,8 +1,6 @@
 // The engine over the real runtime: the shipped face-detection model and the stand-in
 // classifiers, whose colour rules decide their classes (a mainly green picture is a hand, a
 // mainly blue card the front of a CCCD, and so on).
-#include <gtest/gtest.h>
-
 #include <QPainter>
 
 #include "verification_engine/src/ai_service/detector.h"
@@ -10,6 +8,7 @@
 #include "verification_engine/src/card_validation.h"
 #include "verification_engine/src/face_validation.h"
 #include "verification_engine/src/utils/util_face.h"
+#include "verification_engine/tests/engine_fixture.h"
 #include "verification_engine/tests/test_frames.h"
 
 namespace verification_engine {
@@ -40,38 +39,22 @@ QImage tinted(const QImage& source, double r, double g, double b, int shiftG = 0
     return out;
 }
 
-class ModelTest : public ::testing::Test {
+// The engine fixture's loop, clock and console, with the build's assets and the real runtime.
+class ModelTest : public testing::EngineTest {
 protected:
-    EngineEnvironment environment(const QString& assetDir = ENGINE_TEST_ASSET_DIR) {
-        EngineEnvironment env;
-        env.dispatcher = dispatcher;
+    ModelTest() { platform->setOperatingSystem(platform::OperatingSystem::ios); }
+
+    EngineEnvironment realEnvironment(const QString& assetDir = ENGINE_TEST_ASSET_DIR) {
+        EngineEnvironment env = environment();
         env.assets = std::make_shared<FolderAssetLoader>(assetDir);
-        env.platform = platform;
-        env.log = [this](const std::string& line) {
-            std::lock_guard lock(logMutex);
-            logs.push_back(line);
-        };
+        env.interpreters = tfliteInterpreterFactory();
+        env.clock = std::make_shared<SteadyClock>();
         return env;
     }
-
-    int logCount(const std::string& prefix) {
-        std::lock_guard lock(logMutex);
-        int n = 0;
-        for (const auto& line : logs) {
-            n += line.rfind(prefix, 0) == 0 ? 1 : 0;
-        }
-        return n;
-    }
-
-    std::shared_ptr<ManualDispatcher> dispatcher = std::make_shared<ManualDispatcher>();
-    std::shared_ptr<platform::FixedPlatform> platform =
-        std::make_shared<platform::FixedPlatform>(platform::OperatingSystem::ios);
-    std::mutex logMutex;
-    std::vector<std::string> logs;
 };
 
 TEST_F(ModelTest, DetectorFindsTheFixtureFaceAndNothingElse) {
-    Detector detector(environment());
+    Detector detector(realEnvironment());
     EXPECT_FALSE(detector.predict(facePicture()));  // not loaded yet
     EXPECT_EQ(logCount("Interpreter not initialized"), 1);
     dispatcher->runPending();
@@ -91,7 +74,7 @@ TEST_F(ModelTest, DetectorFindsTheFixtureFaceAndNothingElse) {
 }
 
 TEST_F(ModelTest, LivenessClassesOfTheStandInModel) {
-    FaceLiveness liveness(environment());
+    FaceLiveness liveness(realEnvironment());
     dispatcher->runPending();
     QImage mask = plain(QColor(150, 150, 150));
     QPainter(&mask).fillRect(0, 120, 320, 120, Qt::black);
@@ -148,7 +131,7 @@ TEST_F(ModelTest, FaceControllerVerdictsOnPictures) {
         config->cameraDescription.lensDirection = platform::CameraLensDirection::front;
         std::vector<std::string> detections, liveness;
         FaceValidation controller(
-            environment(), config,
+            realEnvironment(), config,
             [&](const std::vector<Detection>&, const QImage&, bool, const std::string& name,
                 const std::string&, double) { detections.push_back(name); },
             [&](bool, const std::string& name, const std::string&) { liveness.push_back(name); });
@@ -199,7 +182,7 @@ TEST_F(ModelTest, CardControllerVerdictsOnColouredCards) {
     config->screenSize = {390, 844};
     config->maskView = {16, 210, 358, 228};
     auto callBack = std::make_shared<RecordingCallBack>();
-    CardValidation controller(environment(), config, callBack);
+    CardValidation controller(realEnvironment(), config, callBack);
     controller.detect(testing::bgraFrame(plain(Qt::blue, 720, 1280)));
     ASSERT_EQ(callBack->results.size(), 1u);
     EXPECT_FALSE(callBack->results[0]);  // the model loads once the loop turns
@@ -222,7 +205,7 @@ TEST_F(ModelTest, MissingModelsAreLoggedOnceAndDropFrames) {
     config->maskView = {0, 0, 512, 512};
     int callbacks = 0;
     FaceValidation controller(
-        environment("/nonexistent"), config, [&](auto&&...) { ++callbacks; },
+        realEnvironment("/nonexistent"), config, [&](auto&&...) { ++callbacks; },
         [&](auto&&...) { ++callbacks; });
     const auto frame = testing::bgraFrame(facePicture());
     for (int i = 0; i < 5; ++i) {

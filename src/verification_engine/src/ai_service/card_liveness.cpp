@@ -16,15 +16,14 @@ GpuDelegateSettings CardLiveness::gpuSettings() {
     };
 }
 
-CardLiveness::CardLiveness(const EngineEnvironment& env) : _classifier(env, nullptr, false) {
+CardLiveness::CardLiveness(const EngineEnvironment& env) : ImageClassifier(env, nullptr, false) {
     InterpreterOptions options;
     if (env.platform->isAndroid()) {
         options.gpuDelegate = gpuSettings();
     }
-    _classifier.slot().loadInBackground(
-        env, modelPath, options, [](const ModelInterpreter& interpreter) {
-            ImageClassifier::checkContract(interpreter, cardModelClassCount);
-        });
+    slot().loadInBackground(env, modelPath, options, [](const ModelInterpreter& interpreter) {
+        ImageClassifier::checkContract(interpreter, cardModelClassCount);
+    });
 }
 
 }  // namespace verification_engine

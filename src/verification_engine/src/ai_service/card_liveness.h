@@ -6,7 +6,7 @@
 
 namespace verification_engine {
 
-class CardLiveness {
+class CardLiveness : public ImageClassifier {
 public:
     static constexpr const char* modelPath =
         "models/"
@@ -17,14 +17,6 @@ public:
 
     // Loads the model asset in the background, with the GPU delegate on Android.
     explicit CardLiveness(const EngineEnvironment& env);
-
-    ModelInterpreter* interpreter() const { return _classifier.interpreter(); }
-    std::optional<std::vector<float>> predict(const QImage& image) {
-        return _classifier.predict(image);
-    }
-
-private:
-    ImageClassifier _classifier;
 };
 
 }  // namespace verification_engine

@@ -57,11 +57,8 @@ Detector::Detector(const EngineEnvironment& env, ModelInterpreter* interpreter)
     : _log(env.log), _slot(interpreter) {}
 
 std::optional<std::vector<Detection>> Detector::predict(const QImage& image) {
-    ModelInterpreter* interpreter = _slot.interpreter();
+    ModelInterpreter* interpreter = _slot.interpreterForRun(_log);
     if (interpreter == nullptr) {
-        if (_log) {
-            _log("Interpreter not initialized");
-        }
         return std::nullopt;
     }
     if (image.isNull()) {

@@ -2,17 +2,17 @@
 
 namespace verification_engine {
 
-FaceLiveness::FaceLiveness(const EngineEnvironment& env) : _classifier(env, nullptr, true) {
+FaceLiveness::FaceLiveness(const EngineEnvironment& env) : ImageClassifier(env, nullptr, true) {
     if (env.platform->isAndroid()) {
         env.print("init model");
     }
-    _classifier.slot().loadInBackground(env, modelPath, InterpreterOptions{},
-                                        [](const ModelInterpreter& interpreter) {
-                                            ImageClassifier::checkContract(interpreter, {});
-                                        });
+    slot().loadInBackground(env, modelPath, InterpreterOptions{},
+                            [](const ModelInterpreter& interpreter) {
+                                ImageClassifier::checkContract(interpreter, {});
+                            });
 }
 
 FaceLiveness::FaceLiveness(const EngineEnvironment& env, ModelInterpreter* interpreter)
-    : _classifier(env, interpreter, true) {}
+    : ImageClassifier(env, interpreter, true) {}
 
 }  // namespace verification_engine

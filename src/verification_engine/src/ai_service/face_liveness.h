@@ -6,7 +6,7 @@
 
 namespace verification_engine {
 
-class FaceLiveness {
+class FaceLiveness : public ImageClassifier {
 public:
     static constexpr const char* modelPath =
         "models/Faceliveness_mobilenetv2_0.25_mymodel_3_train_01042022_export_01042022.tflite";
@@ -15,14 +15,6 @@ public:
     explicit FaceLiveness(const EngineEnvironment& env);
     // Uses an interpreter created elsewhere; nothing is loaded (the worker side).
     FaceLiveness(const EngineEnvironment& env, ModelInterpreter* interpreter);
-
-    ModelInterpreter* interpreter() const { return _classifier.interpreter(); }
-    std::optional<std::vector<float>> predict(const QImage& image) {
-        return _classifier.predict(image);
-    }
-
-private:
-    ImageClassifier _classifier;
 };
 
 }  // namespace verification_engine

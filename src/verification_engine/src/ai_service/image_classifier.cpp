@@ -50,11 +50,8 @@ void ImageClassifier::checkContract(const ModelInterpreter& interpreter,
 }
 
 std::optional<std::vector<float>> ImageClassifier::predict(const QImage& image) {
-    ModelInterpreter* interpreter = _slot.interpreter();
+    ModelInterpreter* interpreter = _slot.interpreterForRun(_log);
     if (interpreter == nullptr) {
-        if (_log) {
-            _log("Interpreter not initialized");
-        }
         return std::nullopt;
     }
     if (image.isNull()) {

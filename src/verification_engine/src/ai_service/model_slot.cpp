@@ -11,6 +11,14 @@ ModelInterpreter* ModelSlot::interpreter() const {
     return _owned ? _owned->interpreter.get() : nullptr;
 }
 
+ModelInterpreter* ModelSlot::interpreterForRun(const LogSink& log) const {
+    ModelInterpreter* ready = interpreter();
+    if (ready == nullptr && log) {
+        log("Interpreter not initialized");
+    }
+    return ready;
+}
+
 void ModelSlot::loadInBackground(const EngineEnvironment& env, const QString& modelPath,
                                  InterpreterOptions options,
                                  std::function<void(const ModelInterpreter&)> check) {

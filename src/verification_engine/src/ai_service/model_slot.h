@@ -17,6 +17,8 @@ public:
 
     // None until loading has ended, and for good when it failed.
     ModelInterpreter* interpreter() const;
+    // The same, logging "Interpreter not initialized" when there is none.
+    ModelInterpreter* interpreterForRun(const LogSink& log) const;
 
     // Reads "assets/<modelPath>" and creates the interpreter once the UI loop turns; never
     // waited for, never retried. `check` may refuse a model that does not fit its caller.
