@@ -323,6 +323,9 @@ TEST_F(FaceValidationTest, AndroidFramesAreTurnedBeforeTheSearch) {
     auto controller = makeController();
     offerUntilAnswered(*controller);
     EXPECT_EQ(detections.back().maskSize, QSize(32, 64));
+    // The GPU delegate is for the card model alone.
+    EXPECT_FALSE(factory->lastOptions["liveness"].gpuDelegate);
+    EXPECT_FALSE(factory->lastOptions["detector"].gpuDelegate);
 }
 
 int threadCount() {
