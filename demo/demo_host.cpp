@@ -1,12 +1,14 @@
 #include "demo/demo_host.h"
 
 #include "demo/protocol_output.h"
+#include "platform/camera/camera_factory.h"
 
 #include <QFile>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <unistd.h>
+#include <algorithm>
 #include <cstdio>
 
 namespace demo {
@@ -69,6 +71,15 @@ std::optional<QByteArray> DemoHost::settingsMessage() {
 }
 
 bool DemoHost::start() {
+    // A settings file the host cannot send ends the demo before anything starts.
+    std::optional<QByteArray> settings;
+    if (!_options.configFile.isEmpty()) {
+        settings = settingsMessage();
+        if (!settings) {
+            return false;
+        }
+    }
+
     onboarding::DeploymentSettings deployment;
     if (_sandbox.start(sandboxProgram())) {
         // Every environment points at the sandbox: the demo never reaches a real service.
@@ -81,12 +92,8 @@ bool DemoHost::start() {
              _sandbox.errorString());
     }
 
-    std::optional<QByteArray> settings;
-    if (!_options.noConfig) {
+    if (!_options.noConfig && _options.configFile.isEmpty()) {
         settings = settingsMessage();
-        if (!settings) {
-            return false;
-        }
     }
 
     if (!_options.screenshotsDir.isEmpty()) {
@@ -102,6 +109,10 @@ bool DemoHost::start() {
     _window->setFixedSize(kPhoneWidth, kPhoneHeight);
     auto* layout = new QVBoxLayout(_window.get());
     layout->setContentsMargins(0, 0, 0, 0);
+
+    if (!makeCamera()) {
+        return false;
+    }
 
     onboarding::OnboardingServices services;
     services.hostBridge = &_bridge;
@@ -127,6 +138,36 @@ bool DemoHost::start() {
                                 {"argument", message.toStdString()}};
             _bridge.receiveLine(platform::jsonToText(call));
         });
+    }
+    return true;
+}
+
+bool DemoHost::makeCamera() {
+    platform::CameraServiceChoice choice;
+    choice.kind = _options.camera;
+    // A lens the command line leaves out films the demo's own scene.
+    const QStringList defaults = platform::defaultDemoScenes(
+        QStringLiteral(ONBOARDING_DEMO_SCENE_DIR "/card-front.png"),
+        QStringLiteral(ONBOARDING_DEMO_SHARED_DIR "/fixtures/face.png"));
+    for (const QString& scene : defaults) {
+        const QString lens = scene.section(QLatin1Char('='), 0, 0) + QLatin1Char('=');
+        const bool named =
+            std::any_of(_options.scenes.begin(), _options.scenes.end(),
+                        [&](const QString& given) { return given.startsWith(lens); });
+        if (!named) {
+            choice.scenes << scene;
+        }
+    }
+    choice.scenes << _options.scenes;
+    // The desktop, neither phone, gets the frame layout of the phones that are not iOS.
+    choice.operatingSystem = _options.platform == platform::OperatingSystem::ios
+                                 ? platform::OperatingSystem::ios
+                                 : platform::OperatingSystem::android;
+    QString error;
+    _camera = platform::makeCameraService(choice, &error);
+    if (!_camera) {
+        warn(QStringLiteral("camera: ") + error);
+        return false;
     }
     return true;
 }

@@ -39,6 +39,7 @@ public:
 
 private:
     std::optional<QByteArray> settingsMessage();
+    bool makeCamera();
     void reportRoute(const QString& name);
 
     DemoOptions _options;

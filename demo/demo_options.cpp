@@ -49,6 +49,8 @@ QString demoHelpText() {
         "  --platform ios|android the platform the module believes it runs on\n"
         "  --camera desktop|simulated  the camera service (default simulated)\n"
         "  --scene back=FILE, --scene front=FILE  what the simulated cameras film\n"
+        "                         (default: a drawn card on the back camera, the face\n"
+        "                         fixture on the front one; more forms in camera_factory.h)\n"
         "  --offscreen            no window on screen\n"
         "  --screenshots DIR      a PNG each time the top route changes\n"
         "  --exit-after MS        end the demo after MS milliseconds\n"
@@ -130,16 +132,11 @@ ParsedOptions parseDemoOptions(const QStringList& arguments) {
             }
             options.camera = value;
         } else if (is("--scene")) {
-            QString side, file;
+            // The camera factory checks the scene itself when the demo starts.
             if (!takeValue(arguments, i, QStringLiteral("--scene"), value, error)) {
                 return parsed;
             }
-            if (!splitPair(value, side, file) ||
-                (side != QLatin1String("back") && side != QLatin1String("front"))) {
-                error = QStringLiteral("--scene takes back=FILE or front=FILE, not ") + value;
-                return parsed;
-            }
-            (side == QLatin1String("back") ? options.backScene : options.frontScene) = file;
+            options.scenes << value;
         } else {
             error = QStringLiteral("unknown option ") + argument;
             return parsed;

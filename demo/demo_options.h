@@ -21,8 +21,8 @@ struct DemoOptions {
     QString screenshotsDir;
     std::optional<int> exitAfterMs;
     QString camera = QStringLiteral("simulated");  // --camera desktop|simulated
-    QString backScene;                             // --scene back=FILE
-    QString frontScene;                            // --scene front=FILE
+    // --scene values in order ("back=FILE", "front=FILE", … as the camera factory reads them).
+    QStringList scenes;
 };
 
 struct ParsedOptions {
