@@ -53,8 +53,8 @@ void ToastSheet::placeBox() {
         std::min(_label->heightForWidth(textWidth) > 0 ? _label->heightForWidth(textWidth)
                                                        : metrics.height(),
                  area.height() - 2 * kPaddingY);
-    const QRect text(area.center().x() - textWidth / 2, area.center().y() - textHeight / 2,
-                     textWidth, textHeight);
+    const QRect text(area.left() + (area.width() - textWidth) / 2,
+                     area.top() + (area.height() - textHeight) / 2, textWidth, textHeight);
     _label->setGeometry(text);
 }
 

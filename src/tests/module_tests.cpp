@@ -1,0 +1,165 @@
+// Start-up and the waiting screen's "config" channel, through the host bridge double.
+#include "app/placeholder_page.h"
+#include "app/state_models.h"
+#include "helpers/navigator_helper.h"
+#include "module_fixture.h"
+#include "splash/splash_screen.h"
+#include "splash/splash_screen_notifier.h"
+#include "step_one/ekyc_step_one_notifier.h"
+#include "step_three/ekyc_step_three_liveness_notifier.h"
+#include "step_two/ekyc_step_two_notifier.h"
+#include "test_support/screenshot.h"
+
+namespace onboarding {
+namespace {
+
+using platform::HostAnswer;
+using platform::HostValue;
+
+EKycStepOneNotifier& stepOne() {
+    return StateModels::of<EKycStepOneNotifier>();
+}
+
+TEST_F(ModuleTest, StartsOnTheWaitingScreenWithTheCameraList) {
+    start();
+    EXPECT_EQ(topName(), "/");
+    auto* splash = qobject_cast<SplashScreen*>(top());
+    ASSERT_TRUE(splash);
+    EXPECT_TRUE(splash->isVisible());
+    EXPECT_EQ(stepOne().cameras(), cameraService.cameras);
+    EXPECT_TRUE(NavigatorHelper::routingHistory().isEmpty());
+    EXPECT_TRUE(bridge.hasMethodCallHandler("config"));
+    EXPECT_FALSE(test_support::saveScreenshot(module->view(), "waiting_screen").isEmpty());
+}
+
+TEST_F(ModuleTest, CameraFailureIsLoggedAndTheModuleStillStarts) {
+    cameraService.listError = platform::CameraError{"CameraAccessDenied", "camera access denied"};
+    start();
+    EXPECT_TRUE(log.contains("Error in fetching the cameras: camera access denied"));
+    EXPECT_EQ(topName(), "/");
+    EXPECT_TRUE(stepOne().cameras().empty());
+}
+
+TEST_F(ModuleTest, StateModelsAreCreatedOnFirstUseAndShared) {
+    start();
+    StateModels* models = StateModels::current();
+    ASSERT_TRUE(models);
+    EXPECT_EQ(models->registeredCount(), 11);
+    EXPECT_TRUE(models->isCreated<EKycStepOneNotifier>());  // the waiting screen asked first
+    EXPECT_FALSE(models->isCreated<EKycStepTwoNotifier>());
+    EKycStepTwoNotifier* first = &StateModels::of<EKycStepTwoNotifier>();
+    EXPECT_EQ(first, &StateModels::of<EKycStepTwoNotifier>());
+    const auto& liveness = StateModels::of<EKycStepThreeLivenessNotifier>();
+    EXPECT_EQ(liveness.captureButtonState, 1);
+    EXPECT_TRUE(liveness.livenessMessage.isEmpty());
+    EXPECT_FALSE(models->isCreated<SplashScreenNotifier>());
+}
+
+TEST_F(ModuleTest, SettingsMessageStoresEverythingAndOpensTheRoute) {
+    start();
+    log.clear();
+    const auto answer = sendConfig(
+        R"({"partner_code":"PARTNER","color":"#1A2B3C","language":"en","tarsk_token_key":"KEY-SECRET",)"
+        R"("tarsk_xcsrf_token":"CSRF-SECRET","logo_ratio":2,"screen_id":"/capture_liveness"})");
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(*answer, HostAnswer::success());
+    EXPECT_EQ(topName(), "/capture_liveness");
+    EXPECT_TRUE(test_support::showsText(top(), "CaptureLiveness"));
+    EXPECT_EQ(stepOne().partnerCode(), "PARTNER");
+    EXPECT_EQ(AppConfig::instance().partnerCode(), "PARTNER");
+    EXPECT_EQ(AppConfig::instance().getColor().rgba(), 0xFF1A2B3Cu);
+    EXPECT_EQ(AppConfig::instance().logoRatio(), 2.0);
+    EXPECT_EQ(AppConfig::instance().tarskTokenKey(), "KEY-SECRET");
+    EXPECT_EQ(NavigatorHelper::routingHistory(), QStringList{"/capture_liveness"});
+    EXPECT_EQ(log.lines().mid(0, 2), (QStringList{"COME ------", "Call method: set_config"}));
+    EXPECT_EQ(log.startingWith("SET-CONFIG result ").size(), 1);
+    EXPECT_FALSE(log.text().contains("SECRET"));
+}
+
+TEST_F(ModuleTest, MessageWithoutPartnerCodeOrScreenOpensStepOne) {
+    start();
+    ASSERT_TRUE(sendConfig("{}")->isSuccess());
+    EXPECT_EQ(topName(), "/step_one");
+    EXPECT_EQ(stepOne().partnerCode(), "");
+    EXPECT_FALSE(AppConfig::instance().partnerCode());
+}
+
+TEST_F(ModuleTest, UnknownScreenShowsTheNoRoutePage) {
+    start();
+    ASSERT_TRUE(sendConfig(R"({"screen_id":"/somewhere"})")->isSuccess());
+    auto* page = qobject_cast<UnknownRoutePage*>(top());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->text(), "No route defined for /somewhere");
+}
+
+TEST_F(ModuleTest, BadSettingsMessagesAreRefusedAndChangeNothing) {
+    start();
+    stepOne().setPartnerCode("EARLIER");
+    const HostValue bad[] = {
+        HostValue(),
+        HostValue(42),
+        HostValue::map({{"screen_id", "/step_two"}}),
+        HostValue("not json at all"),
+        HostValue(R"([{"screen_id":"/step_two"}])"),
+        HostValue(R"({"partner_code": 7, "screen_id":"/step_two"})"),
+        HostValue(R"({"partner_code":"NEW","screen_id": ["/step_two"]})"),
+    };
+    for (const HostValue& argument : bad) {
+        const auto answer = sendConfig(argument);
+        ASSERT_TRUE(answer) << argument.debugString().toStdString();
+        EXPECT_TRUE(answer->isError()) << argument.debugString().toStdString();
+        EXPECT_EQ(topName(), "/");
+        EXPECT_TRUE(top()->isVisible());
+        EXPECT_EQ(stepOne().partnerCode(), "EARLIER");
+        EXPECT_FALSE(AppConfig::instance().partnerCode());
+        EXPECT_FALSE(AppConfig::instance().logo());
+        EXPECT_TRUE(NavigatorHelper::routingHistory().isEmpty());
+    }
+    // The waiting screen still takes a good message afterwards.
+    EXPECT_TRUE(sendConfig(R"({"screen_id":"/step_two"})")->isSuccess());
+    EXPECT_EQ(topName(), "/step_two");
+}
+
+TEST_F(ModuleTest, OtherMethodsGetAnEmptySuccessAndChangeNothing) {
+    start();
+    log.clear();
+    const auto answer = bridge.callModule("config", "get_config", HostValue("{}"));
+    EXPECT_EQ(answer, HostAnswer::success());
+    EXPECT_EQ(log.lines(), (QStringList{"COME ------", "Call method: get_config"}));
+    EXPECT_EQ(topName(), "/");
+}
+
+TEST_F(ModuleTest, SecondMessageWithoutAWaitingScreenIsRefused) {
+    start();
+    ASSERT_TRUE(sendConfig(R"({"partner_code":"FIRST"})")->isSuccess());
+    const auto answer = sendConfig(R"({"partner_code":"SECOND","screen_id":"/step_two"})");
+    ASSERT_TRUE(answer);
+    EXPECT_TRUE(answer->isError());
+    EXPECT_EQ(topName(), "/step_one");
+    EXPECT_EQ(AppConfig::instance().partnerCode(), "FIRST");
+    EXPECT_EQ(stepOne().partnerCode(), "FIRST");
+}
+
+TEST_F(ModuleTest, ANewWaitingScreenTakesANewMessageThatReplacesEverything) {
+    start();
+    ASSERT_TRUE(sendConfig(R"({"partner_code":"FIRST","env":"dev","language":"en"})")->isSuccess());
+    NavigatorHelper::pushNamed(top(), "/");  // a screen returns to the waiting screen
+    test_support::settle();
+    EXPECT_TRUE(qobject_cast<SplashScreen*>(top()));
+    ASSERT_TRUE(sendConfig(R"({"env":"pilot","screen_id":"/capture_front_id"})")->isSuccess());
+    EXPECT_EQ(topName(), "/capture_front_id");
+    EXPECT_EQ(AppConfig::instance().env(), "pilot");
+    EXPECT_FALSE(AppConfig::instance().partnerCode());
+    EXPECT_FALSE(AppConfig::instance().language());
+    EXPECT_EQ(stepOne().partnerCode(), "");
+}
+
+TEST_F(ModuleTest, HostMayDeleteTheViewBeforeTheModule) {
+    start();
+    delete module->view();
+    EXPECT_EQ(module->view(), nullptr);
+    module.reset();
+}
+
+}  // namespace
+}  // namespace onboarding

@@ -1,0 +1,27 @@
+// Showing and driving widgets under the offscreen platform.
+#pragma once
+
+#include <QPoint>
+#include <QSize>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+namespace test_support {
+
+// A phone's screen in logical units.
+inline constexpr QSize kPhoneSize{390, 844};
+
+// Resizes, shows and waits until the widget is exposed.
+void showOffscreen(QWidget* widget, QSize size = kPhoneSize);
+// Runs the event loop (deferred deletions included) until nothing is left to do.
+void settle();
+// Runs the event loop until the condition holds or the time is up; true when it held.
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
+// A real press and release at the widget's centre (or at `pos` in its coordinates).
+void click(QWidget* widget, QPoint pos = {});
+// The texts of the visible labels and buttons below the root, in tree order.
+QStringList visibleTexts(const QWidget* root);
+bool showsText(const QWidget* root, const QString& text);
+
+}  // namespace test_support
