@@ -123,8 +123,9 @@ public:
     QString tarskTokenKey() const;
     QString tarskCsrfToken() const;
 
-    // An identity-card number whose registration resumes at that progress code ("" for a new
-    // application, "1", "2", "3-0" … "4-2", or any other text the service may answer).
+    // An identity-card number whose confirmed registration answers that progress code: "" (a
+    // new application), "1", "2", "3-0", "3-1", "3-2", "3-3", "4-1" or "4-2"; the empty text for
+    // any other code (a canned answer serves those).
     static QString pidResumingAt(const QString& lastStep);
 
     // Replaces any fault on that path. Each call returns only after the sandbox applied it.
