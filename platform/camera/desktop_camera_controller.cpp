@@ -37,14 +37,18 @@ DesktopCameraController::DesktopCameraController(CameraDescription camera, Resol
     connect(&_openTimeout, &QTimer::timeout, this, [this] {
         finishInitialize(error("cameraTimeout", QStringLiteral("The camera did not open")));
     });
+    _frameSlot->owner = this;
     connect(
         &_sink, &QVideoSink::videoFrameChanged, this,
-        [this](const QVideoFrame& frame) {
-            std::lock_guard lock(_frameMutex);
-            _newestFrame = frame;
-            if (!_deliveryQueued) {
-                _deliveryQueued = true;
-                QMetaObject::invokeMethod(this, &DesktopCameraController::deliverNewestFrame,
+        [slot = _frameSlot](const QVideoFrame& frame) {
+            std::lock_guard lock(slot->mutex);
+            if (!slot->owner) {
+                return;
+            }
+            slot->newest = frame;
+            if (!slot->queued) {
+                slot->queued = true;
+                QMetaObject::invokeMethod(slot->owner, &DesktopCameraController::deliverNewestFrame,
                                           Qt::QueuedConnection);
             }
         },
@@ -85,6 +89,10 @@ DesktopCameraController::DesktopCameraController(CameraDescription camera, Resol
 }
 
 DesktopCameraController::~DesktopCameraController() {
+    {
+        std::lock_guard lock(_frameSlot->mutex);
+        _frameSlot->owner = nullptr;
+    }
     _released = true;
     if (_recorder.recorderState() != QMediaRecorder::StoppedState) {
         _recorder.stop();
@@ -93,7 +101,6 @@ DesktopCameraController::~DesktopCameraController() {
     if (_camera) {
         _camera->stop();
     }
-    std::lock_guard lock(_frameMutex);
     _session.setVideoSink(nullptr);
 }
 
@@ -237,9 +244,9 @@ void DesktopCameraController::stopImageStream(StatusCallback done) {
 void DesktopCameraController::deliverNewestFrame() {
     QVideoFrame frame;
     {
-        std::lock_guard lock(_frameMutex);
-        frame = std::exchange(_newestFrame, QVideoFrame());
-        _deliveryQueued = false;
+        std::lock_guard lock(_frameSlot->mutex);
+        frame = std::exchange(_frameSlot->newest, QVideoFrame());
+        _frameSlot->queued = false;
     }
     if (_released || !frame.isValid()) {
         return;

@@ -10,6 +10,7 @@
 #include <QVideoSink>
 
 #include <map>
+#include <memory>
 #include <mutex>
 
 #include "platform/camera/camera_controller.h"
@@ -96,9 +97,15 @@ private:
 
     // The media backend hands frames over on its own thread: only the newest is kept, and one
     // delivery at a time is queued to the UI loop.
-    std::mutex _frameMutex;
-    QVideoFrame _newestFrame;
-    bool _deliveryQueued = false;
+    // The slot outlives the controller, so that a frame arriving while it is destroyed finds
+    // no owner instead of a dangling one.
+    struct FrameSlot {
+        std::mutex mutex;
+        QVideoFrame newest;
+        bool queued = false;
+        DesktopCameraController* owner = nullptr;
+    };
+    std::shared_ptr<FrameSlot> _frameSlot = std::make_shared<FrameSlot>();
 };
 
 }  // namespace platform
