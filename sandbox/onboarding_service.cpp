@@ -165,6 +165,38 @@ Answer OnboardingService::error(const Exchange& ex, int status, const std::strin
     return a;
 }
 
+std::optional<Answer> OnboardingService::readBody(const Exchange& ex, const Keys& keys,
+                                                  Json& body) const {
+    auto parsed = jsonBody(ex);
+    if (!parsed)
+        return error(ex, 400, "BAD_REQUEST", "Dữ liệu yêu cầu không phải JSON");
+    const std::string bad = checkKeys(*parsed, keys);
+    if (!bad.empty())
+        return error(ex, 400, "BAD_REQUEST", "Dữ liệu không hợp lệ: " + bad);
+    body = std::move(*parsed);
+    return std::nullopt;
+}
+
+std::optional<Answer> OnboardingService::checkPassword(const Exchange& ex, std::string& session,
+                                                       int& wrong, const Json& body) const {
+    const std::string given = body["sessionToConfirmed"];
+    if (given.empty() || given != session) {
+        return envelope(ex, "FAIL", "LEAD-08",
+                        "Phiên xác thực OTP không hợp lệ, vui lòng gửi lại mã OTP");
+    }
+    if (body["otp"] != kOneTimePassword) {
+        if (++wrong >= kOtpAttempts) {
+            session.clear();
+            return envelope(
+                ex, "FAIL", "LEAD-07",
+                "Quý khách đã nhập sai OTP quá số lần cho phép, vui lòng gửi lại mã OTP");
+        }
+        return envelope(ex, "FAIL", "LEAD-06", "Mã OTP không chính xác, vui lòng thử lại");
+    }
+    session.clear();  // a password session confirms once
+    return std::nullopt;
+}
+
 std::string OnboardingService::checkHeaders(const Exchange& ex) const {
     const auto clientId = ex.wire.header("clientId");
     if (!clientId || !validChannel(*clientId))
@@ -239,20 +271,19 @@ Answer OnboardingService::updatePhone(const Exchange& ex, Lead*) {
 }
 
 Answer OnboardingService::registration(const Exchange& ex, bool replacePhone) {
-    const auto body = jsonBody(ex);
-    if (!body)
-        return error(ex, 400, "BAD_REQUEST", "Dữ liệu yêu cầu không phải JSON");
-    const std::string bad = checkKeys(*body, withAttribution({{"phone", JsonKind::String},
-                                                              {"pid", JsonKind::String},
-                                                              {"channel", JsonKind::String},
-                                                              {"partnerCode", JsonKind::String},
-                                                              {"referralCode", JsonKind::String},
-                                                              {"campaignId", JsonKind::String}}));
-    if (!bad.empty())
-        return error(ex, 400, "BAD_REQUEST", "Dữ liệu không hợp lệ: " + bad);
-    const std::string phone = (*body)["phone"];
-    const std::string pid = (*body)["pid"];
-    if (!validChannel((*body)["channel"])) {
+    Json b;
+    if (auto refused = readBody(ex,
+                                withAttribution({{"phone", JsonKind::String},
+                                                 {"pid", JsonKind::String},
+                                                 {"channel", JsonKind::String},
+                                                 {"partnerCode", JsonKind::String},
+                                                 {"referralCode", JsonKind::String},
+                                                 {"campaignId", JsonKind::String}}),
+                                b))
+        return *refused;
+    const std::string phone = b["phone"];
+    const std::string pid = b["pid"];
+    if (!validChannel(b["channel"])) {
         return error(ex, 400, "BAD_REQUEST", "Dữ liệu không hợp lệ: \"channel\"");
     }
     // The registration answer always carries "data", also when it refuses.
@@ -299,37 +330,26 @@ Answer OnboardingService::registration(const Exchange& ex, bool replacePhone) {
 }
 
 Answer OnboardingService::confirmFirstOtp(const Exchange& ex, Lead*) {
-    const auto body = jsonBody(ex);
-    if (!body)
-        return error(ex, 400, "BAD_REQUEST", "Dữ liệu yêu cầu không phải JSON");
-    const std::string bad =
-        checkKeys(*body, withAttribution({{"phone", JsonKind::String},
-                                          {"pid", JsonKind::String},
-                                          {"channel", JsonKind::String},
-                                          {"sessionToConfirmed", JsonKind::String},
-                                          {"otp", JsonKind::String},
-                                          {"partnerCode", JsonKind::String},
-                                          {"referralCode", JsonKind::String},
-                                          {"campaignId", JsonKind::String}}));
-    if (!bad.empty())
-        return error(ex, 400, "BAD_REQUEST", "Dữ liệu không hợp lệ: " + bad);
-    const auto found = _leads.find((*body)["pid"].get<std::string>());
-    const std::string session = (*body)["sessionToConfirmed"];
-    if (found == _leads.end() || session.empty() || found->second.otpSession != session) {
+    Json b;
+    if (auto refused = readBody(ex,
+                                withAttribution({{"phone", JsonKind::String},
+                                                 {"pid", JsonKind::String},
+                                                 {"channel", JsonKind::String},
+                                                 {"sessionToConfirmed", JsonKind::String},
+                                                 {"otp", JsonKind::String},
+                                                 {"partnerCode", JsonKind::String},
+                                                 {"referralCode", JsonKind::String},
+                                                 {"campaignId", JsonKind::String}}),
+                                b))
+        return *refused;
+    const auto found = _leads.find(b["pid"].get<std::string>());
+    if (found == _leads.end()) {
         return envelope(ex, "FAIL", "LEAD-08",
                         "Phiên xác thực OTP không hợp lệ, vui lòng gửi lại mã OTP");
     }
     Lead& lead = found->second;
-    if ((*body)["otp"] != kOneTimePassword) {
-        if (++lead.wrongOtp >= kOtpAttempts) {
-            lead.otpSession.clear();
-            return envelope(
-                ex, "FAIL", "LEAD-07",
-                "Quý khách đã nhập sai OTP quá số lần cho phép, vui lòng gửi lại mã OTP");
-        }
-        return envelope(ex, "FAIL", "LEAD-06", "Mã OTP không chính xác, vui lòng thử lại");
-    }
-    lead.otpSession.clear();
+    if (auto refused = checkPassword(ex, lead.otpSession, lead.wrongOtp, b))
+        return *refused;
     const auto scenario = scenarioFor(lead.pid);
     const std::string code = scenario ? scenario->confirmCode : "LEAD-00";
     std::string jwt;
@@ -355,21 +375,20 @@ Answer OnboardingService::confirmFirstOtp(const Exchange& ex, Lead*) {
 }
 
 Answer OnboardingService::searchAccount(const Exchange& ex, Lead* lead) {
-    const auto body = jsonBody(ex);
-    if (!body)
-        return error(ex, 400, "BAD_REQUEST", "Dữ liệu yêu cầu không phải JSON");
-    const std::string bad = checkKeys(
-        *body,
-        {{"range", JsonKind::String}, {"suffix", JsonKind::String}, {"isPhone", JsonKind::Bool}});
-    if (!bad.empty())
-        return error(ex, 400, "BAD_REQUEST", "Dữ liệu không hợp lệ: " + bad);
+    Json b;
+    if (auto refused = readBody(ex,
+                                {{"range", JsonKind::String},
+                                 {"suffix", JsonKind::String},
+                                 {"isPhone", JsonKind::Bool}},
+                                b))
+        return *refused;
     static const std::map<std::string, std::pair<int, int>> ranges = {
         {"3-6", {3, 6}}, {"7-9", {7, 9}}, {"10-12", {10, 12}}, {"13-15", {13, 15}}};
-    const auto range = ranges.find((*body)["range"].get<std::string>());
+    const auto range = ranges.find(b["range"].get<std::string>());
     if (range == ranges.end()) {
         return envelope(ex, "FAIL", "ACC-01", "Độ dài số tài khoản không hợp lệ");
     }
-    const std::string suffix = (*body)["suffix"];
+    const std::string suffix = b["suffix"];
     if (!isDigits(suffix) || static_cast<int>(suffix.size()) > range->second.second) {
         return envelope(ex, "FAIL", "ACC-02", "Số đuôi tài khoản không hợp lệ");
     }
@@ -406,15 +425,12 @@ Answer OnboardingService::searchAccount(const Exchange& ex, Lead* lead) {
 }
 
 Answer OnboardingService::selectAccount(const Exchange& ex, Lead* lead) {
-    const auto body = jsonBody(ex);
-    if (!body)
-        return error(ex, 400, "BAD_REQUEST", "Dữ liệu yêu cầu không phải JSON");
-    const std::string bad =
-        checkKeys(*body, {{"accountNumber", JsonKind::String}, {"isPhone", JsonKind::Bool}});
-    if (!bad.empty())
-        return error(ex, 400, "BAD_REQUEST", "Dữ liệu không hợp lệ: " + bad);
-    const std::string account = (*body)["accountNumber"];
-    const bool isPhone = (*body)["isPhone"];
+    Json b;
+    if (auto refused =
+            readBody(ex, {{"accountNumber", JsonKind::String}, {"isPhone", JsonKind::Bool}}, b))
+        return *refused;
+    const std::string account = b["accountNumber"];
+    const bool isPhone = b["isPhone"];
     if (isPhone ? account != lead->phone
                 : (!isDigits(account) || account.size() < 3 || account.size() > 15)) {
         return envelope(ex, "FAIL", "ACC-03", "Số tài khoản không hợp lệ");
@@ -656,9 +672,6 @@ Answer OnboardingService::leadInfo42(const Exchange& ex, Lead* lead) {
 }
 
 Answer OnboardingService::submit41(const Exchange& ex, Lead* lead) {
-    const auto body = jsonBody(ex);
-    if (!body)
-        return error(ex, 400, "BAD_REQUEST", "Dữ liệu yêu cầu không phải JSON");
     std::vector<std::pair<const char*, JsonKind>> keys = {{"gender", JsonKind::String},
                                                           {"isUSCitizen", JsonKind::Bool}};
     for (const char* k : {"residentialProvince", "residentialProvinceCode", "residentialDistrict",
@@ -672,10 +685,9 @@ Answer OnboardingService::submit41(const Exchange& ex, Lead* lead) {
           "currentDistrictCode", "currentWardCode", "currentAddress", "uses"}) {
         keys.emplace_back(k, JsonKind::String);
     }
-    const std::string bad = checkKeys(*body, keys);
-    if (!bad.empty())
-        return error(ex, 400, "BAD_REQUEST", "Dữ liệu không hợp lệ: " + bad);
-    const Json& b = *body;
+    Json b;
+    if (auto refused = readBody(ex, keys, b))
+        return *refused;
     if (b["gender"] != "0" && b["gender"] != "1") {
         return envelope(ex, "FAIL", "INFO-01", "Giới tính không hợp lệ");
     }
@@ -707,9 +719,6 @@ Answer OnboardingService::submit41(const Exchange& ex, Lead* lead) {
 }
 
 Answer OnboardingService::submit42(const Exchange& ex, Lead* lead) {
-    const auto body = jsonBody(ex);
-    if (!body)
-        return error(ex, 400, "BAD_REQUEST", "Dữ liệu yêu cầu không phải JSON");
     std::vector<std::pair<const char*, JsonKind>> keys;
     for (const char* k :
          {"answerQuestion", "cardRegister", "daoCode", "email", "emailRegisterLuma"}) {
@@ -727,10 +736,9 @@ Answer OnboardingService::submit42(const Exchange& ex, Lead* lead) {
           "receiveCardBranchDistrictCode", "receiveCardBranchName"}) {
         keys.emplace_back(k, JsonKind::String);
     }
-    const std::string bad = checkKeys(*body, keys);
-    if (!bad.empty())
-        return error(ex, 400, "BAD_REQUEST", "Dữ liệu không hợp lệ: " + bad);
-    const Json& b = *body;
+    Json b;
+    if (auto refused = readBody(ex, keys, b))
+        return *refused;
     if (b["userNameRegisterLuma"].get<std::string>().empty()) {
         return envelope(ex, "FAIL", "SVC-01", "Vui lòng nhập tên đăng nhập");
     }
@@ -796,28 +804,12 @@ Answer OnboardingService::finalOtp(const Exchange& ex, Lead* lead) {
 }
 
 Answer OnboardingService::confirmFinalOtp(const Exchange& ex, Lead* lead) {
-    const auto body = jsonBody(ex);
-    if (!body)
-        return error(ex, 400, "BAD_REQUEST", "Dữ liệu yêu cầu không phải JSON");
-    const std::string bad =
-        checkKeys(*body, {{"sessionToConfirmed", JsonKind::String}, {"otp", JsonKind::String}});
-    if (!bad.empty())
-        return error(ex, 400, "BAD_REQUEST", "Dữ liệu không hợp lệ: " + bad);
-    const std::string session = (*body)["sessionToConfirmed"];
-    if (session.empty() || session != lead->finalOtpSession) {
-        return envelope(ex, "FAIL", "LEAD-08",
-                        "Phiên xác thực OTP không hợp lệ, vui lòng gửi lại mã OTP");
-    }
-    if ((*body)["otp"] != kOneTimePassword) {
-        if (++lead->wrongFinalOtp >= kOtpAttempts) {
-            lead->finalOtpSession.clear();
-            return envelope(
-                ex, "FAIL", "LEAD-07",
-                "Quý khách đã nhập sai OTP quá số lần cho phép, vui lòng gửi lại mã OTP");
-        }
-        return envelope(ex, "FAIL", "LEAD-06", "Mã OTP không chính xác, vui lòng thử lại");
-    }
-    lead->finalOtpSession.clear();
+    Json b;
+    if (auto refused =
+            readBody(ex, {{"sessionToConfirmed", JsonKind::String}, {"otp", JsonKind::String}}, b))
+        return *refused;
+    if (auto refused = checkPassword(ex, lead->finalOtpSession, lead->wrongFinalOtp, b))
+        return *refused;
     lead->finished = true;
     lead->lastStep = "5";
     const Json& f = lead->form42;

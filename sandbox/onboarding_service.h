@@ -3,11 +3,15 @@
 // final confirmation, with the state of every application kept in memory.
 #pragma once
 
+#include "sandbox/checks.h"
 #include "sandbox/service.h"
 
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace sandbox {
 
@@ -56,6 +60,12 @@ private:
     Answer fail(const Exchange& ex, const std::string& code, const std::string& message) const {
         return envelope(ex, "FAIL", code, message);
     }
+    using Keys = std::vector<std::pair<const char*, JsonKind>>;
+    // The request's JSON object with every key of its type, or the answer that refuses it.
+    std::optional<Answer> readBody(const Exchange& ex, const Keys& keys, Json& body) const;
+    // Spends one try of a password session; the refusing answer, or nothing when confirmed.
+    std::optional<Answer> checkPassword(const Exchange& ex, std::string& session, int& wrong,
+                                        const Json& body) const;
     std::string checkHeaders(const Exchange& ex) const;
     Lead* leadForBearer(const Exchange& ex);
     Json stepOneData(const Lead& lead, const std::string& jwt) const;
