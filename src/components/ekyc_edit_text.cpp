@@ -56,6 +56,11 @@ void EKycLineEdit::inputMethodEvent(QInputMethodEvent* event) {
 
 void EKycLineEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
+    // The window going to the background (or closing) keeps the field's focus on a phone; only a
+    // move of the focus inside the module counts as leaving the field.
+    if (event->reason() == Qt::ActiveWindowFocusReason) {
+        return;
+    }
     _preedit.clear();
     emit focusLost();
 }

@@ -129,6 +129,12 @@ QString EKycOtp::messageText() const {
 }
 
 void EKycOtp::build() {
+    // A screen that is covered or closing rebuilds once it shows again.
+    if (_back && !isVisible()) {
+        _stale = true;
+        return;
+    }
+    _stale = false;
     _message->setText(messageText());
     _countdown->setText(
         QStringLiteral("Mã OTP sẽ hết hạn sau<span style=\"color:%1\"> %2 </span>giây")
@@ -203,6 +209,13 @@ void EKycOtp::onConfirmPressed() {
         _otp.stepOneConfirmOTP(this);
     } else if (_otpType == kStepFour) {
         _otp.stepFourConfirmOTP(this);
+    }
+}
+
+void EKycOtp::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (_stale) {
+        build();
     }
 }
 

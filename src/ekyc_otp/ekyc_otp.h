@@ -43,6 +43,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void startTimer();
@@ -60,6 +61,7 @@ private:
     Timer _timer;
     int _secondsLeft = kCountdownSeconds;
     bool _canResend = false;
+    bool _stale = false;
 
     QLabel* _message = nullptr;
     EKycOTPEditTexts2* _entry = nullptr;

@@ -83,6 +83,12 @@ EKycStepOne::EKycStepOne(std::vector<platform::CameraDescription> cameras, QWidg
 }
 
 void EKycStepOne::build() {
+    // A screen that is covered or closing rebuilds once it shows again.
+    if (_phone && !isVisible()) {
+        _stale = true;
+        return;
+    }
+    _stale = false;
     EKycStepOneNotifier* model = &_model;
     auto* phone = new EKycEditTextPhoneNumber(
         [model](const QString& text) { model->setPhoneNumber(text); }, _model.phoneNumberError(),
@@ -115,6 +121,13 @@ void EKycStepOne::build() {
     retire(oldPhone);
     retire(oldId);
     retire(oldSubmit);
+}
+
+void EKycStepOne::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (_stale) {
+        build();
+    }
 }
 
 bool EKycStepOne::eventFilter(QObject* watched, QEvent* event) {

@@ -32,6 +32,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // Every notification of the model re-creates the fields and the button from its values.
@@ -45,6 +46,7 @@ private:
     EKycEditText* _idNumber = nullptr;
     EKycButtonAction* _submit = nullptr;
     bool _closePending = false;
+    bool _stale = false;
 };
 
 }  // namespace onboarding

@@ -315,9 +315,9 @@ TEST(EditText, TitleOnlyWhenGivenAndDisabledFieldTakesNothing) {
 }
 
 TEST(PhoneField, CounterFollowsTheDigitsAndTheErrorStaysWhileTyping) {
-    Screen screen;
     std::vector<QString> changes;
     int lostFocus = 0;
+    Screen screen;
     auto* field = screen.add(new EKycEditTextPhoneNumber(
         [&](const QString& t) { changes.push_back(t); },
         QStringLiteral("Định dạng số điện thoại không đúng, vui lòng thử lại."),
@@ -347,10 +347,11 @@ TEST(PhoneField, CounterFollowsTheDigitsAndTheErrorStaysWhileTyping) {
 }
 
 TEST(TextField, ReplacementKeepsFocusCaretAndComposition) {
-    Screen screen;
+    // The counters outlive the screen: its fields may report a focus loss while it closes.
     int lostFocus = 0;
     EKycEditText::Options options;
     options.onEditTextLostFocus = [&] { ++lostFocus; };
+    Screen screen;
     auto* first = screen.add(new EKycEditText(QStringLiteral("Trần"), options));
     first->input()->setFocus();
     QApplication::processEvents();
