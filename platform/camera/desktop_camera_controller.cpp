@@ -1,41 +1,28 @@
 #include "platform/camera/desktop_camera_controller.h"
 
 #include <QCameraDevice>
-#include <QDir>
 #include <QFile>
 #include <QMediaDevices>
 #include <QMediaFormat>
 #include <QUrl>
-#include <QUuid>
 
 #include <cstdlib>
+#include <type_traits>
 
 namespace platform {
-namespace {
-
-CameraError error(const char* code, const QString& description) {
-    return {QString::fromLatin1(code), description};
-}
-
-}  // namespace
 
 DesktopCameraController::DesktopCameraController(CameraDescription camera, ResolutionPreset preset,
                                                  bool enableAudio, OperatingSystem os,
-                                                 QString temporaryDirectory)
-    : _description(std::move(camera)),
-      _preset(preset),
-      _enableAudio(enableAudio),
-      _os(os),
-      _tempDir(temporaryDirectory.isEmpty() ? QDir::tempPath() : temporaryDirectory) {
-    _layout.format =
-        os == OperatingSystem::ios ? ImageFormatGroup::bgra8888 : ImageFormatGroup::yuv420;
+                                                 const QString& temporaryDirectory)
+    : CameraSession(std::move(camera), preset, enableAudio, os, temporaryDirectory) {
     _session.setVideoSink(&_sink);
     _session.setImageCapture(&_imageCapture);
     _session.setRecorder(&_recorder);
     _openTimeout.setSingleShot(true);
     _openTimeout.setInterval(kOpenTimeoutMs);
     connect(&_openTimeout, &QTimer::timeout, this, [this] {
-        finishInitialize(error("cameraTimeout", QStringLiteral("The camera did not open")));
+        answer(_initializing, CameraStatus(cameraError("cameraTimeout",
+                                                       QStringLiteral("The camera did not open"))));
     });
     _frameSlot->owner = this;
     connect(
@@ -54,33 +41,11 @@ DesktopCameraController::DesktopCameraController(CameraDescription camera, Resol
         },
         Qt::DirectConnection);
     connect(&_imageCapture, &QImageCapture::imageSaved, this, [this](int id, const QString& path) {
-        auto it = _pictures.find(id);
-        if (_released || it == _pictures.end()) {
-            return;
-        }
-        Picture picture = std::move(it->second);
-        _pictures.erase(it);
-        CameraValue v = _value;
-        v.isTakingPicture = !_pictures.empty();
-        setValue(v);
-        if (_answers.settle(picture.ticket)) {
-            picture.done({path, std::nullopt});
-        }
+        finishPicture(id, {path, std::nullopt});
     });
     connect(&_imageCapture, &QImageCapture::errorOccurred, this,
             [this](int id, QImageCapture::Error, const QString& text) {
-                auto it = _pictures.find(id);
-                if (_released || it == _pictures.end()) {
-                    return;
-                }
-                Picture picture = std::move(it->second);
-                _pictures.erase(it);
-                CameraValue v = _value;
-                v.isTakingPicture = !_pictures.empty();
-                setValue(v);
-                if (_answers.settle(picture.ticket)) {
-                    picture.done({QString(), error("captureFailed", text)});
-                }
+                finishPicture(id, {QString(), cameraError("captureFailed", text)});
             });
     connect(&_recorder, &QMediaRecorder::recorderStateChanged, this,
             &DesktopCameraController::onRecorderState);
@@ -94,55 +59,40 @@ DesktopCameraController::~DesktopCameraController() {
         _frameSlot->owner = nullptr;
     }
     _released = true;
-    if (_recorder.recorderState() != QMediaRecorder::StoppedState) {
-        _recorder.stop();
-        QFile::remove(_recordingPath);
-    }
+    discardRecording();
     if (_camera) {
         _camera->stop();
     }
     _session.setVideoSink(nullptr);
 }
 
-void DesktopCameraController::setValue(const CameraValue& value) {
-    if (_released || value == _value) {
-        return;
+template <class Callback, class Result>
+void DesktopCameraController::answer(Waiting<Callback>& waiting, Result result) {
+    if constexpr (std::is_same_v<Callback, StatusCallback>) {
+        if (&waiting == &_initializing) {
+            _openTimeout.stop();
+        }
     }
-    _value = value;
-    emit valueChanged();
-}
-
-CameraStatus DesktopCameraController::notReady() const {
-    if (_released) {
-        return cameraReleasedError();
-    }
-    if (!_value.isInitialized) {
-        return error("cameraNotInitialized", QStringLiteral("The camera is not initialised"));
-    }
-    return std::nullopt;
-}
-
-void DesktopCameraController::answerWaiting(Waiting& waiting, CameraStatus status) {
-    Waiting taken = std::exchange(waiting, {});
+    Waiting<Callback> taken = std::exchange(waiting, {});
     if (!taken.done) {
         return;
     }
     // Always on a later turn of the loop: the backend may report inside the call that asked.
-    QTimer::singleShot(0, this, [this, taken, status] {
+    QTimer::singleShot(0, this, [this, taken, result] {
         if (_answers.settle(taken.ticket)) {
-            taken.done(status);
+            taken.done(result);
         }
     });
 }
 
 void DesktopCameraController::initialize(StatusCallback done) {
-    if (CameraStatus failure =
-            _released ? CameraStatus(cameraReleasedError())
-            : (_initializing.done || _value.isInitialized)
-                ? CameraStatus(error("cameraAlreadyInitialized",
-                                     QStringLiteral("The camera is already initialised")))
-                : std::nullopt) {
-        return _answers.later(done, failure);
+    if (_released) {
+        return _answers.later(done, cameraReleasedError());
+    }
+    if (_initializing.done || _value.isInitialized) {
+        return _answers.later(done,
+                              cameraError("cameraAlreadyInitialized",
+                                          QStringLiteral("The camera is already initialised")));
     }
     const QByteArray id = QByteArray::fromStdString(_description.name);
     QCameraDevice device;
@@ -153,20 +103,20 @@ void DesktopCameraController::initialize(StatusCallback done) {
     }
     if (device.isNull()) {
         return _answers.later(
-            done, error("cameraNotFound", QStringLiteral("No camera named %1")
-                                              .arg(QString::fromStdString(_description.name))));
+            done, cameraError("cameraNotFound",
+                              QStringLiteral("No camera named %1").arg(QString::fromUtf8(id))));
     }
     _initializing = {_answers.hold([done] { done(cameraReleasedError()); }), done};
 
     _camera = new QCamera(device, this);
     // The format nearest the preset's size, so that frames and recordings have its size.
     const QSize wanted = presetSize(_preset);
+    auto distance = [&](const QCameraFormat& f) {
+        return std::abs(f.resolution().width() * f.resolution().height() -
+                        wanted.width() * wanted.height());
+    };
     QCameraFormat best;
     for (const QCameraFormat& format : device.videoFormats()) {
-        auto distance = [&](const QCameraFormat& f) {
-            return std::abs(f.resolution().width() * f.resolution().height() -
-                            wanted.width() * wanted.height());
-        };
         if (best.isNull() || distance(format) < distance(best)) {
             best = format;
         }
@@ -181,7 +131,7 @@ void DesktopCameraController::initialize(StatusCallback done) {
             v.isInitialized = true;
             v.previewSize = best.isNull() ? presetSize(_preset) : best.resolution();
             setValue(v);
-            finishInitialize(std::nullopt);
+            answer(_initializing, CameraStatus());
         }
     });
     _session.setCamera(_camera);
@@ -189,18 +139,13 @@ void DesktopCameraController::initialize(StatusCallback done) {
     _camera->start();
 }
 
-void DesktopCameraController::finishInitialize(CameraStatus status) {
-    _openTimeout.stop();
-    answerWaiting(_initializing, status);
-}
-
 void DesktopCameraController::onCameraError(QCamera::Error, const QString& text) {
     if (_released) {
         return;
     }
-    const CameraError failure = error("cameraError", text);
+    const CameraError failure = cameraError("cameraError", text);
     if (_initializing.done) {
-        finishInitialize(failure);
+        answer(_initializing, CameraStatus(failure));
         return;
     }
     CameraValue v = _value;
@@ -208,37 +153,6 @@ void DesktopCameraController::onCameraError(QCamera::Error, const QString& text)
     v.isStreamingImages = false;
     _onFrame = {};
     setValue(v);
-}
-
-void DesktopCameraController::prepareForVideoRecording(StatusCallback done) {
-    _answers.later(done, _released ? CameraStatus(cameraReleasedError()) : std::nullopt);
-}
-
-void DesktopCameraController::startImageStream(FrameCallback onFrame, StatusCallback done) {
-    if (CameraStatus failure = notReady()) {
-        return _answers.later(done, failure);
-    }
-    if (_value.isStreamingImages) {
-        return _answers.later(done,
-                              error("imageStreamAlreadyActive",
-                                    QStringLiteral("The camera is already streaming frames")));
-    }
-    _onFrame = std::move(onFrame);
-    CameraValue v = _value;
-    v.isStreamingImages = true;
-    setValue(v);
-    _answers.later(done, std::nullopt);
-}
-
-void DesktopCameraController::stopImageStream(StatusCallback done) {
-    if (_released) {
-        return _answers.later(done, cameraReleasedError());
-    }
-    _onFrame = {};
-    CameraValue v = _value;
-    v.isStreamingImages = false;
-    setValue(v);
-    _answers.later(done, std::nullopt);
 }
 
 void DesktopCameraController::deliverNewestFrame() {
@@ -252,42 +166,30 @@ void DesktopCameraController::deliverNewestFrame() {
         return;
     }
     const QImage image = frame.toImage().convertToFormat(QImage::Format_RGB32);
-    if (image.isNull()) {
-        return;
+    if (!image.isNull()) {
+        show(image);
     }
-    _preview = image;
-    emit previewImageChanged();
-    if (_onFrame && !_released) {
-        FrameCallback consumer = _onFrame;
-        consumer(_frameMaker.make(image));
-    }
-}
-
-QString DesktopCameraController::temporaryFile(const QString& prefix, const QString& suffix) const {
-    return QDir(_tempDir).filePath(prefix + QUuid::createUuid().toString(QUuid::WithoutBraces) +
-                                   suffix);
 }
 
 void DesktopCameraController::takePicture(FileCallback done) {
-    if (CameraStatus failure = notReady()) {
+    CameraStatus failure = notReady();
+    if (!failure && _value.isTakingPicture) {
+        failure =
+            cameraError("captureAlreadyActive", QStringLiteral("A picture is already being taken"));
+    }
+    if (!failure && !_imageCapture.isReadyForCapture()) {
+        failure = cameraError("captureFailed",
+                              QStringLiteral("The camera is not ready to take a picture"));
+    }
+    if (failure) {
         return _answers.later(done, {QString(), failure});
-    }
-    if (_value.isTakingPicture) {
-        return _answers.later(
-            done, {QString(), error("captureAlreadyActive",
-                                    QStringLiteral("A picture is already being taken"))});
-    }
-    if (!_imageCapture.isReadyForCapture()) {
-        return _answers.later(
-            done, {QString(), error("captureFailed",
-                                    QStringLiteral("The camera is not ready to take a picture"))});
     }
     _imageCapture.setFileFormat(QImageCapture::JPEG);
     const int id =
         _imageCapture.captureToFile(temporaryFile(QStringLiteral("CAP_"), QStringLiteral(".jpg")));
     if (id < 0) {
-        return _answers.later(done,
-                              {QString(), error("captureFailed", _imageCapture.errorString())});
+        return _answers.later(
+            done, {QString(), cameraError("captureFailed", _imageCapture.errorString())});
     }
     _pictures[id] = {_answers.hold([done] { done({QString(), cameraReleasedError()}); }), done};
     CameraValue v = _value;
@@ -295,21 +197,34 @@ void DesktopCameraController::takePicture(FileCallback done) {
     setValue(v);
 }
 
+void DesktopCameraController::finishPicture(int id, CameraFileResult result) {
+    auto it = _pictures.find(id);
+    if (_released || it == _pictures.end()) {
+        return;
+    }
+    Waiting<FileCallback> picture = std::move(it->second);
+    _pictures.erase(it);
+    CameraValue v = _value;
+    v.isTakingPicture = !_pictures.empty();
+    setValue(v);
+    answer(picture, result);
+}
+
 void DesktopCameraController::startVideoRecording(StatusCallback done) {
     if (CameraStatus failure = notReady()) {
         return _answers.later(done, failure);
     }
     if (_value.isRecordingVideo || _startingRecording.done) {
-        return _answers.later(done, error("videoRecordingAlreadyActive",
+        return _answers.later(done,
+                              cameraError("videoRecordingAlreadyActive",
                                           QStringLiteral("A video is already being recorded")));
     }
-    const bool quickTime = _os == OperatingSystem::ios;
     QMediaFormat format;
-    format.setFileFormat(quickTime ? QMediaFormat::QuickTime : QMediaFormat::MPEG4);
+    format.setFileFormat(_os == OperatingSystem::ios ? QMediaFormat::QuickTime
+                                                     : QMediaFormat::MPEG4);
     format.setVideoCodec(QMediaFormat::VideoCodec::H264);
     _recorder.setMediaFormat(format);
-    _recordingPath = temporaryFile(QStringLiteral("REC_"),
-                                   quickTime ? QStringLiteral(".mov") : QStringLiteral(".mp4"));
+    _recordingPath = temporaryFile(QStringLiteral("REC_"), videoSuffix());
     _recorder.setOutputLocation(QUrl::fromLocalFile(_recordingPath));
     _startingRecording = {_answers.hold([done] { done(cameraReleasedError()); }), done};
     _recorder.record();
@@ -321,11 +236,13 @@ void DesktopCameraController::stopVideoRecording(FileCallback done) {
     }
     if (!_value.isRecordingVideo) {
         return _answers.later(
-            done, {QString(),
-                   error("videoRecordingNotActive", QStringLiteral("No video is being recorded"))});
+            done, {QString(), cameraError("videoRecordingNotActive",
+                                          QStringLiteral("No video is being recorded"))});
     }
-    _stopTicket = _answers.hold([done] { done({QString(), cameraReleasedError()}); });
-    _stoppingRecording = done;
+    _stoppingRecording = {_answers.hold([done] {
+                              done({QString(), cameraReleasedError()});
+                          }),
+                          done};
     _recorder.stop();
 }
 
@@ -337,24 +254,19 @@ void DesktopCameraController::onRecorderState(QMediaRecorder::RecorderState stat
     v.isRecordingVideo = state == QMediaRecorder::RecordingState;
     setValue(v);
     if (state == QMediaRecorder::RecordingState) {
-        answerWaiting(_startingRecording, std::nullopt);
+        answer(_startingRecording, CameraStatus());
     }
-    if (state == QMediaRecorder::StoppedState && _stoppingRecording) {
-        FileCallback done = std::exchange(_stoppingRecording, {});
+    if (state == QMediaRecorder::StoppedState && _stoppingRecording.done) {
         const QString path = _recorder.actualLocation().toLocalFile();
-        const int ticket = _stopTicket;
-        QTimer::singleShot(0, this, [this, done, path, ticket] {
-            if (!_answers.settle(ticket)) {
-                return;
-            }
-            if (QFile(path).size() > 0) {
-                done({path, std::nullopt});
-            } else {
-                QFile::remove(path);
-                done({QString(), error("videoRecordingFailed",
-                                       QStringLiteral("The recording wrote no video"))});
-            }
-        });
+        if (QFile(path).size() > 0) {
+            answer(_stoppingRecording, CameraFileResult{path, std::nullopt});
+        } else {
+            QFile::remove(path);
+            answer(_stoppingRecording,
+                   CameraFileResult{QString(),
+                                    cameraError("videoRecordingFailed",
+                                                QStringLiteral("The recording wrote no video"))});
+        }
     }
 }
 
@@ -362,53 +274,42 @@ void DesktopCameraController::onRecorderError(QMediaRecorder::Error, const QStri
     if (_released) {
         return;
     }
-    const CameraError failure = error("videoRecordingFailed", text);
+    const CameraError failure = cameraError("videoRecordingFailed", text);
     // A broken recording leaves nothing behind under its name.
     QFile::remove(_recordingPath);
     if (_startingRecording.done) {
-        answerWaiting(_startingRecording, failure);
-        return;
+        answer(_startingRecording, CameraStatus(failure));
+    } else if (_stoppingRecording.done) {
+        answer(_stoppingRecording, CameraFileResult{QString(), failure});
+    } else {
+        CameraValue v = _value;
+        v.error = failure;
+        v.isRecordingVideo = false;
+        setValue(v);
     }
-    if (_stoppingRecording) {
-        FileCallback done = std::exchange(_stoppingRecording, {});
-        const int ticket = _stopTicket;
-        QTimer::singleShot(0, this, [this, done, ticket, failure] {
-            if (_answers.settle(ticket)) {
-                done({QString(), failure});
-            }
-        });
-        return;
+}
+
+void DesktopCameraController::discardRecording() {
+    if (_recorder.recorderState() != QMediaRecorder::StoppedState) {
+        _recorder.stop();
+        // Unlinked while the backend may still write: nothing stays under its name.
+        QFile::remove(_recordingPath);
     }
-    CameraValue v = _value;
-    v.error = failure;
-    v.isRecordingVideo = false;
-    setValue(v);
 }
 
 void DesktopCameraController::release(std::function<void()> done) {
-    if (!_released) {
-        _released = true;
+    if (beginRelease()) {
         _openTimeout.stop();
-        _onFrame = {};
-        if (_recorder.recorderState() != QMediaRecorder::StoppedState) {
-            _recorder.stop();
-            QFile::remove(_recordingPath);  // a recording cut short is discarded
-        }
+        discardRecording();
         if (_camera) {
             _camera->stop();
         }
-        _value = {};
-        _preview = {};
         _initializing = {};
         _startingRecording = {};
         _stoppingRecording = {};
         _pictures.clear();
-        emit releaseStarted();
-        _answers.releaseAll();
     }
-    if (done) {
-        QTimer::singleShot(0, this, done);
-    }
+    answerRelease(std::move(done));
 }
 
 }  // namespace platform

@@ -45,8 +45,8 @@ std::unique_ptr<CameraController> SimulatedCameraService::createController(
         chosen.scene.openError =
             QStringLiteral("No camera named %1").arg(QString::fromStdString(camera.name));
     }
-    auto controller =
-        std::make_unique<SimulatedCameraController>(this, std::move(chosen), preset, enableAudio);
+    auto controller = std::make_unique<SimulatedCameraController>(_options, std::move(chosen),
+                                                                  preset, enableAudio);
     const QString name = QString::fromStdString(camera.name);
     if (std::find(_disconnected.begin(), _disconnected.end(), name) != _disconnected.end()) {
         controller->disconnectCamera();

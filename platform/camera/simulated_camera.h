@@ -86,7 +86,6 @@ public:
     void disconnectCamera(const QString& cameraName);
 
 private:
-    friend class SimulatedCameraController;
     const SimulatedCamera* find(const QString& cameraName) const;
 
     SimulatedCameraOptions _options;

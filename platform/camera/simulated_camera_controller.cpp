@@ -1,40 +1,27 @@
 #include "platform/camera/simulated_camera_controller.h"
 
-#include <QDir>
-#include <QPointer>
-#include <QUuid>
-
 namespace platform {
 namespace {
 
-CameraError error(const char* code, const QString& description) {
-    return {QString::fromLatin1(code), description};
+CameraError disconnectedError() {
+    return cameraError("cameraDisconnected", QStringLiteral("The camera was disconnected"));
 }
 
-CameraError releasedError() {
-    return cameraReleasedError();
+FrameLayout withOptions(FrameLayout layout, const SimulatedCameraOptions& options) {
+    layout.extraRowPadding = options.extraRowPadding;
+    layout.chromaPixelStride = options.chromaPixelStride;
+    return layout;
 }
 
 }  // namespace
 
-SimulatedCameraController::SimulatedCameraController(SimulatedCameraService* service,
+SimulatedCameraController::SimulatedCameraController(const SimulatedCameraOptions& options,
                                                      SimulatedCamera camera,
                                                      ResolutionPreset preset, bool enableAudio)
-    : _camera(std::move(camera)),
-      _preset(preset),
-      _enableAudio(enableAudio),
-      _os(service->options().operatingSystem) {
-    const SimulatedCameraOptions& options = service->options();
-    _layout.extraRowPadding = options.extraRowPadding;
-    _layout.chromaPixelStride = options.chromaPixelStride;
-    if (_os == OperatingSystem::ios) {
-        _layout.format = ImageFormatGroup::bgra8888;
-    } else {
-        _layout.format = ImageFormatGroup::yuv420;
-        _layout.rotation = (360 - _camera.description.sensorOrientation % 360) % 360;
-    }
-    _frameMaker = FrameMaker(_layout);
-    _tempDir = options.temporaryDirectory.isEmpty() ? QDir::tempPath() : options.temporaryDirectory;
+    : CameraSession(std::move(camera.description), preset, enableAudio, options.operatingSystem,
+                    options.temporaryDirectory),
+      _scene(std::move(camera.scene)) {
+    _frameMaker = FrameMaker(withOptions(_frameMaker.layout(), options));
     _frames.setInterval(options.frameInterval);
     connect(&_frames, &QTimer::timeout, this, &SimulatedCameraController::tick);
 }
@@ -49,108 +36,46 @@ QSize SimulatedCameraController::uprightSize() const {
     return presetSize(_preset).transposed();
 }
 
-void SimulatedCameraController::setValue(const CameraValue& value) {
-    if (_released || value == _value) {
-        return;
-    }
-    _value = value;
-    emit valueChanged();
-}
-
-CameraStatus SimulatedCameraController::notReady() const {
-    if (_released) {
-        return releasedError();
-    }
-    if (_disconnected) {
-        return error("cameraDisconnected", QStringLiteral("The camera was disconnected"));
-    }
-    if (!_value.isInitialized) {
-        return error("cameraNotInitialized", QStringLiteral("The camera is not initialised"));
-    }
-    return std::nullopt;
+CameraStatus SimulatedCameraController::unavailable() const {
+    return _disconnected ? CameraStatus(disconnectedError()) : std::nullopt;
 }
 
 void SimulatedCameraController::initialize(StatusCallback done) {
     if (_released) {
-        return _answers.later(done, releasedError());
+        return _answers.later(done, cameraReleasedError());
     }
     if (_initializing || _value.isInitialized) {
-        return _answers.later(done, error("cameraAlreadyInitialized",
+        return _answers.later(done,
+                              cameraError("cameraAlreadyInitialized",
                                           QStringLiteral("The camera is already initialised")));
     }
     _initializing = true;
-    const int id = _answers.hold([done] { done(releasedError()); });
-    QTimer::singleShot(0, this, [this, id, done] {
-        if (!_answers.settle(id)) {
+    const int ticket = _answers.hold([done] { done(cameraReleasedError()); });
+    QTimer::singleShot(0, this, [this, ticket, done] {
+        if (!_answers.settle(ticket)) {
             return;
         }
         _initializing = false;
-        const SimulatedScene& scene = _camera.scene;
-        CameraStatus failure;
-        if (_disconnected) {
-            failure = error("cameraDisconnected", QStringLiteral("The camera was disconnected"));
-        } else if (!scene.loadError.isEmpty()) {
-            failure = error("sceneUnreadable", scene.loadError);
-        } else if (!scene.openError.isEmpty()) {
-            failure = error("cameraOpenFailed", scene.openError);
+        CameraStatus failure = unavailable();
+        if (!failure && !_scene.loadError.isEmpty()) {
+            failure = cameraError("sceneUnreadable", _scene.loadError);
+        } else if (!failure && !_scene.openError.isEmpty()) {
+            failure = cameraError("cameraOpenFailed", _scene.openError);
         }
         if (failure) {
             done(failure);
             return;
         }
-        _renderer = std::make_unique<SceneRenderer>(scene, uprightSize());
+        _renderer = std::make_unique<SceneRenderer>(_scene, uprightSize());
         _clock.start();
-        _preview = _renderer->render(0);
         CameraValue v = _value;
         v.isInitialized = true;
         v.previewSize = presetSize(_preset);
         setValue(v);
-        emit previewImageChanged();
+        show(_renderer->render(0));
         _frames.start();
         done(std::nullopt);
     });
-}
-
-void SimulatedCameraController::prepareForVideoRecording(StatusCallback done) {
-    // The encoder opens quickly enough at the start of a recording; nothing to ready here.
-    _answers.later(done, _released ? CameraStatus(releasedError()) : std::nullopt);
-}
-
-void SimulatedCameraController::startImageStream(FrameCallback onFrame, StatusCallback done) {
-    if (CameraStatus failure = notReady()) {
-        return _answers.later(done, failure);
-    }
-    if (_value.isStreamingImages) {
-        return _answers.later(done,
-                              error("imageStreamAlreadyActive",
-                                    QStringLiteral("The camera is already streaming frames")));
-    }
-    _onFrame = std::move(onFrame);
-    CameraValue v = _value;
-    v.isStreamingImages = true;
-    setValue(v);
-    _answers.later(done, std::nullopt);
-}
-
-void SimulatedCameraController::stopImageStream(StatusCallback done) {
-    if (_released) {
-        return _answers.later(done, releasedError());
-    }
-    if (!_value.isStreamingImages) {
-        return _answers.later(done, error("imageStreamNotActive",
-                                          QStringLiteral("The camera is not streaming frames")));
-    }
-    _onFrame = {};
-    CameraValue v = _value;
-    v.isStreamingImages = false;
-    setValue(v);
-    _answers.later(done, std::nullopt);
-}
-
-QString SimulatedCameraController::temporaryFile(const QString& prefix,
-                                                 const QString& suffix) const {
-    return QDir(_tempDir).filePath(prefix + QUuid::createUuid().toString(QUuid::WithoutBraces) +
-                                   suffix);
 }
 
 void SimulatedCameraController::takePicture(FileCallback done) {
@@ -159,30 +84,29 @@ void SimulatedCameraController::takePicture(FileCallback done) {
     }
     if (_value.isTakingPicture) {
         return _answers.later(
-            done, {QString(), error("captureAlreadyActive",
-                                    QStringLiteral("A picture is already being taken"))});
+            done, {QString(), cameraError("captureAlreadyActive",
+                                          QStringLiteral("A picture is already being taken"))});
     }
     CameraValue v = _value;
     v.isTakingPicture = true;
     setValue(v);
-    const int id = _answers.hold([done] { done({QString(), releasedError()}); });
-    QTimer::singleShot(0, this, [this, id, done] {
-        if (!_answers.settle(id)) {
+    const int ticket = _answers.hold([done] { done({QString(), cameraReleasedError()}); });
+    QTimer::singleShot(0, this, [this, ticket, done] {
+        if (!_answers.settle(ticket)) {
             return;
         }
         CameraFileResult result;
-        if (!_camera.scene.photoError.isEmpty()) {
-            result.error = error("captureFailed", _camera.scene.photoError);
-        } else if (_disconnected) {
-            result.error =
-                error("cameraDisconnected", QStringLiteral("The camera was disconnected"));
+        if (!_scene.photoError.isEmpty()) {
+            result.error = cameraError("captureFailed", _scene.photoError);
+        } else if (CameraStatus gone = unavailable()) {
+            result.error = gone;
         } else {
             const QString path = temporaryFile(QStringLiteral("CAP_"), QStringLiteral(".jpg"));
             if (_preview.save(path, "JPEG", 95)) {
                 result.path = path;
             } else {
-                result.error = error("captureFailed",
-                                     QStringLiteral("Cannot write the picture to %1").arg(path));
+                result.error = cameraError(
+                    "captureFailed", QStringLiteral("Cannot write the picture to %1").arg(path));
             }
         }
         CameraValue after = _value;
@@ -201,23 +125,22 @@ void SimulatedCameraController::startVideoRecording(StatusCallback done) {
         return _answers.later(done, failure);
     }
     if (_value.isRecordingVideo) {
-        return _answers.later(done, error("videoRecordingAlreadyActive",
+        return _answers.later(done,
+                              cameraError("videoRecordingAlreadyActive",
                                           QStringLiteral("A video is already being recorded")));
     }
-    if (!_camera.scene.recordingError.isEmpty()) {
-        return _answers.later(done, error("videoRecordingFailed", _camera.scene.recordingError));
+    if (!_scene.recordingError.isEmpty()) {
+        return _answers.later(done, cameraError("videoRecordingFailed", _scene.recordingError));
     }
-    const bool quickTime = _os == OperatingSystem::ios;
     VideoRecorder::Options options;
-    options.path = temporaryFile(QStringLiteral("REC_"),
-                                 quickTime ? QStringLiteral(".mov") : QStringLiteral(".mp4"));
+    options.path = temporaryFile(QStringLiteral("REC_"), videoSuffix());
     options.size = uprightSize();
-    options.container =
-        quickTime ? VideoRecorder::Container::quickTime : VideoRecorder::Container::mp4;
+    options.container = _os == OperatingSystem::ios ? VideoRecorder::Container::quickTime
+                                                    : VideoRecorder::Container::mp4;
     QString failure;
     _recorder = VideoRecorder::start(options, &failure);
     if (!_recorder) {
-        return _answers.later(done, error("videoRecordingFailed", failure));
+        return _answers.later(done, cameraError("videoRecordingFailed", failure));
     }
     _videoPath = options.path;
     _recordingClock.start();
@@ -230,33 +153,32 @@ void SimulatedCameraController::startVideoRecording(StatusCallback done) {
 
 void SimulatedCameraController::stopVideoRecording(FileCallback done) {
     if (_released) {
-        return _answers.later(done, {QString(), releasedError()});
+        return _answers.later(done, {QString(), cameraReleasedError()});
     }
     if (!_value.isRecordingVideo || !_recorder) {
         return _answers.later(
-            done, {QString(),
-                   error("videoRecordingNotActive", QStringLiteral("No video is being recorded"))});
+            done, {QString(), cameraError("videoRecordingNotActive",
+                                          QStringLiteral("No video is being recorded"))});
     }
-    const int id = _answers.hold([done] { done({QString(), releasedError()}); });
+    const int ticket = _answers.hold([done] { done({QString(), cameraReleasedError()}); });
     CameraValue v = _value;
     v.isRecordingVideo = false;
     setValue(v);
     const QString path = _videoPath;
-    QPointer<SimulatedCameraController> self(this);
-    _recorder->finish(recordedSoFar(), [this, id, done, path](QString failure) {
+    _recorder->finish(recordedSoFar(), [this, ticket, done, path](QString failure) {
         // On the encoder's thread: the answer goes back to the UI loop, and is dropped there
-        // if the controller is gone by then.
+        // if the controller is gone by then (its destructor waits for this thread first).
         QMetaObject::invokeMethod(
             this,
-            [this, id, done, path, failure] {
+            [this, ticket, done, path, failure] {
                 _recorder.reset();
-                if (!_answers.settle(id)) {
+                if (!_answers.settle(ticket)) {
                     return;
                 }
                 if (failure.isEmpty()) {
                     done({path, std::nullopt});
                 } else {
-                    done({QString(), error("videoRecordingFailed", failure)});
+                    done({QString(), cameraError("videoRecordingFailed", failure)});
                 }
             },
             Qt::QueuedConnection);
@@ -264,24 +186,16 @@ void SimulatedCameraController::stopVideoRecording(FileCallback done) {
 }
 
 void SimulatedCameraController::release(std::function<void()> done) {
-    if (!_released) {
-        _released = true;
+    if (beginRelease()) {
         _frames.stop();
-        _onFrame = {};
         _recorder.reset();  // an unfinished recording is discarded with its file
-        _value = {};
-        _preview = {};
         _renderer.reset();
-        emit releaseStarted();
-        _answers.releaseAll();
     }
-    if (done) {
-        QTimer::singleShot(0, this, done);
-    }
+    answerRelease(std::move(done));
 }
 
 void SimulatedCameraController::setScene(const SimulatedScene& scene) {
-    _camera.scene = scene;
+    _scene = scene;
     if (_renderer) {
         _renderer = std::make_unique<SceneRenderer>(scene, uprightSize());
     }
@@ -296,7 +210,7 @@ void SimulatedCameraController::disconnectCamera() {
     _onFrame = {};
     CameraValue v = _value;
     v.isStreamingImages = false;
-    v.error = error("cameraDisconnected", QStringLiteral("The camera was disconnected"));
+    v.error = disconnectedError();
     if (_recorder) {
         // What was recorded so far is lost with the camera; a stop answers the error.
         _recorder.reset();
@@ -309,18 +223,11 @@ void SimulatedCameraController::tick() {
     if (_released || !_renderer) {
         return;
     }
-    _preview = _renderer->render(_clock.nsecsElapsed() / 1e9);
+    const QImage picture = _renderer->render(_clock.nsecsElapsed() / 1e9);
     if (_recorder && _value.isRecordingVideo) {
-        _recorder->addFrame(_preview, recordedSoFar());
+        _recorder->addFrame(picture, recordedSoFar());
     }
-    QPointer<SimulatedCameraController> self(this);
-    emit previewImageChanged();
-    if (self && _onFrame) {
-        // The consumer may release or destroy the controller from inside; a copy keeps the
-        // callable alive while it runs.
-        FrameCallback consumer = _onFrame;
-        consumer(_frameMaker.make(_preview));
-    }
+    show(picture);
 }
 
 }  // namespace platform
