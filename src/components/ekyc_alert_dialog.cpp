@@ -51,18 +51,18 @@ EKycAlertDialog::EKycAlertDialog(const QString& body, bool richBody, QWidget* pa
     _boxColumn->setContentsMargins(24, 20, 24, 8);
     _boxColumn->setSpacing(16);
 
-    auto* title = new QLabel(QStringLiteral("Thông báo"), _box);
+    auto* title = _title = new QLabel(QStringLiteral("Thông báo"), _box);
     title->setObjectName(QStringLiteral("ekyc_alert_title"));
     title->setFont(ekyc_style::font(QStringLiteral("svn_gilroy_bold"), 18, QFont::Bold));
     _boxColumn->addWidget(title);
 
-    auto* text = new QLabel(_box);
+    auto* text = _text = new QLabel(_box);
     text->setObjectName(QStringLiteral("ekyc_alert_body"));
     text->setTextFormat(richBody ? Qt::RichText : Qt::PlainText);
     text->setText(body);
     text->setWordWrap(true);
     text->setFont(ekyc_style::medium(14));
-    auto* scroll = new QScrollArea(_box);
+    auto* scroll = _scroll = new QScrollArea(_box);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -71,9 +71,10 @@ EKycAlertDialog::EKycAlertDialog(const QString& body, bool richBody, QWidget* pa
     _boxColumn->addWidget(scroll, 1);
 
     _actions = new QWidget(_box);
-    auto* row = new QHBoxLayout(_actions);
+    // One action a line, at the right, so that long Vietnamese labels never get cut.
+    auto* row = new QVBoxLayout(_actions);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addStretch(1);
+    row->setSpacing(0);
     _boxColumn->addWidget(_actions);
 }
 
@@ -92,7 +93,8 @@ void EKycAlertDialog::addAction(Action action) {
             run();
         }
     });
-    _actions->layout()->addWidget(button);
+    static_cast<QVBoxLayout*>(_actions->layout())->addWidget(button, 0, Qt::AlignRight);
+    button->show();
     resizeEvent(nullptr);
 }
 
@@ -120,12 +122,17 @@ void EKycAlertDialog::mousePressEvent(QMouseEvent* event) {
 
 void EKycAlertDialog::resizeEvent(QResizeEvent*) {
     const int boxWidth = std::max(0, width() - 2 * kSideMargin);
-    _box->setFixedWidth(boxWidth);
-    const int wanted = _box->layout()->heightForWidth(boxWidth) > 0
-                           ? _box->layout()->heightForWidth(boxWidth)
-                           : _box->sizeHint().height();
-    const int boxHeight = std::min(wanted, std::max(0, height() - 120));
-    _box->setFixedHeight(boxHeight);
+    const QMargins margins = _boxColumn->contentsMargins();
+    const int textWidth = std::max(1, boxWidth - margins.left() - margins.right());
+    // As high as the whole message needs; a message taller than the screen scrolls.
+    const int wanted = margins.top() + _title->sizeHint().height() + _boxColumn->spacing() +
+                       _text->heightForWidth(textWidth - 8) + 8 + _boxColumn->spacing() +
+                       _actions->sizeHint().height() + margins.bottom() + 4;
+    const int room = std::max(0, height() - 120);
+    const int boxHeight = std::min(wanted, room);
+    _scroll->setVerticalScrollBarPolicy(wanted > room ? Qt::ScrollBarAsNeeded
+                                                      : Qt::ScrollBarAlwaysOff);
+    _box->setFixedSize(boxWidth, boxHeight);
     _box->move((width() - boxWidth) / 2, (height() - boxHeight) / 2);
 }
 

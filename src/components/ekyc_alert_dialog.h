@@ -9,6 +9,8 @@
 #include <functional>
 #include <vector>
 
+class QLabel;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace onboarding {
@@ -46,6 +48,9 @@ private:
     void addAction(Action action);
 
     QWidget* _box;
+    QLabel* _title;
+    QLabel* _text;
+    QScrollArea* _scroll;
     QVBoxLayout* _boxColumn;
     QWidget* _actions;
     QPointer<Route> _route;
