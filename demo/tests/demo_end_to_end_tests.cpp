@@ -1,5 +1,6 @@
 // The demo host as a script drives it: a child process fed JSON lines on stdin, read back on
 // stdout, with the sandbox behind it.
+#include "demo/screenshot_writer.h"
 #include "platform/host_bridge/host_value_json.h"
 
 #include <QDir>
@@ -216,6 +217,24 @@ TEST(DemoEndToEnd, BadOptionsEndTheDemoWithAReason) {
         EXPECT_TRUE(demo.process().readAllStandardOutput().isEmpty());
         EXPECT_FALSE(demo.process().readAllStandardError().isEmpty());
     }
+}
+
+TEST(ScreenshotWriter, RouteNamesFromTheHostStayInsideTheFolder) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/", "001_root.png"},
+        {"/step_one", "001_step_one.png"},
+        {"/otp_step_four", "001_otp_step_four.png"},
+        {"../../etc/passwd", "001_etc_passwd.png"},
+        {"/a b/c\\d", "001_a_b_c_d.png"},
+        {"", "001_root.png"},
+    };
+    for (const auto& [route, file] : cases) {
+        EXPECT_EQ(demo::ScreenshotWriter::fileNameFor(1, QString::fromUtf8(route)).toStdString(),
+                  file)
+            << route;
+    }
+    EXPECT_EQ(demo::ScreenshotWriter::fileNameFor(12, QString::fromUtf8("/bước")).toStdString(),
+              "012_b__c.png");
 }
 
 }  // namespace
