@@ -71,6 +71,22 @@ void Dispatcher::install(httplib::Server& server) {
             answerError(req, res);
             return httplib::Server::HandlerResponse::Handled;
         }));
+    server.set_exception_handler(
+        [](const httplib::Request& req, httplib::Response& res, std::exception_ptr ep) {
+            // A fault of the sandbox itself: said loudly, answered as a service failure.
+            std::string what = "unknown exception";
+            try {
+                std::rethrow_exception(ep);
+            } catch (const std::exception& e) {
+                what = e.what();
+            } catch (...) {
+            }
+            std::cerr << "sandbox: internal error on " << req.path << ": " << what << std::endl;
+            res.status = 500;
+            res.set_content(
+                R"({"status":"FAIL","code":"SANDBOX_ERROR","message":"Sandbox internal error"})",
+                "application/json");
+        });
     server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
         // The query may hold a session token (the contract page), so only the path is written.
         std::cerr << "sandbox: " << req.method << ' ' << req.path << " -> " << res.status

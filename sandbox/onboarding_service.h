@@ -41,8 +41,8 @@ public:
         bool accountIsPhone = false;
         std::string finalOtpSession;
         int wrongFinalOtp = 0;
-        Json form41;
-        Json form42;
+        Json form41 = Json::object();
+        Json form42 = Json::object();
         bool finished = false;
     };
 

@@ -441,6 +441,88 @@ TEST_F(SandboxTest, UploadsAreCheckedForPartAndContent) {
     EXPECT_FALSE(data["name"].toString().isEmpty());
 }
 
+QJsonObject form41(const QString& gender) {
+    return {{"gender", gender},
+            {"isUSCitizen", false},
+            {"residentialProvince", "Hà Nội"},
+            {"residentialProvinceCode", "01"},
+            {"residentialDistrict", "Quận Hoàn Kiếm"},
+            {"residentialDistrictCode", "002"},
+            {"residentialWard", "Phường Hàng Trống"},
+            {"residentialWardCode", "00037"},
+            {"residentialAddress", "Số 12"},
+            {"isUseCurAddress", true},
+            {"currentProvince", ""},
+            {"currentDistrict", ""},
+            {"currentWard", ""},
+            {"currentProvinceCode", ""},
+            {"currentDistrictCode", ""},
+            {"currentWardCode", ""},
+            {"currentAddress", ""},
+            {"uses", "SALARY"}};
+}
+
+QJsonObject form42() {
+    QJsonObject o;
+    for (const char* k :
+         {"answerQuestion", "daoCode", "email", "emailRegisterLuma", "receiveAtHomeDetail",
+          "receiveAtHomeDistrict", "receiveAtHomeDistrictCode", "receiveAtHomeProvince",
+          "receiveAtHomeProvinceCode", "receiveAtHomeWards", "receiveAtHomeWardsCode",
+          "receiveCardBranchAddress", "receiveCardBranchProvince", "receiveCardBranchProvinceCode",
+          "receiveCardBranchDistrict", "receiveCardBranchDistrictCode", "receiveCardBranchName"}) {
+        o[k] = "";
+    }
+    o["cardRegister"] = "DEBIT_CLASSIC";
+    o["isReceiveAtHome"] = false;
+    o["isRegisterCard"] = true;
+    o["isRegisterCardVirtual"] = QJsonValue::Null;
+    o["receiveCardBranchCode"] = "VN0010002";
+    o["receiveCardBranchName"] = "Chi nhánh Hoàn Kiếm";
+    o["secretQuestion"] = "SQM";
+    o["userNameRegisterLuma"] = "0987654321";
+    return o;
+}
+
+TEST_F(SandboxTest, StepFourRecordsTheFormsAndTheFinalPasswordOpensTheAccount) {
+    Client c(*sandbox);
+    c.token = signIn();
+    const QString api = "user-api/lead-auth/private/api/";
+    const auto lead41 = c.get(url(api + "get-lead")).json()["data"].toObject();
+    EXPECT_TRUE(lead41["id"].isDouble());
+    EXPECT_TRUE(lead41["isUseCurAddress"].toBool());
+
+    EXPECT_EQ(c.postJson(url(api + "additional/information"), form41("7")).json()["status"],
+              "FAIL");
+    EXPECT_EQ(c.postJson(url(api + "additional/information"), form41("1")).json()["status"],
+              "SUCCESS");
+    auto missing = form42();
+    missing.remove("secretQuestion");
+    EXPECT_EQ(c.postJson(url(api + "stepFourSubmit"), missing).status, 400);
+    EXPECT_EQ(c.postJson(url(api + "stepFourSubmit"), form42()).json()["status"], "SUCCESS");
+
+    const auto lead42 = c.get(url(api + "leadInfo")).json()["data"].toObject();
+    EXPECT_TRUE(lead42["id"].isString());
+    EXPECT_EQ(lead42["gender"].toString(), "1");
+    EXPECT_EQ(lead42["cardRegister"].toString(), "DEBIT_CLASSIC");
+    EXPECT_EQ(lead42["answerQuestion"].toString(), "") << "the secret answer is never read back";
+
+    const auto otp = c.post(url(api + "registerOTP")).json();
+    const QString session = otp["data"].toObject()["sessionToConfirmed"].toString();
+    ASSERT_FALSE(session.isEmpty());
+    const auto finish =
+        c.postJson(url("/" + api + "confirmOTP"),
+                   {{"sessionToConfirmed", session}, {"otp", SandboxService::kOneTimePassword}})
+            .json();
+    EXPECT_EQ(finish["status"].toString(), "SUCCESS");
+    EXPECT_TRUE(finish.contains("path"));
+    const auto data = finish["data"].toObject();
+    EXPECT_EQ(data.size(), 21);
+    for (const auto& value : data)
+        EXPECT_TRUE(value.isString());
+    EXPECT_EQ(data["cardName"].toString(), "Thẻ ghi nợ nội địa Orvane Classic");
+    EXPECT_FALSE(data["accountNumber"].toString().isEmpty());
+}
+
 TEST_F(SandboxTest, TarskUploadsNeedTheHostTokens) {
     const QString parse =
         sandbox->tarskBaseUrl() + "rest/v1/services/parse?parseType=LegalIdFront&faceIdType=";
