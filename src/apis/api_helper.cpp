@@ -1,0 +1,250 @@
+#include "apis/api_helper.h"
+
+#include <QHttpMultiPart>
+
+#include "apis/http_exchange.h"
+#include "apis/log_masking.h"
+#include "apis/models/response/base_response_model.h"
+#include "apis/upload_request.h"
+#include "helpers/app_config.h"
+#include "helpers/app_data.h"
+#include "helpers/console_log.h"
+#include "helpers/deployment_settings.h"
+#include "helpers/platform_services.h"
+#include "helpers/toast_helper.h"
+
+namespace onboarding {
+
+namespace {
+
+QString clientId() {
+    return PlatformServices::current().isIOS() ? QStringLiteral("MOBILE_KIRA/ios")
+                                               : QStringLiteral("MOBILE_KIRA/android");
+}
+
+}  // namespace
+
+HttpAnswer syntheticAnswer(const QByteArray& body) {
+    HttpAnswer answer;
+    answer.statusCode = 408;
+    answer.body = body;
+    return answer;
+}
+
+QString ApiHelper::getUrl() const {
+    const DeploymentSettings& deployment = DeploymentSettings::current();
+    const QString env = AppConfig::instance().env().value_or(QString());
+    if (env == QLatin1String("dev")) {
+        return deployment.testBaseUrl;
+    }
+    if (env == QLatin1String("pilot")) {
+        return deployment.pilotBaseUrl;
+    }
+    return deployment.productionBaseUrl;
+}
+
+QString ApiHelper::getJWT() const {
+    return AppData::instance().getValue<QString>(AppData::kJwt).value_or(QString());
+}
+
+HeaderMap ApiHelper::headers(const QString& contentType) const {
+    const AppConfig& config = AppConfig::instance();
+    const QString jwt = getJWT();
+    const QString deviceType = config.deviceType().value_or(QStringLiteral("MOBILE"));
+    HeaderMap map{
+        {QStringLiteral("Content-Type"), contentType},
+        {QStringLiteral("clientId"), clientId()},
+        {QStringLiteral("partnerCode"), config.partnerCode().value_or(QString())},
+        {QStringLiteral("campaignCode"), config.campaignId().value_or(QString())},
+    };
+    if (!jwt.isEmpty()) {
+        map.append({QStringLiteral("deviceType"), deviceType});
+    }
+    map.append({QStringLiteral("lang"), QStringLiteral("vi")});
+    map.append({QStringLiteral("channel"), QStringLiteral("SDK")});
+    if (jwt.isEmpty()) {
+        map.append({QStringLiteral("deviceType"), deviceType});
+    } else {
+        map.append({QStringLiteral("Authorization"), QStringLiteral("Bearer ") + jwt});
+    }
+    return map;
+}
+
+HeaderMap ApiHelper::getHeader() const {
+    return headers(QStringLiteral("application/json"));
+}
+
+HeaderMap ApiHelper::getHeaderFileUPload() const {
+    return headers(QStringLiteral("multipart/form-data"));
+}
+
+HttpAnswer ApiHelper::handleTimeout(QWidget* context, const QString& address) const {
+    consoleLog(QStringLiteral("TIMED OUT REQUEST: ") + address);
+    ToastHelper::showError(context, kRetryLaterMessage);
+    return syntheticAnswer(kTimeoutBody);
+}
+
+void ApiHelper::get(QWidget* context, const QString& path, ApiCallback<HttpAnswer> done) const {
+    getWith(context, path, true, std::move(done));
+}
+
+void ApiHelper::getNoLog(QWidget* context, const QString& path,
+                         ApiCallback<HttpAnswer> done) const {
+    getWith(context, path, false, std::move(done));
+}
+
+void ApiHelper::getWith(QWidget* context, const QString& path, bool logAnswer,
+                        ApiCallback<HttpAnswer> done) const {
+    const QString address = getUrl() + path;
+    const HeaderMap headerMap = getHeader();
+    consoleLog(
+        (logAnswer ? QStringLiteral("API_REQUEST: ") : QStringLiteral("API_REQUEST (no log): ")) +
+        address);
+    QPointer<QWidget> screen(context);
+    HttpExchange::start(
+        context, HttpExchange::Verb::get,
+        makeRequest(address, headerMap, QStringLiteral("application/json")), std::nullopt, nullptr,
+        {.whole = kJsonTimeout},
+        [helper = *this, screen, address, logAnswer, done = std::move(done)](
+            HttpExchange::Outcome outcome, HttpAnswer answer, QString error) {
+            if (outcome == HttpExchange::Outcome::timedOut) {
+                done(helper.handleTimeout(screen, address));
+                return;
+            }
+            if (outcome == HttpExchange::Outcome::failed) {
+                done(ApiError(ApiError::Kind::transport, error));
+                return;
+            }
+            if (logAnswer) {
+                consoleLog(QStringLiteral("API_RESPONSE: ") + maskedBody(answer.body));
+            }
+            BaseResponseModel envelope;
+            try {
+                envelope = BaseResponseModel::fromJson(parseJsonObject(answer.body));
+            } catch (const DecodeError& decodeError) {
+                done(
+                    ApiError(ApiError::Kind::decoding, QString::fromStdString(decodeError.what())));
+                return;
+            }
+            if (envelope.status == QLatin1String("FAIL")) {
+                ToastHelper::showError(screen, envelope.message);
+            }
+            done(std::move(answer));
+        });
+}
+
+void ApiHelper::post(QWidget* context, const QString& path, const std::optional<QString>& body,
+                     ApiCallback<HttpAnswer> done) const {
+    const QString address = getUrl() + path;
+    const HeaderMap headerMap = getHeader();
+    consoleLog(QStringLiteral("API_REQUEST: ") + address);
+    std::optional<QByteArray> bytes;
+    // A text body goes out as UTF-8 and says so.
+    QString contentType = QStringLiteral("application/json");
+    if (body) {
+        consoleLog(QStringLiteral("API_REQUEST: ") + maskedBody(*body));
+        bytes = body->toUtf8();
+        contentType += QStringLiteral("; charset=utf-8");
+    }
+    QPointer<QWidget> screen(context);
+    HttpExchange::start(
+        context, HttpExchange::Verb::post, makeRequest(address, headerMap, contentType),
+        std::move(bytes), nullptr, {.whole = kJsonTimeout},
+        [helper = *this, screen, address, done = std::move(done)](
+            HttpExchange::Outcome outcome, HttpAnswer answer, QString error) {
+            if (outcome == HttpExchange::Outcome::timedOut) {
+                done(helper.handleTimeout(screen, address));
+                return;
+            }
+            if (outcome == HttpExchange::Outcome::failed) {
+                done(ApiError(ApiError::Kind::transport, error));
+                return;
+            }
+            BaseResponseModel envelope;
+            try {
+                envelope = BaseResponseModel::fromJson(parseJsonObject(answer.body));
+            } catch (const DecodeError& decodeError) {
+                done(
+                    ApiError(ApiError::Kind::decoding, QString::fromStdString(decodeError.what())));
+                return;
+            }
+            consoleLog(QStringLiteral("API_RESPONSE: ") + maskedBody(answer.body));
+            consoleLog(QStringLiteral("API_RESPONSE: ") + envelope.message);
+            if (answer.statusCode != 200) {
+                ToastHelper::showError(screen, kRetryMessage);
+            } else if (envelope.status == QLatin1String("FAIL")) {
+                ToastHelper::showError(screen, envelope.message);
+            }
+            done(std::move(answer));
+        });
+}
+
+void ApiHelper::upload(QWidget* context, const QString& path, const QString& filePath,
+                       const QString& name, ApiCallback<HttpAnswer> done) const {
+    const QString address = getUrl() + path;
+    const HeaderMap headerMap = getHeaderFileUPload();
+    QString readError;
+    const std::optional<QByteArray> content = readWholeFile(filePath, &readError);
+    if (!content) {
+        done(ApiError(ApiError::Kind::file, readError));
+        return;
+    }
+    const SingleFileUpload upload =
+        singleFilePart("file", name + QStringLiteral(".jpeg"), "file/jpeg", *content);
+    QPointer<QWidget> screen(context);
+    HttpExchange::start(context, HttpExchange::Verb::post,
+                        makeRequest(address, headerMap, upload.contentType), std::nullopt,
+                        upload.body, {.whole = kUploadDeadline, .afterHeaders = kUploadReadTimeout},
+                        [helper = *this, screen, address, done = std::move(done)](
+                            HttpExchange::Outcome outcome, HttpAnswer answer, QString error) {
+                            if (outcome == HttpExchange::Outcome::timedOut) {
+                                done(helper.handleTimeout(screen, address));
+                                return;
+                            }
+                            if (outcome == HttpExchange::Outcome::failed) {
+                                done(ApiError(ApiError::Kind::transport, error));
+                                return;
+                            }
+                            consoleLog(QStringLiteral("API_RESPONSE: ") + maskedBody(answer.body));
+                            if (answer.statusCode != 200) {
+                                ToastHelper::showError(screen, kRetryLaterMessage);
+                            }
+                            done(std::move(answer));
+                        });
+}
+
+void ApiHelper::uploadVideo(QObject* context, const QString& filePath,
+                            ApiCallback<HttpAnswer> done) const {
+    const QString address =
+        getUrl() + QStringLiteral("user-api/lead-auth/private/api/pid/liveness");
+    const HeaderMap headerMap = getHeaderFileUPload();
+    QString readError;
+    const std::optional<QByteArray> content = readWholeFile(filePath, &readError);
+    if (!content) {
+        done(ApiError(ApiError::Kind::file, readError));
+        return;
+    }
+    const bool ios = PlatformServices::current().isIOS();
+    const SingleFileUpload upload =
+        singleFilePart("file", ios ? QStringLiteral("livenss.mov") : QStringLiteral("liveness.mp4"),
+                       ios ? "file/video/quicktime" : "file/video/mp4", *content);
+    consoleLog(QStringLiteral("===> API_REQUEST: ") + address);
+    HttpExchange::start(
+        context, HttpExchange::Verb::post, makeRequest(address, headerMap, upload.contentType),
+        std::nullopt, upload.body, {.whole = kVideoTimeout},
+        [done = std::move(done)](HttpExchange::Outcome outcome, HttpAnswer answer, QString error) {
+            if (outcome == HttpExchange::Outcome::timedOut) {
+                done(syntheticAnswer(kVideoTimeoutBody));
+                return;
+            }
+            if (outcome == HttpExchange::Outcome::failed) {
+                consoleLog(QStringLiteral("===> API_ERROR: ") + error);
+                done(syntheticAnswer(kVideoFailureBody));
+                return;
+            }
+            consoleLog(QStringLiteral("===> API_RESPONSE: ") + maskedBody(answer.body));
+            done(std::move(answer));
+        });
+}
+
+}  // namespace onboarding

@@ -1,0 +1,136 @@
+#include "apis/http_exchange.h"
+
+#include <QHttpMultiPart>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSslConfiguration>
+#include <QSslSocket>
+
+#include "helpers/deployment_settings.h"
+#include "helpers/mounted.h"
+
+namespace onboarding {
+
+namespace {
+
+// Errors of the connection itself (and of a proxy): no usable answer, even when its headers
+// had already arrived. Errors above this range come with an HTTP status and are answers.
+bool isTransportError(QNetworkReply::NetworkError error) {
+    return error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
+}
+
+QSslConfiguration verifyingConfiguration() {
+    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+    ssl.setCaCertificates(DeploymentSettings::current().caCertificates());
+    ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    return ssl;
+}
+
+}  // namespace
+
+void HttpExchange::start(QObject* context, Verb verb, QNetworkRequest request,
+                         std::optional<QByteArray> body, QHttpMultiPart* multipart, Limits limits,
+                         Done done) {
+    auto* exchange = new HttpExchange(context, limits, std::move(done));
+    exchange->send(verb, std::move(request), std::move(body), multipart);
+}
+
+HttpExchange::HttpExchange(QObject* context, Limits limits, Done done)
+    : QObject(context),
+      _context(context),
+      _hasContext(context != nullptr),
+      _limits(limits),
+      _done(std::move(done)),
+      _manager(new QNetworkAccessManager(this)) {}
+
+HttpExchange::~HttpExchange() {
+    _wholeTimer.cancel();
+    _bodyTimer.cancel();
+    if (_reply) {
+        disconnect(_reply, nullptr, this, nullptr);
+        _reply->abort();
+    }
+}
+
+void HttpExchange::send(Verb verb, QNetworkRequest request, std::optional<QByteArray> body,
+                        QHttpMultiPart* multipart) {
+    request.setSslConfiguration(verifyingConfiguration());
+    // A redirect elsewhere would carry the session token to a host nobody chose.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::SameOriginRedirectPolicy);
+    if (verb == Verb::get) {
+        _reply = _manager->get(request);
+    } else if (multipart) {
+        _reply = _manager->post(request, multipart);
+        multipart->setParent(_reply);
+    } else if (body) {
+        _reply = _manager->post(request, *body);
+    } else {
+        // An empty body still says so ("Content-Length: 0"): without it a server may wait for
+        // a body that never comes.
+        _reply = _manager->post(request, QByteArray());
+    }
+    connect(_reply, &QNetworkReply::metaDataChanged, this, &HttpExchange::onHeaders);
+    connect(_reply, &QNetworkReply::finished, this, &HttpExchange::onFinished);
+    if (_limits.whole) {
+        _wholeTimer = Clock::instance().singleShot(
+            *_limits.whole, [this] { onTimeout(); }, this);
+    }
+}
+
+void HttpExchange::onHeaders() {
+    if (_sawHeaders || !_reply ||
+        !_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
+        return;
+    }
+    _sawHeaders = true;
+    if (_limits.afterHeaders) {
+        _bodyTimer = Clock::instance().singleShot(
+            *_limits.afterHeaders, [this] { onTimeout(); }, this);
+    }
+}
+
+void HttpExchange::onFinished() {
+    if (!_reply) {
+        return;
+    }
+    const QVariant status = _reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (isTransportError(_reply->error()) || !status.isValid()) {
+        finish(Outcome::failed, {}, _reply->errorString());
+        return;
+    }
+    HttpAnswer answer;
+    answer.statusCode = status.toInt();
+    for (const auto& [name, value] : _reply->rawHeaderPairs()) {
+        answer.headers.append({name, value});
+    }
+    answer.body = _reply->readAll();
+    finish(Outcome::answered, std::move(answer), {});
+}
+
+void HttpExchange::onTimeout() {
+    finish(Outcome::timedOut, {}, {});
+}
+
+void HttpExchange::finish(Outcome outcome, HttpAnswer answer, QString error) {
+    if (_finished) {
+        return;
+    }
+    _finished = true;
+    _wholeTimer.cancel();
+    _bodyTimer.cancel();
+    if (_reply) {
+        disconnect(_reply, nullptr, this, nullptr);
+        if (_reply->isRunning()) {
+            _reply->abort();
+        }
+    }
+    const bool deliver = !_hasContext || (_context && isMounted(_context));
+    Done done = std::move(_done);
+    deleteLater();
+    if (deliver && done) {
+        done(outcome, std::move(answer), std::move(error));
+    }
+}
+
+}  // namespace onboarding

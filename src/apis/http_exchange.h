@@ -1,0 +1,69 @@
+// One HTTPS request with its time limits, on the UI event loop.
+//
+// Each exchange has a network manager of its own (no connection is reused between exchanges),
+// trusts exactly the deployment's certificate authorities and never ignores a certificate
+// error. It lives as a child of the caller's context: when the context goes, the request is
+// aborted and nothing is reported; when the context's page has left the navigator, the result
+// is dropped. Time comes from `Clock::instance()`.
+#pragma once
+
+#include <QNetworkRequest>
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <optional>
+
+#include "apis/api_result.h"
+#include "helpers/clock.h"
+
+class QHttpMultiPart;
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace onboarding {
+
+class HttpExchange : public QObject {
+    Q_OBJECT
+public:
+    struct Limits {
+        // From the start to the last byte of the answer.
+        std::optional<Milliseconds> whole;
+        // From the answer's headers to its last byte.
+        std::optional<Milliseconds> afterHeaders;
+    };
+
+    enum class Outcome { answered, timedOut, failed };
+    using Done = std::function<void(Outcome outcome, HttpAnswer answer, QString error)>;
+
+    enum class Verb { get, post };
+
+    // `body`: the bytes of a POST (none: a POST without a body). `multipart`: taken over.
+    static void start(QObject* context, Verb verb, QNetworkRequest request,
+                      std::optional<QByteArray> body, QHttpMultiPart* multipart, Limits limits,
+                      Done done);
+
+    ~HttpExchange() override;
+
+private:
+    HttpExchange(QObject* context, Limits limits, Done done);
+
+    void send(Verb verb, QNetworkRequest request, std::optional<QByteArray> body,
+              QHttpMultiPart* multipart);
+    void onHeaders();
+    void onFinished();
+    void onTimeout();
+    void finish(Outcome outcome, HttpAnswer answer, QString error);
+
+    QPointer<QObject> _context;
+    bool _hasContext;
+    Limits _limits;
+    Done _done;
+    QNetworkAccessManager* _manager = nullptr;
+    QPointer<QNetworkReply> _reply;
+    Timer _wholeTimer;
+    Timer _bodyTimer;
+    bool _sawHeaders = false;
+    bool _finished = false;
+};
+
+}  // namespace onboarding

@@ -1,0 +1,606 @@
+// The two service clients and the step calls against the sandbox over real HTTPS.
+#include <QNetworkReply>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "apis/api_helper.h"
+#include "apis/api_tarsk_helper.h"
+#include "apis/step_four_api.h"
+#include "apis/step_one_api.h"
+#include "apis/step_two_api.h"
+#include "apis/tests/client_fixture.h"
+#include "helpers/manual_clock.h"
+
+namespace onboarding {
+namespace {
+
+using test_support::SandboxFault;
+using namespace std::chrono_literals;
+
+const QString kRegister = QStringLiteral("user-api/lead-auth/public/api/register");
+const QString kConfirm = QStringLiteral("user-api/lead-auth/public/api/confirmOTP");
+const QString kLead42 = QStringLiteral("user-api/lead-auth/private/api/leadInfo");
+const QString kFront = QStringLiteral("user-api/lead-auth/private/api/pid/front");
+const QString kLiveness = QStringLiteral("user-api/lead-auth/private/api/pid/liveness");
+const QString kTarskFront =
+    QStringLiteral("rest/v1/services/parse?parseType=LegalIdFront&faceIdType=");
+const QString kTarskVideo = QStringLiteral("rest/v1/services/liveness?action=verify");
+
+QStringList names(const HeaderMap& map) {
+    QStringList list;
+    for (const auto& [name, value] : map) {
+        list << name;
+    }
+    return list;
+}
+
+QString value(const HeaderMap& map, const QString& name) {
+    for (const auto& [key, v] : map) {
+        if (key == name) {
+            return v;
+        }
+    }
+    return QStringLiteral("<absent>");
+}
+
+// The names of `wanted` in the order in which they were sent, the client's own extras left out.
+QStringList sentInOrder(const test_support::SandboxRequest& request, const QStringList& wanted) {
+    QStringList order;
+    for (const QByteArray& name : request.headerNames()) {
+        for (const QString& w : wanted) {
+            if (QString::fromLatin1(name).compare(w, Qt::CaseInsensitive) == 0) {
+                order << w;
+            }
+        }
+    }
+    return order;
+}
+
+class ApiClients : public ClientTest {
+protected:
+    QString writeFile(const QString& name, const QByteArray& content) {
+        const QString path = files.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        return path;
+    }
+
+    // Registers a new application and confirms its first password: the session token is then
+    // in AppData, as after step one.
+    void signIn(const QString& pid = QStringLiteral("079888777666")) {
+        Outcome<StepOneResponseModel> registration;
+        StepOneApi(screen).stepOneSubmit(QStringLiteral("0909888777"), pid,
+                                         QStringLiteral("PARTNER"), {}, {},
+                                         registration.callback());
+        const auto registered = await(registration);
+        ASSERT_TRUE(registered.ok()) << registered.error().message().toStdString();
+        Outcome<StepOneConfirmOTPResponseModel> confirmation;
+        StepOneApi(screen).stepOneConfirmOtp(
+            QStringLiteral("0909888777"), pid, registered.value().data.sessionToConfirmed,
+            test_support::SandboxService::kOneTimePassword, QStringLiteral("PARTNER"), {}, {},
+            confirmation.callback());
+        const auto confirmed = await(confirmation);
+        ASSERT_TRUE(confirmed.ok()) << confirmed.error().message().toStdString();
+        ASSERT_FALSE(confirmed.value().data.jwt.isEmpty());
+        AppData::instance().setValue(AppData::kJwt, confirmed.value().data.jwt);
+    }
+
+    QTemporaryDir files;
+};
+
+TEST_F(ApiClients, BaseAddressFollowsEnvExactly) {
+    DeploymentSettings deployment;
+    deployment.productionBaseUrl = QStringLiteral("https://prod.example/");
+    deployment.pilotBaseUrl = QStringLiteral("https://pilot.example/");
+    deployment.testBaseUrl = QStringLiteral("https://test.example/");
+    DeploymentSettings::setCurrent(deployment);
+    const std::pair<std::optional<QString>, QString> cases[] = {
+        {std::nullopt, "https://prod.example/"}, {"", "https://prod.example/"},
+        {"prod", "https://prod.example/"},       {"dev", "https://test.example/"},
+        {"pilot", "https://pilot.example/"},     {"DEV", "https://prod.example/"},
+        {"staging", "https://prod.example/"},
+    };
+    for (const auto& [env, expected] : cases) {
+        ConfigValues values;
+        values.env = env;
+        AppConfig::instance().setConfig(values);
+        EXPECT_EQ(ApiHelper().getUrl(), expected) << env.value_or("<none>").toStdString();
+    }
+}
+
+TEST_F(ApiClients, HeaderMapsInTheirOrderWithAndWithoutSessionToken) {
+    ConfigValues values;
+    values.partnerCode = QStringLiteral("P");
+    values.campaignId = QStringLiteral("C");
+    values.language = QStringLiteral("en");
+    AppConfig::instance().setConfig(values);
+
+    const QStringList anonymous{"Content-Type", "clientId", "partnerCode", "campaignCode",
+                                "lang",         "channel",  "deviceType"};
+    const QStringList signedIn{"Content-Type", "clientId", "partnerCode", "campaignCode",
+                               "deviceType",   "lang",     "channel",     "Authorization"};
+    EXPECT_EQ(names(ApiHelper().getHeader()), anonymous);
+    AppData::instance().setValue(AppData::kJwt, QString());
+    EXPECT_EQ(names(ApiHelper().getHeader()), anonymous) << "an empty token is no token";
+    AppData::instance().setValue(AppData::kJwt, QStringLiteral("T"));
+    const HeaderMap json = ApiHelper().getHeader();
+    EXPECT_EQ(names(json), signedIn);
+    EXPECT_EQ(value(json, "Authorization"), "Bearer T");
+    EXPECT_EQ(value(json, "Content-Type"), "application/json");
+    EXPECT_EQ(value(json, "clientId"), "MOBILE_KIRA/ios");
+    EXPECT_EQ(value(json, "lang"), "vi");
+    EXPECT_EQ(value(json, "deviceType"), "MOBILE");
+    EXPECT_EQ(value(ApiHelper().getHeaderFileUPload(), "Content-Type"), "multipart/form-data");
+
+    platform.setOperatingSystem(platform::OperatingSystem::android);
+    values.deviceType = QString();
+    AppConfig::instance().setConfig(values);
+    EXPECT_EQ(value(ApiHelper().getHeader(), "clientId"), "MOBILE_KIRA/android");
+    EXPECT_EQ(value(ApiHelper().getHeader(), "deviceType"), "") << "an empty type is sent as is";
+}
+
+TEST_F(ApiClients, WireCarriesTheHeadersInOrderAndTheConfirmationsDoubleSlash) {
+    signIn();
+    const auto registration = sandbox->lastRequest(kRegister);
+    ASSERT_TRUE(registration);
+    const QStringList anonymous{"Content-Type", "clientId", "partnerCode", "campaignCode",
+                                "lang",         "channel",  "deviceType"};
+    EXPECT_EQ(sentInOrder(*registration, anonymous + QStringList{"Authorization"}), anonymous);
+    EXPECT_EQ(registration->header("Content-Type"), "application/json; charset=utf-8");
+    const auto confirmation = sandbox->lastRequest(kConfirm);
+    ASSERT_TRUE(confirmation);
+    EXPECT_TRUE(confirmation->target.startsWith("/onboarding//user-api/lead-auth/public/api/"))
+        << confirmation->target.toStdString();
+
+    Outcome<CardInfoResponseModel> lead;
+    StepFourApi(screen).getListCards(lead.callback());
+    const auto leadResult = await(lead);
+    ASSERT_TRUE(leadResult.ok()) << leadResult.error().message().toStdString();
+    const auto get = sandbox->lastRequest("user-api/lead-auth/private/api/cardInfo");
+    ASSERT_TRUE(get);
+    EXPECT_EQ(sentInOrder(*get, {"Content-Type", "clientId", "partnerCode", "campaignCode",
+                                 "deviceType", "lang", "channel", "Authorization"}),
+              (QStringList{"Content-Type", "clientId", "partnerCode", "campaignCode", "deviceType",
+                           "lang", "channel", "Authorization"}));
+    EXPECT_EQ(get->header("Authorization"),
+              "Bearer " + AppData::instance().getValue<QString>(AppData::kJwt)->toUtf8());
+
+    Outcome<FinishResponseModel> finish;
+    StepFourApi(screen).stepFourConfirmOtp(screen, QStringLiteral("S"), QStringLiteral("000000"),
+                                           finish.callback());
+    await(finish);
+    const auto final = sandbox->lastRequest("user-api/lead-auth/private/api/confirmOTP");
+    ASSERT_TRUE(final);
+    EXPECT_TRUE(final->target.startsWith("/onboarding//user-api/lead-auth/private/api/"));
+    EXPECT_EQ(final->body, R"({"sessionToConfirmed":"S","otp":"000000"})");
+}
+
+TEST_F(ApiClients, SecretsNeverReachTheLog) {
+    ConfigValues values;
+    values.tarskUrl = sandbox->tarskBaseUrl();
+    values.tarskTokenKey = QStringLiteral("TARSK-TOKEN-KEY");
+    values.tarskXCsrfToken = QStringLiteral("TARSK-CSRF");
+    AppConfig::instance().setConfig(values);
+    signIn();
+    const QString jwt = *AppData::instance().getValue<QString>(AppData::kJwt);
+    const auto registration = sandbox->lastRequest(kRegister);
+
+    Outcome<FinishResponseModel> finish;
+    StepFourApi(screen).stepFourConfirmOtp(screen, QStringLiteral("SESSION-FINAL"),
+                                           QStringLiteral("654321"), finish.callback());
+    await(finish);
+    FourPointTwoRequestModel form;
+    form.answerQuestion = QStringLiteral("MY-SECRET-ANSWER");
+    Outcome<BaseResponseModel> submitted;
+    StepFourApi(screen).submitFourPointTwo(form, submitted.callback());
+    await(submitted);
+    Outcome<HttpAnswer> tarsk;
+    ApiTarskHelper().upload(screen, kTarskFront, writeFile("f.jpg", "jpeg"), "front",
+                            tarsk.callback());
+    await(tarsk);
+
+    const QString text = log.join('\n');
+    for (const QString& secret :
+         {jwt, QStringLiteral("123456"), QStringLiteral("654321"), QStringLiteral("SESSION-FINAL"),
+          QStringLiteral("MY-SECRET-ANSWER"), QStringLiteral("TARSK-TOKEN-KEY"),
+          QStringLiteral("TARSK-CSRF"), QStringLiteral("Bearer")}) {
+        EXPECT_FALSE(text.contains(secret)) << log.filter(secret).join("\n").toStdString();
+    }
+    // The masked lines are still there, so the masking, not a missing line, hid the values.
+    EXPECT_TRUE(
+        log.contains(QStringLiteral(R"(API_REQUEST: {"sessionToConfirmed":"***","otp":"***"})")));
+    EXPECT_TRUE(text.contains(QStringLiteral(R"("jwt":"***")")));
+    ASSERT_TRUE(registration);
+}
+
+TEST_F(ApiClients, PostFailureRowsShowTheirToasts) {
+    struct Case {
+        const char* name;
+        SandboxFault fault;
+        bool answered;
+        QList<ShownToast> toasts;
+    };
+    const Case cases[] = {
+        {"500 with an envelope",
+         SandboxFault::answer(500, R"({"status":"FAIL","message":"X"})"),
+         true,
+         {{ApiHelper::kRetryMessage, true}}},
+        {"200 FAIL",
+         SandboxFault::answer(200, R"({"status":"FAIL","message":"Sai"})"),
+         true,
+         {{"Sai", true}}},
+        {"200 lower-case fail",
+         SandboxFault::answer(200, R"({"status":"fail","message":"x"})"),
+         true,
+         {}},
+        {"200 not JSON", SandboxFault::notJson(), false, {}},
+        {"500 not JSON", SandboxFault::answer(500, "oops", "text/plain"), false, {}},
+        {"envelope with a number", SandboxFault::answer(200, R"({"message":5})"), false, {}},
+        {"dropped connection", SandboxFault::drop(), false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshScreen();
+        ASSERT_TRUE(sandbox->setFault(kRegister, c.fault));
+        Outcome<HttpAnswer> outcome;
+        ApiHelper().post(screen, kRegister, QStringLiteral("{}"), outcome.callback());
+        const auto result = await(outcome);
+        EXPECT_EQ(result.ok(), c.answered);
+        EXPECT_EQ(toasts(), c.toasts);
+    }
+}
+
+TEST_F(ApiClients, GetToastsTheEnvelopesMessageWhateverTheStatus) {
+    ASSERT_TRUE(sandbox->setFault(
+        kLead42, SandboxFault::answer(404, R"({"status":"FAIL","message":"Không có"})")));
+    Outcome<HttpAnswer> outcome;
+    ApiHelper().get(screen, kLead42, outcome.callback());
+    const auto result = await(outcome);
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(result.value().statusCode, 404);
+    EXPECT_EQ(toasts(), (QList<ShownToast>{{QStringLiteral("Không có"), true}}));
+    EXPECT_EQ(log.first(), "API_REQUEST: " + sandbox->baseUrl() + kLead42);
+    EXPECT_TRUE(log.contains("API_RESPONSE: " +
+                             QStringLiteral(R"({"status":"FAIL","message":"Không có"})")));
+}
+
+TEST_F(ApiClients, StepCallsAddThePlainToastAndFail) {
+    ASSERT_TRUE(sandbox->setFault(kRegister, SandboxFault::http500()));
+    Outcome<StepOneResponseModel> outcome;
+    StepOneApi(screen).stepOneSubmit("0909888777", "079888777666", "P", {}, {}, outcome.callback());
+    const auto result = await(outcome);
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().kind(), ApiError::Kind::status);
+    EXPECT_EQ(result.error().message(), ApiHelper::kRetryLaterMessage);
+    EXPECT_EQ(toasts(), (QList<ShownToast>{{ApiHelper::kRetryMessage, true},
+                                           {ApiHelper::kRetryLaterMessage, false}}));
+
+    freshScreen();
+    ASSERT_TRUE(sandbox->setFault(kRegister, SandboxFault::wrongJsonType("data.showData")));
+    Outcome<StepOneResponseModel> wrong;
+    StepOneApi(screen).stepOneSubmit("0909888777", "079888777666", "P", {}, {}, wrong.callback());
+    const auto decoded = await(wrong);
+    ASSERT_FALSE(decoded.ok());
+    EXPECT_EQ(decoded.error().kind(), ApiError::Kind::decoding);
+    EXPECT_TRUE(decoded.error().message().contains("data.showData"))
+        << decoded.error().message().toStdString();
+    EXPECT_TRUE(toasts().isEmpty());
+}
+
+TEST_F(ApiClients, EveryStepCallDecodesTheSandboxsAnswer) {
+    signIn();
+    int completed = 0;
+    QStringList finished;
+    auto expectOk = [&](const char* name) {
+        return [&completed, &finished, name](const auto& result) {
+            finished << name;
+            EXPECT_TRUE(result.ok()) << name << ": " << result.error().message().toStdString();
+            ++completed;
+        };
+    };
+    // The saved forms first: the lead reads answer from what they hold.
+    StepFourApi four(screen);
+    FourPointOneRequestModel one;
+    one.gender = "0";
+    one.uses = "OTHER";
+    one.isUseCurAddress = true;
+    one.residentialProvince = QStringLiteral("Hà Nội");
+    one.residentialProvinceCode = "01";
+    one.residentialDistrict = QStringLiteral("Quận Hoàn Kiếm");
+    one.residentialDistrictCode = "002";
+    one.residentialWard = QStringLiteral("Phường Hàng Trống");
+    one.residentialWardCode = "00037";
+    one.residentialAddress = QStringLiteral("Số 12");
+    four.submitFourPointOne(one, expectOk("form 4.1"));
+    four.submitFourPointTwo(FourPointTwoRequestModel{}, expectOk("form 4.2"));
+    ASSERT_TRUE(waitFor([&] { return completed == 2; }));
+    StepTwoApi two(screen);
+    two.searchSpecialAccount({"7-9", "68", false}, expectOk("search"));
+    two.selectSpecialAccount("0909888777", true, expectOk("select"));
+    four.getLeadInfo41(expectOk("lead 4.1"));
+    four.getListCards(expectOk("cards"));
+    four.getProvinceHasBranch(expectOk("branches"));
+    four.getProvinceNotHasBranch(expectOk("provinces"));
+    four.registerOTPFinalStep(screen, expectOk("final password"));
+    ASSERT_TRUE(waitFor([&] { return completed == 9; })) << finished.join(", ").toStdString();
+    Outcome<StepTwoUnSelectSpecialAccountResponseModal> release;
+    two.uselectedSpecialAccount(release.callback());
+    ASSERT_TRUE(await(release).ok());
+    const auto released =
+        sandbox->lastRequest("user-api/lead-auth/private/api/un-selected/special-account");
+    ASSERT_TRUE(released);
+    EXPECT_TRUE(released->body.isEmpty());
+    // The province trees log their address only.
+    EXPECT_TRUE(log.contains("API_REQUEST (no log): " + sandbox->baseUrl() +
+                             "user-api/static/province/find-all?hasBranch=true"));
+    for (const QString& line : log) {
+        EXPECT_FALSE(line.startsWith("API_RESPONSE: ") && line.contains("provinceInfos"));
+    }
+}
+
+TEST_F(ApiClients, ReferrerCodeIsOneQueryValue) {
+    signIn();
+    Outcome<DAOResponseModel> outcome;
+    StepFourApi(screen).getDAO(QStringLiteral("12 3&x=1"), outcome.callback());
+    const auto result = await(outcome);
+    ASSERT_TRUE(result.ok()) << result.error().message().toStdString();
+    const auto request = sandbox->lastRequest("user-api/lead-auth/private/api/daoInfo");
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->query, "daoNumber=12%203%26x%3D1");
+    EXPECT_TRUE(log.contains("AAAA: " + result.value().data.name));
+}
+
+TEST_F(ApiClients, UploadsNameTheirPartsPerPlatform) {
+    signIn();
+    const QString picture = writeFile("front.jpg", "\xff\xd8jpeg");
+    const QString video = writeFile("video.mp4", "ftypvideo");
+    ConfigValues values;
+    values.tarskUrl = sandbox->tarskBaseUrl();
+    struct Case {
+        platform::OperatingSystem os;
+        QString fileName;
+        QString videoType;
+        QString tarskVideoType;
+    };
+    for (const Case& c :
+         {Case{platform::OperatingSystem::ios, "livenss.mov", "file/video/quicktime", "file/mov"},
+          Case{platform::OperatingSystem::android, "liveness.mp4", "file/video/mp4", "file/mp4"}}) {
+        platform.setOperatingSystem(c.os);
+        const QString jwt = *AppData::instance().getValue<QString>(AppData::kJwt);
+        AppConfig::instance().setConfig(values);
+        int done = 0;
+        auto count = [&done](const ApiResult<HttpAnswer>& r) {
+            EXPECT_TRUE(r.ok());
+            ++done;
+        };
+        ApiHelper().upload(screen, kFront, picture, "front", count);
+        ApiHelper().uploadVideo(screen, video, count);
+        ApiTarskHelper().upload(screen, kTarskFront, picture, "back", count);
+        ApiTarskHelper().uploadVideo(screen, kTarskVideo, video, count);
+        ASSERT_TRUE(waitFor([&] { return done == 4; }));
+
+        const auto front = sandbox->lastRequest(kFront);
+        ASSERT_TRUE(front && front->parts.size() == 1);
+        EXPECT_EQ(front->parts[0].name, "file");
+        EXPECT_EQ(front->parts[0].fileName, "front.jpeg");
+        EXPECT_EQ(front->parts[0].contentType, "file/jpeg");
+        EXPECT_EQ(front->parts[0].content, "\xff\xd8jpeg");
+        EXPECT_TRUE(front->header("Content-Type").startsWith("multipart/form-data; boundary="));
+        const auto liveness = sandbox->lastRequest(kLiveness);
+        ASSERT_TRUE(liveness && liveness->parts.size() == 1);
+        EXPECT_EQ(liveness->parts[0].name, "file");
+        EXPECT_EQ(liveness->parts[0].fileName, c.fileName);
+        EXPECT_EQ(liveness->parts[0].contentType, c.videoType);
+        const auto tarskPicture = sandbox->lastRequest(kTarskFront);
+        ASSERT_TRUE(tarskPicture && tarskPicture->parts.size() == 1);
+        EXPECT_EQ(tarskPicture->parts[0].name, "image");
+        EXPECT_EQ(tarskPicture->parts[0].fileName, "back.jpeg");
+        EXPECT_EQ(tarskPicture->parts[0].contentType, "image/jpeg");
+        const auto tarskVideo = sandbox->lastRequest(kTarskVideo);
+        ASSERT_TRUE(tarskVideo && tarskVideo->parts.size() == 1);
+        EXPECT_EQ(tarskVideo->parts[0].name, "video");
+        EXPECT_EQ(tarskVideo->parts[0].fileName, c.fileName);
+        EXPECT_EQ(tarskVideo->parts[0].contentType, c.tarskVideoType);
+        EXPECT_EQ(
+            sentInOrder(*tarskVideo, {"Content-Type", "TokenKey", "x-csrf-token", "ChannelType"}),
+            (QStringList{"Content-Type", "TokenKey", "x-csrf-token", "ChannelType"}));
+        EXPECT_EQ(tarskVideo->header("TokenKey"), "") << "unset tokens are sent empty";
+        EXPECT_EQ(tarskVideo->header("ChannelType"), "Web");
+    }
+    EXPECT_TRUE(log.contains("url: " + sandbox->tarskBaseUrl() + kTarskFront));
+    EXPECT_TRUE(
+        log.contains("===API_REQUEST upload image: " + sandbox->tarskBaseUrl() + kTarskFront));
+    EXPECT_TRUE(log.contains("===> API_REQUEST: " + sandbox->baseUrl() + kLiveness));
+}
+
+TEST_F(ApiClients, UploadFailuresAnswerLocally) {
+    signIn();
+    const QString picture = writeFile("front.jpg", "jpeg");
+    ConfigValues values;
+    values.tarskUrl = sandbox->tarskBaseUrl();
+    AppConfig::instance().setConfig(values);
+
+    ASSERT_TRUE(sandbox->setFault(kFront, SandboxFault::answer(500, "not json", "text/plain")));
+    Outcome<HttpAnswer> front;
+    ApiHelper().upload(screen, kFront, picture, "front", front.callback());
+    auto result = await(front);
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(result.value().statusCode, 500);
+    EXPECT_EQ(toasts(), (QList<ShownToast>{{ApiHelper::kRetryLaterMessage, true}}));
+
+    ASSERT_TRUE(sandbox->setFault(kLiveness, SandboxFault::drop()));
+    Outcome<HttpAnswer> video;
+    ApiHelper().uploadVideo(screen, picture, video.callback());
+    result = await(video);
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(result.value().statusCode, 408);
+    EXPECT_EQ(result.value().body, ApiHelper::kVideoFailureBody);
+    EXPECT_FALSE(log.filter(QRegularExpression("^===> API_ERROR: .+")).isEmpty());
+
+    ASSERT_TRUE(sandbox->setFault(kTarskFront, SandboxFault::answer(500, R"({"statusCode":500})")));
+    Outcome<HttpAnswer> tarsk500;
+    ApiTarskHelper().upload(screen, kTarskFront, picture, "front", tarsk500.callback());
+    result = await(tarsk500);
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(result.value().statusCode, 500);
+    EXPECT_EQ(result.value().body, R"({"statusCode":500})");
+
+    ASSERT_TRUE(sandbox->setFault(kTarskVideo, SandboxFault::drop()));
+    Outcome<HttpAnswer> tarskDrop;
+    ApiTarskHelper().uploadVideo(screen, kTarskVideo, picture, tarskDrop.callback());
+    result = await(tarskDrop);
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(result.value().statusCode, 408);
+    EXPECT_EQ(result.value().body,
+              R"({"statusCode": -2, "statusMessage": "Something went wrong"})");
+    EXPECT_EQ(toasts().size(), 1) << "only the onboarding upload's toast";
+
+    Outcome<HttpAnswer> missing;
+    ApiHelper().upload(screen, kFront, files.filePath("absent.jpg"), "front", missing.callback());
+    ASSERT_TRUE(missing.done()) << "fails before anything is sent";
+    EXPECT_EQ(missing.result->error().kind(), ApiError::Kind::file);
+}
+
+TEST_F(ApiClients, TarskSendsOnlyToAnAbsoluteHttpsAddress) {
+    const QString picture = writeFile("front.jpg", "jpeg");
+    for (const QString& base :
+         {QString(), QStringLiteral("rest/"), QStringLiteral("http://127.0.0.1:1/"),
+          QStringLiteral("https:///x/")}) {
+        SCOPED_TRACE(base.toStdString());
+        ConfigValues values;
+        if (!base.isEmpty()) {
+            values.tarskUrl = base;
+        }
+        AppConfig::instance().setConfig(values);
+        Outcome<HttpAnswer> outcome;
+        ApiTarskHelper().upload(screen, kTarskFront, picture, "front", outcome.callback());
+        const auto result = await(outcome);
+        ASSERT_TRUE(result.ok());
+        EXPECT_EQ(result.value().statusCode, 408);
+        EXPECT_EQ(result.value().body, ApiTarskHelper::kFailureBody);
+    }
+    EXPECT_TRUE(sandbox->requests().isEmpty());
+    EXPECT_TRUE(toasts().isEmpty());
+}
+
+// Time-outs run on a manual clock: the sandbox holds its answer, the test moves time on.
+class ApiTimeouts : public ApiClients {
+protected:
+    // Moves the clock in steps, letting the network progress in between.
+    void advance(Milliseconds total) {
+        for (Milliseconds step = 0ms; step < total; step += 1000ms) {
+            clock.advance(std::min<Milliseconds>(1000ms, total - step));
+            QCoreApplication::processEvents();
+        }
+    }
+
+    ManualClock clock;
+};
+
+TEST_F(ApiTimeouts, JsonExchangeEndsAfterSixtySecondsWithTheLocalAnswer) {
+    ASSERT_TRUE(sandbox->setFault(kRegister, SandboxFault::delayed(30s)));
+    Outcome<StepOneResponseModel> outcome;
+    StepOneApi(screen).stepOneSubmit("0909888777", "079888777666", "P", {}, {}, outcome.callback());
+    ASSERT_TRUE(waitForRequests(kRegister));
+    advance(59s);
+    EXPECT_FALSE(outcome.done());
+    Outcome<HttpAnswer> raw;
+    advance(1s);
+    ASSERT_TRUE(outcome.done());
+    EXPECT_EQ(outcome.result->error().kind(), ApiError::Kind::status);
+    EXPECT_EQ(toasts(), (QList<ShownToast>{{ApiHelper::kRetryLaterMessage, true},
+                                           {ApiHelper::kRetryLaterMessage, false}}));
+    EXPECT_TRUE(log.contains("TIMED OUT REQUEST: " + sandbox->baseUrl() + kRegister));
+
+    ASSERT_TRUE(sandbox->setFault(kLead42, SandboxFault::delayed(30s, true)));
+    ApiHelper().get(screen, kLead42, raw.callback());
+    ASSERT_TRUE(waitForRequests(kLead42));
+    advance(60s);
+    ASSERT_TRUE(raw.done());
+    EXPECT_EQ(raw.result->value().statusCode, 408);
+    EXPECT_EQ(raw.result->value().body, ApiHelper::kTimeoutBody);
+    EXPECT_EQ(
+        QString::fromUtf8(raw.result->value().body),
+        QStringLiteral(
+            R"({"status": "FAIL", "path": "", "requestId": "", "message": )"
+            R"("Không thể kết nối được máy chủ, vui lòng thử lại sau", "code": "TIMED_OUT"})"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(screen->findChildren<QNetworkReply*>().isEmpty()) << "no reply is left behind";
+    EXPECT_TRUE(screen->findChildren<QObject*>(QString(), Qt::FindDirectChildrenOnly).isEmpty());
+}
+
+TEST_F(ApiTimeouts, PictureUploadIsBoundWhileReadingAndByItsDeadline) {
+    signIn();
+    const QString picture = writeFile("front.jpg", "jpeg");
+    // Headers come at once, the body never: 60 s of reading.
+    ASSERT_TRUE(sandbox->setFault(kFront, SandboxFault::delayed(30s, true)));
+    Outcome<HttpAnswer> reading;
+    ApiHelper().upload(screen, kFront, picture, "front", reading.callback());
+    ASSERT_TRUE(waitFor([&] { return sandbox->requests(kFront).size() == 1; }));
+    QTest::qWait(200);  // the headers reach the client
+    advance(60s);
+    ASSERT_TRUE(reading.done());
+    EXPECT_EQ(reading.result->value().body, ApiHelper::kTimeoutBody);
+
+    // No answer at all: sending has no limit of its own, the 120 s deadline ends it.
+    ASSERT_TRUE(sandbox->setFault(kFront, SandboxFault::delayed(30s)));
+    Outcome<HttpAnswer> silent;
+    ApiHelper().upload(screen, kFront, picture, "front", silent.callback());
+    ASSERT_TRUE(waitFor([&] { return sandbox->requests(kFront).size() == 2; }));
+    advance(119s);
+    EXPECT_FALSE(silent.done());
+    advance(1s);
+    ASSERT_TRUE(silent.done());
+    EXPECT_EQ(silent.result->value().statusCode, 408);
+    EXPECT_EQ(silent.result->value().body, ApiHelper::kTimeoutBody);
+}
+
+TEST_F(ApiTimeouts, VideoAndTarskUploadsAnswerTheirTimeOutBodies) {
+    signIn();
+    const QString video = writeFile("v.mp4", "video");
+    ConfigValues values;
+    values.tarskUrl = sandbox->tarskBaseUrl();
+    AppConfig::instance().setConfig(values);
+    ASSERT_TRUE(sandbox->setFault(kLiveness, SandboxFault::delayed(30s)));
+    ASSERT_TRUE(sandbox->setFault(kTarskFront, SandboxFault::delayed(30s)));
+    ASSERT_TRUE(sandbox->setFault(kTarskVideo, SandboxFault::delayed(30s, true)));
+    Outcome<HttpAnswer> liveness, tarskPicture, tarskVideo;
+    ApiHelper().uploadVideo(screen, video, liveness.callback());
+    ApiTarskHelper().upload(screen, kTarskFront, video, "front", tarskPicture.callback());
+    ApiTarskHelper().uploadVideo(screen, kTarskVideo, video, tarskVideo.callback());
+    ASSERT_TRUE(waitForRequests(kLiveness) && waitForRequests(kTarskFront) &&
+                waitForRequests(kTarskVideo));
+    advance(120s);
+    ASSERT_TRUE(liveness.done());
+    EXPECT_EQ(liveness.result->value().statusCode, 408);
+    EXPECT_EQ(liveness.result->value().body, ApiHelper::kVideoTimeoutBody);
+    EXPECT_TRUE(toasts().isEmpty());
+    EXPECT_FALSE(tarskPicture.done());
+    advance(120s);
+    ASSERT_TRUE(tarskPicture.done() && tarskVideo.done());
+    EXPECT_EQ(tarskPicture.result->value().body,
+              R"({"statusCode": -1, "statusMessage": "Timed out"})");
+    EXPECT_EQ(tarskVideo.result->value().body, ApiTarskHelper::kTimeoutBody);
+    EXPECT_EQ(toasts(), (QList<ShownToast>{{QStringLiteral("Timed out"), true}}));
+    EXPECT_TRUE(log.filter("TIMED OUT REQUEST").isEmpty());
+}
+
+TEST_F(ApiTimeouts, NothingFiresIntoAScreenThatHasGone) {
+    ASSERT_TRUE(sandbox->setFault(kRegister, SandboxFault::delayed(30s)));
+    auto* page = new QWidget(screen);
+    bool called = false;
+    StepOneApi(page).stepOneSubmit("0909888777", "079888777666", "P", {}, {},
+                                   [&called](const auto&) { called = true; });
+    ASSERT_TRUE(waitForRequests(kRegister));
+    delete page;
+    EXPECT_EQ(clock.pendingTimers(), 0) << "the exchange and its time-out went with the page";
+    advance(61s);
+    QTest::qWait(100);
+    EXPECT_FALSE(called);
+    EXPECT_TRUE(toasts().isEmpty());
+}
+
+}  // namespace
+}  // namespace onboarding

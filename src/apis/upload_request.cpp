@@ -1,0 +1,62 @@
+#include "apis/upload_request.h"
+
+#include <QFile>
+#include <QHttpMultiPart>
+#include <QRandomGenerator>
+#include <QUrl>
+
+namespace onboarding {
+
+namespace {
+
+// Letters and digits only, so that the header needs no quoting.
+QByteArray newBoundary() {
+    QByteArray boundary = "----onboarding";
+    for (int i = 0; i < 4; ++i) {
+        boundary += QByteArray::number(QRandomGenerator::global()->generate(), 16);
+    }
+    return boundary;
+}
+
+}  // namespace
+
+QNetworkRequest makeRequest(const QString& address, const HeaderMap& headers,
+                            const QString& contentType) {
+    QNetworkRequest request{QUrl(address)};
+    for (const auto& [name, value] : headers) {
+        const bool isContentType = name == QLatin1String("Content-Type");
+        QByteArray bytes = (isContentType ? contentType : value).toUtf8();
+        // Qt drops a header whose value is a null array; an unset setting is still sent, empty.
+        if (bytes.isNull()) {
+            bytes = QByteArray("", 0);
+        }
+        request.setRawHeader(name.toUtf8(), bytes);
+    }
+    return request;
+}
+
+SingleFileUpload singleFilePart(const QByteArray& field, const QString& fileName,
+                                const QByteArray& partContentType, const QByteArray& content) {
+    auto* multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    const QByteArray boundary = newBoundary();
+    multipart->setBoundary(boundary);
+    QHttpPart part;
+    part.setRawHeader("Content-Disposition",
+                      "form-data; name=\"" + field + "\"; filename=\"" + fileName.toUtf8() + "\"");
+    part.setRawHeader("Content-Type", partContentType);
+    part.setBody(content);
+    multipart->append(part);
+    return {multipart,
+            QStringLiteral("multipart/form-data; boundary=") + QString::fromLatin1(boundary)};
+}
+
+std::optional<QByteArray> readWholeFile(const QString& filePath, QString* error) {
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("cannot read the file to upload: ") + file.errorString();
+        return std::nullopt;
+    }
+    return file.readAll();
+}
+
+}  // namespace onboarding
