@@ -19,12 +19,6 @@ void warn(const QString& text) {
     std::fprintf(stderr, "onboarding_demo: %s\n", qPrintable(text));
 }
 
-QString sandboxProgram() {
-    const QByteArray fromEnvironment = qgetenv("ONBOARDING_SANDBOX");
-    return fromEnvironment.isEmpty() ? QStringLiteral(ONBOARDING_DEMO_SANDBOX)
-                                     : QString::fromLocal8Bit(fromEnvironment);
-}
-
 }  // namespace
 
 DemoHost::DemoHost(DemoOptions options, QObject* parent)
@@ -71,7 +65,7 @@ std::optional<QByteArray> DemoHost::settingsMessage() {
 }
 
 bool DemoHost::start() {
-    // A settings file the host cannot send ends the demo before anything starts.
+    // A settings file or a scene the demo cannot use ends it before anything starts.
     std::optional<QByteArray> settings;
     if (!_options.configFile.isEmpty()) {
         settings = settingsMessage();
@@ -79,9 +73,12 @@ bool DemoHost::start() {
             return false;
         }
     }
+    if (!makeCamera()) {
+        return false;
+    }
 
     onboarding::DeploymentSettings deployment;
-    if (_sandbox.start(sandboxProgram())) {
+    if (_sandbox.start(QStringLiteral(ONBOARDING_DEMO_SANDBOX))) {
         // Every environment points at the sandbox: the demo never reaches a real service.
         deployment.productionBaseUrl = _sandbox.baseUrl();
         deployment.pilotBaseUrl = _sandbox.baseUrl();
@@ -109,10 +106,6 @@ bool DemoHost::start() {
     _window->setFixedSize(kPhoneWidth, kPhoneHeight);
     auto* layout = new QVBoxLayout(_window.get());
     layout->setContentsMargins(0, 0, 0, 0);
-
-    if (!makeCamera()) {
-        return false;
-    }
 
     onboarding::OnboardingServices services;
     services.hostBridge = &_bridge;

@@ -209,7 +209,8 @@ TEST(DemoEndToEnd, BadOptionsEndTheDemoWithAReason) {
     for (const QStringList& arguments :
          {QStringList{"--platform", "windows"}, QStringList{"--answer", "close"},
           QStringList{"--answer", "close=tru"}, QStringList{"--exit-after", "soon"},
-          QStringList{"--config", "/nonexistent/settings.json"}, QStringList{"--bogus"}}) {
+          QStringList{"--config", "/nonexistent/settings.json"},
+          QStringList{"--scene", "back=/nonexistent/card.png"}, QStringList{"--bogus"}}) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
         DemoProcess demo(arguments);
         ASSERT_TRUE(demo.process().waitForFinished(15000));
