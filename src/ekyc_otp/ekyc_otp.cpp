@@ -4,11 +4,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "app/state_models.h"
 #include "components/ekyc_button_action.h"
+#include "components/ekyc_scroll_page.h"
 #include "components/ekyc_style.h"
 #include "ekyc_otp/ekyc_otp_edit_texts2.h"
 #include "ekyc_otp/ekyc_otp_notifier.h"
@@ -30,23 +30,7 @@ EKycOtp::EKycOtp(const QString& otpType, QWidget* parent)
       _stepOne(StateModels::of<EKycStepOneNotifier>()),
       _otp(StateModels::of<EKycOTPNotifier>()) {
     setObjectName(QStringLiteral("ekyc_otp"));
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::white);
-    setPalette(p);
-
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    page->addWidget(scroll);
-    auto* content = new QWidget(scroll);
-    content->setAutoFillBackground(true);
-    content->setPalette(p);
-    content->installEventFilter(this);
-    scroll->setWidget(content);
+    QWidget* content = makeScrollPage(this);
 
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(16, 40, 16, 16);
@@ -217,15 +201,6 @@ void EKycOtp::showEvent(QShowEvent* event) {
     if (_stale) {
         build();
     }
-}
-
-bool EKycOtp::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonPress) {
-        if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused)) {
-            focused->clearFocus();
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace onboarding

@@ -42,7 +42,6 @@ public:
     EKycButtonAction* confirmButton() const { return _confirm; }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

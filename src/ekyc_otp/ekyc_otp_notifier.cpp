@@ -5,6 +5,8 @@
 #include <QUrl>
 #include <QVariantMap>
 
+#include "apis/step_four_api.h"
+#include "apis/step_one_api.h"
 #include "app/state_models.h"
 #include "components/ekyc_alert_dialog.h"
 #include "ekyc_otp/last_step_routes.h"
@@ -17,7 +19,6 @@
 #include "helpers/navigator_helper.h"
 #include "helpers/toast_helper.h"
 #include "step_one/ekyc_step_one_notifier.h"
-#include "step_one/pending_calls.h"
 #include "step_two/ekyc_step_two_notifier.h"
 
 namespace onboarding {
@@ -103,12 +104,14 @@ void EKycOTPNotifier::beginRequest(QWidget* context) {
     const quint64 request = ++_requestSerial;
     // A screen that goes away before the answer takes the answer with it; the flag must not
     // stay set behind it.
-    connect(context, &QObject::destroyed, this, [this, request] {
-        if (_requestSerial == request) {
-            ++_requestSerial;
-            setIsLoading(false);
-        }
-    });
+    if (context) {
+        connect(context, &QObject::destroyed, this, [this, request] {
+            if (_requestSerial == request) {
+                ++_requestSerial;
+                setIsLoading(false);
+            }
+        });
+    }
 }
 
 bool EKycOTPNotifier::endRequest(quint64 request) {
@@ -132,13 +135,12 @@ void EKycOTPNotifier::stepOneConfirmOTP(QWidget* context) {
     const quint64 request = _requestSerial;
     const EKycStepOneNotifier& stepOne = StateModels::of<EKycStepOneNotifier>();
     const AppConfig& config = AppConfig::instance();
-    const step_one_calls::Registration values{
-        stepOne.phoneNumber(), stepOne.idNumber(), stepOne.partnerCode(),
-        config.referralCode().value_or(QString()), config.campaignId().value_or(QString())};
     QPointer<QWidget> screen(context);
-    step_one_calls::confirmFirstPassword(
-        context, values, stepOne.sessionToConfirmed().value_or(QString()), _otp,
-        [this, screen, request](step_one_calls::CallResult<StepOneConfirmOTPResponseModel> result) {
+    StepOneApi(context).stepOneConfirmOtp(
+        stepOne.phoneNumber(), stepOne.idNumber(), stepOne.sessionToConfirmed().value_or(QString()),
+        _otp, stepOne.partnerCode(), config.referralCode().value_or(QString()),
+        config.campaignId().value_or(QString()),
+        [this, screen, request](ApiResult<StepOneConfirmOTPResponseModel> result) {
             if (!endRequest(request)) {
                 return;
             }
@@ -196,9 +198,9 @@ void EKycOTPNotifier::stepFourConfirmOTP(QWidget* context) {
     beginRequest(context);
     const quint64 request = _requestSerial;
     QPointer<QWidget> screen(context);
-    step_one_calls::confirmFinalPassword(
+    StepFourApi(context).stepFourConfirmOtp(
         context, StateModels::of<EKycStepOneNotifier>().sessionToConfirmed().value_or(QString()),
-        _otp, [this, screen, request](step_one_calls::CallResult<FinishResponseModel> result) {
+        _otp, [this, screen, request](ApiResult<FinishResponseModel> result) {
             if (!endRequest(request)) {
                 return;
             }

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QMouseEvent>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "app/state_models.h"
@@ -10,6 +9,7 @@
 #include "components/ekyc_button_action.h"
 #include "components/ekyc_edit_text.h"
 #include "components/ekyc_edit_text_phone_number.h"
+#include "components/ekyc_scroll_page.h"
 #include "components/ekyc_step_indicator.h"
 #include "helpers/console_log.h"
 #include "helpers/navigator_helper.h"
@@ -47,24 +47,8 @@ EKycStepOne::EKycStepOne(std::vector<platform::CameraDescription> cameras, QWidg
       _cameras(std::move(cameras)),
       _model(StateModels::of<EKycStepOneNotifier>()) {
     setObjectName(QStringLiteral("ekyc_step_one"));
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::white);
-    setPalette(p);
     _model.setCameras(_cameras);
-
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    page->addWidget(scroll);
-    auto* content = new QWidget(scroll);
-    content->setAutoFillBackground(true);
-    content->setPalette(p);
-    scroll->setWidget(content);
-    content->installEventFilter(this);
+    QWidget* content = makeScrollPage(this);
 
     auto* outer = new QVBoxLayout(content);
     outer->setContentsMargins(0, 0, 0, 16);
@@ -130,22 +114,8 @@ void EKycStepOne::showEvent(QShowEvent* event) {
     }
 }
 
-bool EKycStepOne::eventFilter(QObject* watched, QEvent* event) {
-    // A tap that no control takes closes the keyboard.
-    if (event->type() == QEvent::MouseButtonPress) {
-        dropFocus();
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void EKycStepOne::dropFocus() {
-    if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused)) {
-        focused->clearFocus();
-    }
-}
-
 void EKycStepOne::onStepOneBackPressed() {
-    dropFocus();
+    dropKeyboardFocus(this);
     // A second press while the host has not answered the first changes nothing.
     if (_closePending) {
         return;

@@ -31,13 +31,11 @@ public:
     void onStepOneBackPressed();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
     // Every notification of the model re-creates the fields and the button from its values.
     void build();
-    void dropFocus();
 
     std::vector<platform::CameraDescription> _cameras;
     EKycStepOneNotifier& _model;

@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QRegularExpression>
 
+#include "apis/step_four_api.h"
+#include "apis/step_one_api.h"
 #include "app/state_models.h"
 #include "components/ekyc_alert_dialog.h"
 #include "ekyc_otp/ekyc_otp_notifier.h"
@@ -13,7 +15,6 @@
 #include "helpers/mounted.h"
 #include "helpers/navigator_helper.h"
 #include "helpers/toast_helper.h"
-#include "step_one/pending_calls.h"
 #include "step_two/ekyc_step_two_notifier.h"
 
 namespace onboarding {
@@ -23,10 +24,21 @@ constexpr int kPhoneLength = 10;
 constexpr int kIdNumberLength = 12;
 const QString kSuccess = QStringLiteral("SUCCESS");
 
-step_one_calls::Registration registrationOf(const EKycStepOneNotifier& model) {
+// The registration and the phone change send the same five values.
+void submit(QWidget* context, const EKycStepOneNotifier& model, bool replacePhone,
+            ApiCallback<StepOneResponseModel> done) {
     const AppConfig& config = AppConfig::instance();
-    return {model.phoneNumber(), model.idNumber(), model.partnerCode(),
-            config.referralCode().value_or(QString()), config.campaignId().value_or(QString())};
+    const StepOneApi api(context);
+    const QString referral = config.referralCode().value_or(QString());
+    const QString campaign = config.campaignId().value_or(QString());
+    if (replacePhone) {
+        api.stepOneSubmitChangePhoneNumber(model.phoneNumber(), model.idNumber(),
+                                           model.partnerCode(), referral, campaign,
+                                           std::move(done));
+    } else {
+        api.stepOneSubmit(model.phoneNumber(), model.idNumber(), model.partnerCode(), referral,
+                          campaign, std::move(done));
+    }
 }
 
 }  // namespace
@@ -115,26 +127,27 @@ void EKycStepOneNotifier::callStepOne(QWidget* context, bool replacePhone) {
     // A screen that goes away before the answer takes the answer with it; the flag must not
     // stay set behind it.
     QPointer<QWidget> screen(context);
-    connect(context, &QObject::destroyed, this, [this, request] {
-        if (_requestSerial == request) {
-            ++_requestSerial;
-            setIsLoading(false);
-        }
-    });
-    step_one_calls::submit(
-        context, registrationOf(*this), replacePhone,
-        [this, screen, request](step_one_calls::CallResult<StepOneResponseModel> result) {
-            if (request != _requestSerial) {
-                return;
+    if (context) {
+        connect(context, &QObject::destroyed, this, [this, request] {
+            if (_requestSerial == request) {
+                ++_requestSerial;
+                setIsLoading(false);
             }
-            ++_requestSerial;
-            if (!result.ok()) {
-                consoleLog(QStringLiteral("Registration failed: ") + result.error().message());
-            } else if (screen && isMounted(screen)) {
-                onStepOneAnswer(screen, result.value());
-            }
-            setIsLoading(false);
         });
+    }
+    submit(context, *this, replacePhone,
+           [this, screen, request](ApiResult<StepOneResponseModel> result) {
+               if (request != _requestSerial) {
+                   return;
+               }
+               ++_requestSerial;
+               if (!result.ok()) {
+                   consoleLog(QStringLiteral("Registration failed: ") + result.error().message());
+               } else if (screen && isMounted(screen)) {
+                   onStepOneAnswer(screen, result.value());
+               }
+               setIsLoading(false);
+           });
 }
 
 void EKycStepOneNotifier::onStepOneAnswer(QWidget* context, const StepOneResponseModel& answer) {
@@ -180,26 +193,24 @@ void EKycStepOneNotifier::resendOtp(QWidget* context) {
         return;
     }
     QPointer<QWidget> screen(context);
-    step_one_calls::submit(
-        context, registrationOf(*this), false,
-        [this, screen](step_one_calls::CallResult<StepOneResponseModel> result) {
-            if (!result.ok()) {
-                consoleLog(QStringLiteral("Resend failed: ") + result.error().message());
-                return;
+    submit(context, *this, false, [this, screen](ApiResult<StepOneResponseModel> result) {
+        if (!result.ok()) {
+            consoleLog(QStringLiteral("Resend failed: ") + result.error().message());
+            return;
+        }
+        const StepOneResponseModel& answer = result.value();
+        if (answer.status != kSuccess) {
+            if (screen && isMounted(screen)) {
+                ToastHelper::showError(screen, answer.message);
             }
-            const StepOneResponseModel& answer = result.value();
-            if (answer.status != kSuccess) {
-                if (screen && isMounted(screen)) {
-                    ToastHelper::showError(screen, answer.message);
-                }
-                return;
-            }
-            // The resent password belongs to the new session: confirming it with the old one
-            // would always fail.
-            if (!answer.data.sessionToConfirmed.isEmpty()) {
-                setSessionToConfirmed(answer.data.sessionToConfirmed);
-            }
-        });
+            return;
+        }
+        // The resent password belongs to the new session: confirming it with the old one
+        // would always fail.
+        if (!answer.data.sessionToConfirmed.isEmpty()) {
+            setSessionToConfirmed(answer.data.sessionToConfirmed);
+        }
+    });
 }
 
 void EKycStepOneNotifier::resendOtpStepFour(QWidget* context) {
@@ -207,8 +218,8 @@ void EKycStepOneNotifier::resendOtpStepFour(QWidget* context) {
         return;
     }
     QPointer<QWidget> screen(context);
-    step_one_calls::requestFinalPassword(
-        context, [this, screen](step_one_calls::CallResult<StepOneResponseModel> result) {
+    StepFourApi(context).registerOTPFinalStep(
+        context, [this, screen](ApiResult<StepOneResponseModel> result) {
             if (!result.ok()) {
                 consoleLog(QStringLiteral("Resend failed: ") + result.error().message());
                 return;
