@@ -14,6 +14,7 @@
 #include "step_one/ekyc_step_one_notifier.h"
 #include "step_three/ekyc_step_three_liveness_notifier.h"
 #include "step_three/ekyc_step_three_notifier.h"
+#include "step_two/ekyc_step_two.h"
 #include "step_two/ekyc_step_two_notifier.h"
 #include "step_two/fee_modal/fee_detail_modal_notifier.h"
 
@@ -87,7 +88,7 @@ const std::vector<NamedRoute>& routeTable() {
         {QStringLiteral("/"), [](QWidget* parent) { return new SplashScreen(cameras(), parent); }},
         {QStringLiteral("/step_one"),
          [](QWidget* parent) { return new EKycStepOne(cameras(), parent); }},
-        placeholder("/step_two", "EKycStepTwo"),
+        {QStringLiteral("/step_two"), [](QWidget* parent) { return new EKycStepTwo(parent); }},
         placeholder("/step_three", "EKycStepThree"),
         placeholder("/capture_front_id", "CaptureFrontID"),
         placeholder("/step_three_back_camera", "EKycStepThreeBackCamera"),

@@ -1,0 +1,282 @@
+// Step two for real: the module on the offscreen platform, a customer registered through step
+// one and the one-time password against the sandbox, then the number choice with clicks and the
+// keystrokes of a phone keyboard.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include "app/navigator.h"
+#include "app/state_models.h"
+#include "components/ekyc_button_action.h"
+#include "components/ekyc_drop_down_button.h"
+#include "components/ekyc_edit_text.h"
+#include "helpers/navigator_helper.h"
+#include "step_one/tests/flow_fixture.h"
+#include "step_two/account_list/ekyc_account_list.h"
+#include "step_two/ekyc_step_two.h"
+#include "step_two/ekyc_step_two_notifier.h"
+#include "step_two/fee_modal/fee_detail_modal.h"
+#include "step_two/select_buttons/ekyc_step_two_select_buttons.h"
+#include "test_support/phone_keyboard.h"
+#include "test_support/widget_helpers.h"
+
+namespace onboarding::testing {
+namespace {
+
+const QString kSearchPath = QStringLiteral("user-api/lead-auth/private/api/search/special-account");
+const QString kSelectPath = QStringLiteral("user-api/lead-auth/private/api/select/special-account");
+const QString kGiveUpPath =
+    QStringLiteral("user-api/lead-auth/private/api/un-selected/special-account");
+
+TEST(FeeText, ReadsAsTheScheduleShowsIt) {
+    struct Case {
+        const char* fee;
+        bool online;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"0", true, "Miễn phí"},
+        {"0", false, "0 VND"},
+        {"100000", true, "100 000 VND"},
+        {"100000", false, "100 000 VND"},
+        {"0.0", true, "0 VND"},
+        {"1234567.6", false, "1 234 568 VND"},
+        {"999", true, "999 VND"},
+        {"abc", true, "abc"},
+        {"", false, ""},
+        {"1e400", true, "1e400"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(EKycAccountList::feeText(QString::fromUtf8(c.fee), c.online),
+                  QString::fromUtf8(c.shown))
+            << c.fee;
+    }
+}
+
+TEST(PaidFee, OnlyAZeroAmountIsFree) {
+    EXPECT_FALSE(EKycStepTwoNotifier::isPaidFee(QStringLiteral("0")));
+    EXPECT_FALSE(EKycStepTwoNotifier::isPaidFee(QStringLiteral("0.0")));
+    EXPECT_TRUE(EKycStepTwoNotifier::isPaidFee(QStringLiteral("15000")));
+    // A fee the service wrote in no number form still lets the hold move on, as paid.
+    EXPECT_TRUE(EKycStepTwoNotifier::isPaidFee(QStringLiteral("miễn phí?")));
+}
+
+class StepTwoTest : public FlowTest {
+protected:
+    // A new customer through step one and the one-time password, on step two.
+    void reachStepTwo(const QString& pid = QStringLiteral("001122334455")) {
+        start();
+        ASSERT_TRUE(registerWith(QStringLiteral("0987654321"), pid));
+        confirmOtp(QStringLiteral("123456"));
+        ASSERT_TRUE(waitForTop(QStringLiteral("/step_two"))) << topName().toStdString();
+    }
+    EKycStepTwo* screen() const { return topAs<EKycStepTwo>(); }
+    EKycStepTwoNotifier& model() const { return StateModels::of<EKycStepTwoNotifier>(); }
+    QJsonObject lastBody(const QString& path) const {
+        const auto sent = sandbox->lastRequest(path);
+        return sent ? QJsonDocument::fromJson(sent->body).object() : QJsonObject();
+    }
+    // The control as the screen shows it now (a rebuilt one replaces the old at once).
+    template <typename W>
+    W* shown(const QString& name) const {
+        for (W* widget : screen()->findChildren<W*>(name)) {
+            if (widget->isVisible()) {
+                return widget;
+            }
+        }
+        return nullptr;
+    }
+    QString lastEventPayload(const QString& name) const {
+        QString payload;
+        for (const auto& call : bridge.callsOn(QStringLiteral("event"))) {
+            if (call.method == name) {
+                payload = call.argument.toText();
+            }
+        }
+        return payload;
+    }
+    // Lets the layout catch up with the last rebuild before the picture is taken.
+    void screenshot(const QString& name) {
+        test_support::settle();
+        saveScreenshot(name);
+    }
+    void typeTail(const QString& digits) {
+        click(screen()->tailField()->input());
+        type(digits);
+    }
+    bool searchFound() {
+        click(screen()->mainButton());
+        return waitFor([&] { return !model().selectButtonModels().empty(); });
+    }
+};
+
+TEST_F(StepTwoTest, PhoneNumberBecomesTheAccountAndStepThreeOpens) {
+    reachStepTwo();
+    screenshot(QStringLiteral("step_two"));
+    EXPECT_EQ(screen()->mainButton()->text(), QStringLiteral("Tiếp tục"));
+    click(screen()->mainButton());
+    // A second press while the hold is on its way sends nothing more.
+    click(screen()->mainButton());
+    ASSERT_TRUE(waitForTop(QStringLiteral("/step_three")));
+    EXPECT_EQ(sandbox->requests(kSelectPath).size(), 1);
+    EXPECT_EQ(lastBody(kSelectPath).value(QStringLiteral("accountNumber")).toString(),
+              QStringLiteral("0987654321"));
+    EXPECT_TRUE(lastBody(kSelectPath).value(QStringLiteral("isPhone")).toBool());
+    EXPECT_EQ(
+        lastEventPayload(QStringLiteral("REGISTER_VUVEDA_NUMBER_INPUT")),
+        QStringLiteral(
+            R"({"dataArray": [{"account_type": "lucky_account"},{"account_length": "10"}]})"));
+    EXPECT_EQ(eventsNamed(QStringLiteral("REGISTER_VUVEDA_NUMBER_INPUT_INS_ADJ")), 1);
+    // The model was cleared for a customer who comes back.
+    EXPECT_FALSE(model().isLoading());
+    EXPECT_TRUE(model().isPhoneNumberType());
+}
+
+TEST_F(StepTwoTest, TailDigitsPickTheRangeAndTheSearchFillsTabsAndRows) {
+    reachStepTwo();
+    typeTail(QStringLiteral("68"));
+    // The focus in the tail field chose the tail kind: the range appears, the button searches.
+    EXPECT_FALSE(model().isPhoneNumberType());
+    EXPECT_EQ(screen()->mainButton()->text(), QStringLiteral("Tìm kiếm"));
+    auto* range = screen()->findChild<EKycDropDownButton*>(QStringLiteral("ekyc_range_drop_down"));
+    ASSERT_NE(range, nullptr);
+    EXPECT_EQ(range->shownTitle(), QStringLiteral("3 đến 6 số"));
+    type(QStringLiteral("68686"));
+    EXPECT_EQ(model().selectedTailNumberTypeIndex(), 1);
+    test_support::pressBackspace(screen()->tailField()->input(), 5);
+    EXPECT_EQ(model().selectedTailNumberTypeIndex(), 0);
+    EXPECT_EQ(screen()->tailField()->input()->text(), QStringLiteral("68"));
+
+    // A range picked by hand holds until the field changes again.
+    QComboBox* combo = screen()
+                           ->findChild<EKycDropDownButton*>(QStringLiteral("ekyc_range_drop_down"))
+                           ->comboBox();
+    combo->setCurrentIndex(1);
+    combo->activated(1);
+    EXPECT_EQ(model().selectedTailNumberTypeIndex(), 1);
+
+    ASSERT_TRUE(searchFound());
+    EXPECT_EQ(lastBody(kSearchPath).value(QStringLiteral("range")).toString(),
+              QStringLiteral("7-9"));
+    EXPECT_EQ(lastBody(kSearchPath).value(QStringLiteral("suffix")).toString(),
+              QStringLiteral("68"));
+    ASSERT_TRUE(waitFor([&] { return screen()->lengthTabs()->tabs().size() == 3; }));
+    screenshot(QStringLiteral("step_two_results"));
+
+    EXPECT_TRUE(screen()->lengthTabs()->tabs()[0]->isSelectedTab());
+    EXPECT_EQ(screen()->lengthTabs()->tabs()[0]->text(), QStringLiteral("TK 7 ký tự"));
+    EXPECT_EQ(screen()->accountList()->rowButtons().size(), 3u);
+
+    // The second tab shows only the eight-digit numbers.
+    click(screen()->lengthTabs()->tabs()[1]);
+    EXPECT_EQ(model().getCurrentSelectedAccountLength(), 8);
+    EXPECT_TRUE(test_support::showsText(screen(), model().accountListModels()[3].accountNumber));
+    EXPECT_FALSE(test_support::showsText(screen(), model().accountListModels()[0].accountNumber));
+
+    const EKycAccountListModel chosen = model().accountListModels()[3];
+    click(screen()->accountList()->rowButtons()[0]);
+    ASSERT_TRUE(waitForTop(QStringLiteral("/step_three")));
+    EXPECT_EQ(lastBody(kSelectPath).value(QStringLiteral("accountNumber")).toString(),
+              chosen.accountNumber);
+    EXPECT_FALSE(lastBody(kSelectPath).value(QStringLiteral("isPhone")).toBool());
+    EXPECT_EQ(lastEventPayload(QStringLiteral("REGISTER_VUVEDA_CHOOSE_ACCOUNT")),
+              QStringLiteral(R"({"dataArray": [{"luckyaccount_paid": "yes"}]})"));
+}
+
+TEST_F(StepTwoTest, PastedLongTextIsCutAndThePhoneChoiceClearsTheSearch) {
+    reachStepTwo();
+    click(screen()->tailField()->input());
+    test_support::commitText(screen()->tailField()->input(),
+                             QStringLiteral("12ab345678901234567😀"));
+    EXPECT_EQ(model().tailNumber().size(), 15);
+    EXPECT_EQ(model().selectedTailNumberTypeIndex(), 3);
+    // Letters reach the service as typed; it refuses them and the screen stays usable.
+    click(screen()->mainButton());
+    ASSERT_TRUE(waitFor(
+        [&] { return sandbox->lastRequest(kSearchPath).has_value() && !model().isLoading(); }));
+    EXPECT_TRUE(model().selectButtonModels().empty());
+
+    test_support::pressBackspace(screen()->tailField()->input(), 15);
+    typeTail(QStringLiteral("686"));
+    ASSERT_TRUE(searchFound());
+    click(shown<QWidget>(QStringLiteral("ekyc_phone_choice")));
+    EXPECT_TRUE(model().isPhoneNumberType());
+    EXPECT_TRUE(screen()->lengthTabs()->tabs().empty());
+    EXPECT_TRUE(screen()->accountList()->rowButtons().empty());
+    EXPECT_TRUE(screen()->tailField()->input()->text().isEmpty());
+    EXPECT_EQ(screen()->mainButton()->text(), QStringLiteral("Tiếp tục"));
+}
+
+TEST_F(StepTwoTest, FailedRequestsLeaveEveryControlUsable) {
+    reachStepTwo();
+    sandbox->setFault(kSelectPath, test_support::SandboxFault::http500());
+    click(screen()->mainButton());
+    ASSERT_TRUE(waitFor(
+        [&] { return toastText() == QStringLiteral("Đã có lỗi xảy ra vui lòng thử lại sau"); }));
+    EXPECT_FALSE(model().isLoading());
+    EXPECT_FALSE(screen()->mainButton()->isLoading());
+    EXPECT_EQ(topName(), QStringLiteral("/step_two"));
+
+    sandbox->setFault(kGiveUpPath, test_support::SandboxFault::drop());
+    click(shown<QPushButton>(QStringLiteral("ekyc_give_up_link")));
+    ASSERT_TRUE(waitFor([&] {
+        return !model().isLoadingUnselectedAccount() && sandbox->lastRequest(kGiveUpPath);
+    }));
+    ASSERT_NE(shown<QPushButton>(QStringLiteral("ekyc_give_up_link")), nullptr);
+    EXPECT_EQ(eventsNamed(QStringLiteral("REGISTER_VUVEDA_NUMBER_INPUT")), 0);
+
+    // Once the service answers again, the same controls work.
+    sandbox->clearFaults();
+    click(shown<QPushButton>(QStringLiteral("ekyc_give_up_link")));
+    ASSERT_TRUE(waitForTop(QStringLiteral("/step_three")));
+    EXPECT_EQ(lastEventPayload(QStringLiteral("REGISTER_VUVEDA_NUMBER_INPUT_INS_ADJ")),
+              QStringLiteral(
+                  R"({"dataArray": [{"account_type": "normal_account"},{"account_length": ""}]})"));
+}
+
+TEST_F(StepTwoTest, AnAnswerAfterTheCustomerLeftNeitherNavigatesNorToasts) {
+    reachStepTwo();
+    sandbox->setFault(kSelectPath,
+                      test_support::SandboxFault::delayed(std::chrono::milliseconds(600)));
+    click(screen()->mainButton());
+    ASSERT_TRUE(model().isLoading());
+    QPointer<QWidget> gone = screen();
+    NavigatorHelper::popUntil(screen(), QStringLiteral("/step_one"));
+    ASSERT_TRUE(waitForTop(QStringLiteral("/step_one")));
+    ASSERT_TRUE(waitFor([&] { return gone.isNull(); }));
+    // The request ended with its screen: a new step-two screen could send again.
+    ASSERT_TRUE(waitFor([&] { return !model().isLoading(); }, 5000));
+    QTest::qWait(900);
+    EXPECT_EQ(topName(), QStringLiteral("/step_one"));
+    EXPECT_TRUE(toastText().isEmpty());
+}
+
+TEST_F(StepTwoTest, FeePageShowsTheScheduleAndClosesWithoutTouchingTheHistory) {
+    reachStepTwo();
+    const QStringList history = NavigatorHelper::routingHistory();
+    for (int opening = 0; opening < 2; ++opening) {
+        click(screen()->findChild<QPushButton*>(QStringLiteral("ekyc_fee_link")));
+        auto* page = Navigator::primary()->topRoute()->widget();
+        ASSERT_TRUE(qobject_cast<FeeDetailModal*>(page));
+        for (int row = 1; row <= 4; ++row) {
+            EXPECT_NE(page->findChild<QWidget*>(QStringLiteral("fee_row_%1").arg(row)), nullptr);
+        }
+        EXPECT_TRUE(test_support::showsText(
+            page, QStringLiteral("Miễn phí số ngày sinh\n12121996\n2828282\n666555666")));
+        if (opening == 0) {
+            screenshot(QStringLiteral("fee_page"));
+        }
+        click(page->findChild<QPushButton*>(QStringLiteral("fee_modal_close")));
+        test_support::settle();
+        EXPECT_EQ(topName(), QStringLiteral("/step_two"));
+        EXPECT_EQ(NavigatorHelper::routingHistory(), history);
+    }
+}
+
+}  // namespace
+}  // namespace onboarding::testing
