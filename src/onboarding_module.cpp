@@ -6,12 +6,13 @@
 #include "app/state_models.h"
 #include "helpers/platform_services.h"
 #include "main.h"
+#include "splash/splash_screen.h"
 
 namespace onboarding {
 
 OnboardingModule::OnboardingModule(OnboardingServices services, DeploymentSettings settings,
                                    QObject* parent)
-    : QObject(parent) {
+    : QObject(parent), _hostBridge(services.hostBridge) {
     if (!services.hostBridge || !services.platformQuery) {
         throw std::invalid_argument("the module needs a host bridge and a platform query");
     }
@@ -29,6 +30,8 @@ OnboardingModule::OnboardingModule(OnboardingServices services, DeploymentSettin
 }
 
 OnboardingModule::~OnboardingModule() {
+    // The host's later calls on "config" find no handler instead of a module that has gone.
+    _hostBridge->setMethodCallHandler(SplashScreen::kConfigChannel, {});
     delete _shell.data();
     _models.reset();
     PlatformServices::current() = {};

@@ -53,6 +53,7 @@ signals:
     void topRouteChanged(const QString& routeName);
 
 private:
+    platform::HostBridge* _hostBridge;
     std::unique_ptr<StateModels> _models;
     QPointer<AppShell> _shell;
 };

@@ -1,6 +1,7 @@
 #include "helpers/toast_helper.h"
 
 #include <QPointer>
+#include <memory>
 
 #include "app/navigator.h"
 #include "helpers/mounted.h"
@@ -27,7 +28,16 @@ void open(QWidget* context, const QString& message, ToastOptions options,
         },
         Route::Kind::popup);
     Route* shown = navigator->push(std::move(route));
+    // Counted until the toast closes, or until it is destroyed unclosed with the whole view.
     ++openToasts();
+    auto counted = std::make_shared<bool>(true);
+    const auto uncount = [counted] {
+        if (*counted) {
+            *counted = false;
+            --openToasts();
+        }
+    };
+    QObject::connect(shown, &QObject::destroyed, uncount);
 
     QPointer<Navigator> nav(navigator);
     QPointer<Route> self(shown);
@@ -39,13 +49,14 @@ void open(QWidget* context, const QString& message, ToastOptions options,
     });
     QPointer<QWidget> screen(context);
     const bool guarded = context != nullptr;
-    QObject::connect(shown, &Route::finished, navigator,
-                     [screen, guarded, afterClose = std::move(afterClose)](const QVariant&) {
-                         --openToasts();
-                         if (afterClose && (!guarded || isMounted(screen.data()))) {
-                             afterClose();
-                         }
-                     });
+    QObject::connect(
+        shown, &Route::finished, navigator,
+        [uncount, screen, guarded, afterClose = std::move(afterClose)](const QVariant&) {
+            uncount();
+            if (afterClose && (!guarded || isMounted(screen.data()))) {
+                afterClose();
+            }
+        });
     // Guarded by the sheet: a toast that has already gone (closed by the customer, or removed
     // with the screens below it) ends its timer with it.
     Clock::instance().singleShot(

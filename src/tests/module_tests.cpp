@@ -1,4 +1,6 @@
 // Start-up and the waiting screen's "config" channel, through the host bridge double.
+#include <QGuiApplication>
+
 #include "app/placeholder_page.h"
 #include "app/state_models.h"
 #include "helpers/navigator_helper.h"
@@ -159,6 +161,47 @@ TEST_F(ModuleTest, HostMayDeleteTheViewBeforeTheModule) {
     delete module->view();
     EXPECT_EQ(module->view(), nullptr);
     module.reset();
+    // A module that has gone no longer answers for the settings channel.
+    EXPECT_TRUE(bridge.callModule("config", "set_config", HostValue("{}"))->isNotImplemented());
+}
+
+TEST_F(ModuleTest, CameraControllersByPlatformUnstartedWithoutAudio) {
+    start();
+    const platform::CameraDescription& camera = cameraService.cameras[0];
+    struct Case {
+        platform::OperatingSystem os;
+        platform::ResolutionPreset document;
+    } cases[] = {
+        {platform::OperatingSystem::ios, platform::ResolutionPreset::veryHigh},
+        {platform::OperatingSystem::android, platform::ResolutionPreset::high},
+        {platform::OperatingSystem::other, platform::ResolutionPreset::high},
+    };
+    for (const Case& c : cases) {
+        platformQuery.setOperatingSystem(c.os);
+        const auto document = AppConfig::instance().getCameraController(camera);
+        const auto face = AppConfig::instance().getCameraControllerLiveness(camera);
+        ASSERT_TRUE(document && face);
+        EXPECT_EQ(document->resolutionPreset(), c.document);
+        EXPECT_EQ(face->resolutionPreset(), platform::ResolutionPreset::high);
+        EXPECT_FALSE(document->enableAudio());
+        EXPECT_FALSE(face->enableAudio());
+        EXPECT_FALSE(document->value().isInitialized);
+        EXPECT_EQ(document->description(), camera);
+    }
+}
+
+TEST_F(ModuleTest, WaitingScreenLogsLifecycleChangesWhileItIsUp) {
+    start();
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    log.clear();
+    emit app->applicationStateChanged(Qt::ApplicationSuspended);
+    emit app->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_EQ(log.lines(), (QStringList{"====> Come here", "====> Splash screen paused",
+                                        "====> Come here", "====> Splash scree resumed"}));
+    ASSERT_TRUE(sendConfig("{}")->isSuccess());
+    log.clear();
+    emit app->applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_TRUE(log.lines().filter("Splash").isEmpty());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// The clock, delayed calls, throttles and debouncers, on a hand-driven clock.
+// The clock, delayed calls, throttles and debouncers, on a hand-driven clock; phone typing.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QWidget>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "helpers/manual_clock.h"
 #include "helpers/mounted.h"
 #include "helpers/throttler.h"
+#include "test_support/phone_keyboard.h"
 #include "test_support/widget_helpers.h"
 #include "utils/debouncer.h"
 
@@ -115,6 +117,17 @@ TEST(SystemClockTest, RealTimersFireAndDieWithTheirGuard) {
     EXPECT_TRUE(test_support::waitUntil([&] { return !runs.empty(); }));
     test_support::settle();
     EXPECT_EQ(runs, std::vector<int>{1});
+}
+
+// The shared typing helpers, which every screen's tests rely on for Vietnamese input.
+TEST(PhoneKeyboardTest, VietnameseReachesTheFieldAsCommitOrPerCharacter) {
+    QLineEdit field;
+    test_support::showOffscreen(&field, {300, 40});
+    test_support::commitText(&field, QStringLiteral("Nguyễn "));
+    test_support::typeCharacters(&field, QStringLiteral("Văn Đức"));
+    EXPECT_EQ(field.text(), QStringLiteral("Nguyễn Văn Đức"));
+    test_support::pressBackspace(&field, 4);
+    EXPECT_EQ(field.text(), QStringLiteral("Nguyễn Văn"));
 }
 
 }  // namespace
