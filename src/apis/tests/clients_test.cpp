@@ -320,11 +320,12 @@ TEST_F(ApiClients, EveryStepCallDecodesTheSandboxsAnswer) {
     two.searchSpecialAccount({"7-9", "68", false}, expectOk("search"));
     two.selectSpecialAccount("0909888777", true, expectOk("select"));
     four.getLeadInfo41(expectOk("lead 4.1"));
+    four.getLeadInfo42(expectOk("lead 4.2"));
     four.getListCards(expectOk("cards"));
     four.getProvinceHasBranch(expectOk("branches"));
     four.getProvinceNotHasBranch(expectOk("provinces"));
     four.registerOTPFinalStep(screen, expectOk("final password"));
-    ASSERT_TRUE(waitFor([&] { return completed == 9; })) << finished.join(", ").toStdString();
+    ASSERT_TRUE(waitFor([&] { return completed == 10; })) << finished.join(", ").toStdString();
     Outcome<StepTwoUnSelectSpecialAccountResponseModal> release;
     two.uselectedSpecialAccount(release.callback());
     ASSERT_TRUE(await(release).ok());
@@ -540,7 +541,12 @@ TEST_F(ApiTimeouts, PictureUploadIsBoundWhileReadingAndByItsDeadline) {
     ApiHelper().upload(screen, kFront, picture, "front", reading.callback());
     ASSERT_TRUE(waitFor([&] { return sandbox->requests(kFront).size() == 1; }));
     QTest::qWait(200);  // the headers reach the client
-    advance(60s);
+    advance(59s);
+    EXPECT_FALSE(reading.done());
+    // Ended by the 60 s of reading (counted from the headers), well before the 120 s deadline.
+    for (int second = 59; second < 110 && !reading.done(); ++second) {
+        advance(1s);
+    }
     ASSERT_TRUE(reading.done());
     EXPECT_EQ(reading.result->value().body, ApiHelper::kTimeoutBody);
 
