@@ -43,15 +43,14 @@ std::optional<Scenario> scenarioFor(const std::string& pid) {
 constexpr const char* kCorePhone = "0912345678";
 constexpr const char* kDate = "2026-12-15T09:30:00";
 
-const std::vector<std::pair<const char*, JsonKind>> kAttribution = {
-    {"adjustAdid", JsonKind::String},         {"adjustNetworkName", JsonKind::String},
-    {"adjustCampaignName", JsonKind::String}, {"adjustTrackerName", JsonKind::String},
-    {"adjustAdgroupName", JsonKind::String},  {"adjustCreativeName", JsonKind::String},
-};
-
-std::vector<std::pair<const char*, JsonKind>> withAttribution(
-    std::vector<std::pair<const char*, JsonKind>> keys) {
-    keys.insert(keys.end(), kAttribution.begin(), kAttribution.end());
+// What the registration, the phone change and the first confirmation all send.
+std::vector<std::pair<const char*, JsonKind>> registrationKeys() {
+    std::vector<std::pair<const char*, JsonKind>> keys;
+    for (const char* k : {"phone", "pid", "channel", "partnerCode", "referralCode", "campaignId",
+                          "adjustAdid", "adjustNetworkName", "adjustCampaignName",
+                          "adjustTrackerName", "adjustAdgroupName", "adjustCreativeName"}) {
+        keys.emplace_back(k, JsonKind::String);
+    }
     return keys;
 }
 
@@ -272,14 +271,7 @@ Answer OnboardingService::updatePhone(const Exchange& ex, Lead*) {
 
 Answer OnboardingService::registration(const Exchange& ex, bool replacePhone) {
     Json b;
-    if (auto refused = readBody(ex,
-                                withAttribution({{"phone", JsonKind::String},
-                                                 {"pid", JsonKind::String},
-                                                 {"channel", JsonKind::String},
-                                                 {"partnerCode", JsonKind::String},
-                                                 {"referralCode", JsonKind::String},
-                                                 {"campaignId", JsonKind::String}}),
-                                b))
+    if (auto refused = readBody(ex, registrationKeys(), b))
         return *refused;
     const std::string phone = b["phone"];
     const std::string pid = b["pid"];
@@ -331,16 +323,10 @@ Answer OnboardingService::registration(const Exchange& ex, bool replacePhone) {
 
 Answer OnboardingService::confirmFirstOtp(const Exchange& ex, Lead*) {
     Json b;
-    if (auto refused = readBody(ex,
-                                withAttribution({{"phone", JsonKind::String},
-                                                 {"pid", JsonKind::String},
-                                                 {"channel", JsonKind::String},
-                                                 {"sessionToConfirmed", JsonKind::String},
-                                                 {"otp", JsonKind::String},
-                                                 {"partnerCode", JsonKind::String},
-                                                 {"referralCode", JsonKind::String},
-                                                 {"campaignId", JsonKind::String}}),
-                                b))
+    auto keys = registrationKeys();
+    keys.emplace_back("sessionToConfirmed", JsonKind::String);
+    keys.emplace_back("otp", JsonKind::String);
+    if (auto refused = readBody(ex, keys, b))
         return *refused;
     const auto found = _leads.find(b["pid"].get<std::string>());
     if (found == _leads.end()) {
