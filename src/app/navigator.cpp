@@ -50,10 +50,7 @@ Route* Navigator::push(std::unique_ptr<Route> owned) {
         return nullptr;
     }
     Route* previousTop = topRoute();
-    Route* route = owned.release();
-    route->setParent(this);
-    _routes.push_back(route);
-    route->build(this);
+    Route* route = adopt(std::move(owned));
     settle(previousTop);
     return route;
 }
@@ -69,15 +66,20 @@ Route* Navigator::pushReplacement(std::unique_ptr<Route> owned, const QVariant& 
         return nullptr;
     }
     Route* old = topRoute();
-    Route* route = owned.release();
-    route->setParent(this);
-    _routes.push_back(route);
-    route->build(this);
+    Route* route = adopt(std::move(owned));
     if (old) {
         _routes.erase(std::find(_routes.begin(), _routes.end(), old));
         detach(old, result);
     }
     settle(old);
+    return route;
+}
+
+Route* Navigator::adopt(std::unique_ptr<Route> owned) {
+    Route* route = owned.release();
+    route->setParent(this);
+    _routes.push_back(route);
+    route->build(this);
     return route;
 }
 

@@ -66,6 +66,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Puts the route on top of the stack and builds its widget.
+    Route* adopt(std::unique_ptr<Route> route);
     void detach(Route* route, const QVariant& result);
     void relayout();
     void settle(Route* previousTop);
