@@ -454,7 +454,7 @@ Answer OnboardingService::releaseAccount(const Exchange& ex, Lead* lead) {
     return envelope(ex, "SUCCESS", "ACC-00", "Đã hủy số tài khoản đã chọn");
 }
 
-Answer OnboardingService::cardFront(const Exchange& ex, Lead* lead) {
+std::optional<Answer> OnboardingService::refuseCardPicture(const Exchange& ex) const {
     const auto up = checkUpload(ex, {"file", {{".jpeg", "file/jpeg"}}, Content::Jpeg});
     if (!up.formError.empty()) {
         return error(ex, 400, "BAD_REQUEST", "Yêu cầu không hợp lệ: " + up.formError);
@@ -462,8 +462,14 @@ Answer OnboardingService::cardFront(const Exchange& ex, Lead* lead) {
     if (!up.contentOk) {
         return envelope(ex, "FAIL", "OCR-01", "Ảnh giấy tờ không hợp lệ, vui lòng chụp lại");
     }
+    return std::nullopt;
+}
+
+Answer OnboardingService::cardFront(const Exchange& ex, Lead* lead) {
+    if (auto refused = refuseCardPicture(ex))
+        return *refused;
     const auto& r = data::reading();
-    if (lead->lastStep.empty() || lead->lastStep < "3-1")
+    if (lead->lastStep < "3-1")
         lead->lastStep = "3-1";
     return envelope(ex, "SUCCESS", "OCR-00", "Thành công",
                     Json{{"pid", lead->pid},
@@ -492,13 +498,8 @@ Answer OnboardingService::cardFront(const Exchange& ex, Lead* lead) {
 }
 
 Answer OnboardingService::cardBack(const Exchange& ex, Lead* lead) {
-    const auto up = checkUpload(ex, {"file", {{".jpeg", "file/jpeg"}}, Content::Jpeg});
-    if (!up.formError.empty()) {
-        return error(ex, 400, "BAD_REQUEST", "Yêu cầu không hợp lệ: " + up.formError);
-    }
-    if (!up.contentOk) {
-        return envelope(ex, "FAIL", "OCR-01", "Ảnh giấy tờ không hợp lệ, vui lòng chụp lại");
-    }
+    if (auto refused = refuseCardPicture(ex))
+        return *refused;
     const auto& r = data::reading();
     if (lead->lastStep < "3-2")
         lead->lastStep = "3-2";

@@ -67,6 +67,8 @@ private:
     std::optional<Answer> checkPassword(const Exchange& ex, std::string& session, int& wrong,
                                         const Json& body) const;
     std::string checkHeaders(const Exchange& ex) const;
+    // The answer that refuses a card-side upload, or nothing when it holds a JPEG picture.
+    std::optional<Answer> refuseCardPicture(const Exchange& ex) const;
     Lead* leadForBearer(const Exchange& ex);
     Json stepOneData(const Lead& lead, const std::string& jwt) const;
 
