@@ -29,7 +29,14 @@ SimulatedCameraController::SimulatedCameraController(const SimulatedCameraOption
 SimulatedCameraController::~SimulatedCameraController() {
     _released = true;
     _frames.stop();
-    _recorder.reset();
+    discardRecording();
+}
+
+void SimulatedCameraController::discardRecording() {
+    if (_recorder) {
+        _recorder->discard();
+        _recorder.reset();
+    }
 }
 
 QSize SimulatedCameraController::uprightSize() const {
@@ -165,13 +172,16 @@ void SimulatedCameraController::stopVideoRecording(FileCallback done) {
     v.isRecordingVideo = false;
     setValue(v);
     const QString path = _videoPath;
-    _recorder->finish(recordedSoFar(), [this, ticket, done, path](QString failure) {
+    VideoRecorder* finishing = _recorder.get();
+    _recorder->finish(recordedSoFar(), [this, ticket, done, path, finishing](QString failure) {
         // On the encoder's thread: the answer goes back to the UI loop, and is dropped there
         // if the controller is gone by then (its destructor waits for this thread first).
         QMetaObject::invokeMethod(
             this,
-            [this, ticket, done, path, failure] {
-                _recorder.reset();
+            [this, ticket, done, path, failure, finishing] {
+                if (_recorder.get() == finishing) {
+                    _recorder.reset();
+                }
                 if (!_answers.settle(ticket)) {
                     return;
                 }
@@ -188,7 +198,7 @@ void SimulatedCameraController::stopVideoRecording(FileCallback done) {
 void SimulatedCameraController::release(std::function<void()> done) {
     if (beginRelease()) {
         _frames.stop();
-        _recorder.reset();  // an unfinished recording is discarded with its file
+        discardRecording();  // a recording nobody will be told of goes with its file
         _renderer.reset();
     }
     answerRelease(std::move(done));
@@ -213,7 +223,7 @@ void SimulatedCameraController::disconnectCamera() {
     v.error = disconnectedError();
     if (_recorder) {
         // What was recorded so far is lost with the camera; a stop answers the error.
-        _recorder.reset();
+        discardRecording();
         v.isRecordingVideo = false;
     }
     setValue(v);

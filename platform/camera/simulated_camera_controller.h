@@ -34,6 +34,7 @@ public:
 private:
     CameraStatus unavailable() const override;
     void tick();
+    void discardRecording();
     std::chrono::microseconds recordedSoFar() const;
     QSize uprightSize() const;
 

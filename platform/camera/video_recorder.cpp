@@ -50,6 +50,7 @@ struct VideoRecorder::Impl {
     std::deque<Job> waiting;
     bool finishing = false;
     bool abandoned = false;
+    bool discarded = false;
     std::int64_t endPts = 0;
     std::function<void(QString)> done;
     std::thread worker;
@@ -66,6 +67,9 @@ struct VideoRecorder::Impl {
         close();
         if (!partPath.isEmpty()) {
             QFile::remove(partPath);
+        }
+        if (discarded) {
+            QFile::remove(options.path);
         }
     }
 
@@ -292,6 +296,11 @@ void VideoRecorder::addFrame(const QImage& picture, std::chrono::microseconds at
         _impl->waiting.push_back({picture, _impl->ptsOf(at)});
     }
     _impl->wake.notify_one();
+}
+
+void VideoRecorder::discard() {
+    std::lock_guard lock(_impl->mutex);
+    _impl->discarded = true;
 }
 
 void VideoRecorder::finish(std::chrono::microseconds end, std::function<void(QString)> done) {

@@ -32,6 +32,7 @@ public:
     // Opens the encoder and the file, or answers why not in *error.
     static std::unique_ptr<VideoRecorder> start(const Options& options, QString* error);
     // Abandons a recording that was not finished: the worker stops, the partial file goes.
+    // A finished file stays unless discard() was called.
     ~VideoRecorder();
 
     // A picture shown at `at` since the recording started. Never blocks: when the encoder falls
@@ -41,6 +42,10 @@ public:
     // Ends the video at `end` since the start, closes the file and answers on the worker thread:
     // the empty text on success, else the error. Further frames are ignored.
     void finish(std::chrono::microseconds end, std::function<void(QString error)> done);
+
+    // The recording is not wanted after all, finished or not: destroying the recorder then
+    // removes the finished file too.
+    void discard();
 
     VideoRecorder(const VideoRecorder&) = delete;
     VideoRecorder& operator=(const VideoRecorder&) = delete;

@@ -305,6 +305,26 @@ TEST_F(SimulatedCameraTest, ReleaseStopsEverythingAndAnswersWhatWaits) {
     EXPECT_EQ(errorCode(stop.value->error), "cameraReleased");
 }
 
+TEST_F(SimulatedCameraTest, ReleaseWhileTheVideoIsBeingFinishedLeavesNoFile) {
+    auto s = service();
+    auto camera = open(*s);
+    int frames = 0;
+    ASSERT_TRUE(streamAndRecord(*camera, &frames));
+    QTest::qWait(300);
+    CaughtFile stopped;
+    camera->stopVideoRecording(stopped.callback());
+    // The encoder finishes the file meanwhile; its answer waits for the loop, which the release
+    // comes before.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    bool released = false;
+    camera->release([&] { released = true; });
+    ASSERT_TRUE(stopped.wait());
+    EXPECT_EQ(errorCode(stopped.value->error), "cameraReleased");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return released; }));
+    QTest::qWait(100);
+    EXPECT_TRUE(filesLeft().isEmpty()) << filesLeft().join(",").toStdString();
+}
+
 TEST_F(SimulatedCameraTest, ReleaseDuringInitialiseAnswersTheInitialiseWithAnError) {
     auto s = service();
     auto camera = open(*s);
