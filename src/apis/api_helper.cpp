@@ -22,6 +22,33 @@ QString clientId() {
                                                : QStringLiteral("MOBILE_KIRA/android");
 }
 
+// What a JSON exchange or a picture upload does without an answer: the local 408 after a
+// time-out, the error otherwise. False when there is an answer to look at.
+bool settledWithoutAnswer(const ApiHelper& helper, QWidget* screen, const QString& address,
+                          HttpExchange::Outcome outcome, const QString& error,
+                          const ApiCallback<HttpAnswer>& done) {
+    if (outcome == HttpExchange::Outcome::timedOut) {
+        done(helper.handleTimeout(screen, address));
+        return true;
+    }
+    if (outcome == HttpExchange::Outcome::failed) {
+        done(ApiError(ApiError::Kind::transport, error));
+        return true;
+    }
+    return false;
+}
+
+// The answer's envelope; a body that is no envelope fails the exchange.
+std::optional<BaseResponseModel> envelopeOf(const HttpAnswer& answer,
+                                            const ApiCallback<HttpAnswer>& done) {
+    try {
+        return BaseResponseModel::fromJson(parseJsonObject(answer.body));
+    } catch (const DecodeError& error) {
+        done(ApiError(ApiError::Kind::decoding, QString::fromStdString(error.what())));
+        return std::nullopt;
+    }
+}
+
 }  // namespace
 
 HttpAnswer syntheticAnswer(const QByteArray& body) {
@@ -107,27 +134,18 @@ void ApiHelper::getWith(QWidget* context, const QString& path, bool logAnswer,
         {.whole = kJsonTimeout},
         [helper = *this, screen, address, logAnswer, done = std::move(done)](
             HttpExchange::Outcome outcome, HttpAnswer answer, QString error) {
-            if (outcome == HttpExchange::Outcome::timedOut) {
-                done(helper.handleTimeout(screen, address));
-                return;
-            }
-            if (outcome == HttpExchange::Outcome::failed) {
-                done(ApiError(ApiError::Kind::transport, error));
+            if (settledWithoutAnswer(helper, screen, address, outcome, error, done)) {
                 return;
             }
             if (logAnswer) {
                 consoleLog(QStringLiteral("API_RESPONSE: ") + maskedBody(answer.body));
             }
-            BaseResponseModel envelope;
-            try {
-                envelope = BaseResponseModel::fromJson(parseJsonObject(answer.body));
-            } catch (const DecodeError& decodeError) {
-                done(
-                    ApiError(ApiError::Kind::decoding, QString::fromStdString(decodeError.what())));
+            const std::optional<BaseResponseModel> envelope = envelopeOf(answer, done);
+            if (!envelope) {
                 return;
             }
-            if (envelope.status == QLatin1String("FAIL")) {
-                ToastHelper::showError(screen, envelope.message);
+            if (envelope->status == QLatin1String("FAIL")) {
+                ToastHelper::showError(screen, envelope->message);
             }
             done(std::move(answer));
         });
@@ -152,28 +170,19 @@ void ApiHelper::post(QWidget* context, const QString& path, const std::optional<
         std::move(bytes), nullptr, {.whole = kJsonTimeout},
         [helper = *this, screen, address, done = std::move(done)](
             HttpExchange::Outcome outcome, HttpAnswer answer, QString error) {
-            if (outcome == HttpExchange::Outcome::timedOut) {
-                done(helper.handleTimeout(screen, address));
+            if (settledWithoutAnswer(helper, screen, address, outcome, error, done)) {
                 return;
             }
-            if (outcome == HttpExchange::Outcome::failed) {
-                done(ApiError(ApiError::Kind::transport, error));
-                return;
-            }
-            BaseResponseModel envelope;
-            try {
-                envelope = BaseResponseModel::fromJson(parseJsonObject(answer.body));
-            } catch (const DecodeError& decodeError) {
-                done(
-                    ApiError(ApiError::Kind::decoding, QString::fromStdString(decodeError.what())));
+            const std::optional<BaseResponseModel> envelope = envelopeOf(answer, done);
+            if (!envelope) {
                 return;
             }
             consoleLog(QStringLiteral("API_RESPONSE: ") + maskedBody(answer.body));
-            consoleLog(QStringLiteral("API_RESPONSE: ") + envelope.message);
+            consoleLog(QStringLiteral("API_RESPONSE: ") + envelope->message);
             if (answer.statusCode != 200) {
                 ToastHelper::showError(screen, kRetryMessage);
-            } else if (envelope.status == QLatin1String("FAIL")) {
-                ToastHelper::showError(screen, envelope.message);
+            } else if (envelope->status == QLatin1String("FAIL")) {
+                ToastHelper::showError(screen, envelope->message);
             }
             done(std::move(answer));
         });
@@ -192,25 +201,20 @@ void ApiHelper::upload(QWidget* context, const QString& path, const QString& fil
     const SingleFileUpload upload =
         singleFilePart("file", name + QStringLiteral(".jpeg"), "file/jpeg", *content);
     QPointer<QWidget> screen(context);
-    HttpExchange::start(context, HttpExchange::Verb::post,
-                        makeRequest(address, headerMap, upload.contentType), std::nullopt,
-                        upload.body, {.whole = kUploadDeadline, .afterHeaders = kUploadReadTimeout},
-                        [helper = *this, screen, address, done = std::move(done)](
-                            HttpExchange::Outcome outcome, HttpAnswer answer, QString error) {
-                            if (outcome == HttpExchange::Outcome::timedOut) {
-                                done(helper.handleTimeout(screen, address));
-                                return;
-                            }
-                            if (outcome == HttpExchange::Outcome::failed) {
-                                done(ApiError(ApiError::Kind::transport, error));
-                                return;
-                            }
-                            consoleLog(QStringLiteral("API_RESPONSE: ") + maskedBody(answer.body));
-                            if (answer.statusCode != 200) {
-                                ToastHelper::showError(screen, kRetryLaterMessage);
-                            }
-                            done(std::move(answer));
-                        });
+    HttpExchange::start(
+        context, HttpExchange::Verb::post, makeRequest(address, headerMap, upload.contentType),
+        std::nullopt, upload.body, {.whole = kUploadDeadline, .afterHeaders = kUploadReadTimeout},
+        [helper = *this, screen, address, done = std::move(done)](
+            HttpExchange::Outcome outcome, HttpAnswer answer, QString error) {
+            if (settledWithoutAnswer(helper, screen, address, outcome, error, done)) {
+                return;
+            }
+            consoleLog(QStringLiteral("API_RESPONSE: ") + maskedBody(answer.body));
+            if (answer.statusCode != 200) {
+                ToastHelper::showError(screen, kRetryLaterMessage);
+            }
+            done(std::move(answer));
+        });
 }
 
 void ApiHelper::uploadVideo(QObject* context, const QString& filePath,

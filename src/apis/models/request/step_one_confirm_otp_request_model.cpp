@@ -1,6 +1,6 @@
 #include "apis/models/request/step_one_confirm_otp_request_model.h"
 
-#include "apis/models/json_fields.h"
+#include "apis/models/request/attribution_fields.h"
 
 namespace onboarding {
 
@@ -14,12 +14,7 @@ QString StepOneConfirmOTPRequestModel::toJson() const {
     body["partnerCode"] = utf8(partnerCode);
     body["referralCode"] = utf8(referralCode);
     body["campaignId"] = utf8(campaignId);
-    body["adjustAdid"] = utf8(adjustAdid);
-    body["adjustNetworkName"] = utf8(adjustNetworkName);
-    body["adjustCampaignName"] = utf8(adjustCampaignName);
-    body["adjustTrackerName"] = utf8(adjustTrackerName);
-    body["adjustAdgroupName"] = utf8(adjustAdgroupName);
-    body["adjustCreativeName"] = utf8(adjustCreativeName);
+    writeAttribution(body, *this);
     return toCompactText(body);
 }
 

@@ -1,5 +1,7 @@
 #include "apis/models/response/lead_info_response_model.h"
 
+#include "apis/models/response/lead_address_fields.h"
+
 namespace onboarding {
 
 using Data = LeadInfoResponseModel::Data;
@@ -25,20 +27,7 @@ Data Data::fromJson(const Json& json) {
     fields.test<QString>("pid");
     fields.read("email", data.email);
     testTexts(fields, {"dob", "gender", "fullName"});
-    fields.read("residentialAddress", data.residentialAddress);
-    fields.read("residentialWard", data.residentialWard);
-    fields.read("residentialWardCode", data.residentialWardCode);
-    fields.read("residentialDistrict", data.residentialDistrict);
-    fields.read("residentialDistrictCode", data.residentialDistrictCode);
-    fields.read("residentialProvince", data.residentialProvince);
-    fields.read("residentialProvinceCode", data.residentialProvinceCode);
-    fields.read("currentAddress", data.currentAddress);
-    fields.read("currentWard", data.currentWard);
-    fields.read("currentWardCode", data.currentWardCode);
-    fields.read("currentDistrict", data.currentDistrict);
-    fields.read("currentDistrictCode", data.currentDistrictCode);
-    fields.read("currentProvince", data.currentProvince);
-    fields.read("currentProvinceCode", data.currentProvinceCode);
+    readLeadAddresses(fields, data);
     testTexts(fields, {"createdDate", "updatedDate"});
     fields.read("accountNumber", data.accountNumber);
     testTexts(fields, {"caStatus", "alCode", "receiveAtHomeProvince", "receiveAtHomeProvinceCode",
@@ -79,20 +68,7 @@ Json Data::toJson() const {
     map["type"] = jsonText(type);
     map["phone"] = jsonText(phone);
     map["email"] = jsonText(email);
-    map["residentialAddress"] = jsonText(residentialAddress);
-    map["residentialWard"] = jsonText(residentialWard);
-    map["residentialWardCode"] = jsonText(residentialWardCode);
-    map["residentialDistrict"] = jsonText(residentialDistrict);
-    map["residentialDistrictCode"] = jsonText(residentialDistrictCode);
-    map["residentialProvince"] = jsonText(residentialProvince);
-    map["residentialProvinceCode"] = jsonText(residentialProvinceCode);
-    map["currentAddress"] = jsonText(currentAddress);
-    map["currentWard"] = jsonText(currentWard);
-    map["currentWardCode"] = jsonText(currentWardCode);
-    map["currentDistrict"] = jsonText(currentDistrict);
-    map["currentDistrictCode"] = jsonText(currentDistrictCode);
-    map["currentProvince"] = jsonText(currentProvince);
-    map["currentProvinceCode"] = jsonText(currentProvinceCode);
+    writeLeadAddresses(map, *this);
     map["accountNumber"] = jsonText(accountNumber);
     map["receiveCardBranchCode"] = jsonText(receiveCardBranchCode);
     map["isRegisterCard"] = jsonFlag(isRegisterCard);

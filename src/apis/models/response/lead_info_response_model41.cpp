@@ -1,5 +1,7 @@
 #include "apis/models/response/lead_info_response_model41.h"
 
+#include "apis/models/response/lead_address_fields.h"
+
 namespace onboarding {
 
 using Data = LeadInfoResponseModel41::Data;
@@ -17,20 +19,7 @@ Data Data::fromJson(const Json& json) {
     }
     fields.read("gender", data.gender);
     fields.test<QString>("fullName");
-    fields.read("residentialAddress", data.residentialAddress);
-    fields.read("residentialWard", data.residentialWard);
-    fields.read("residentialWardCode", data.residentialWardCode);
-    fields.read("residentialDistrict", data.residentialDistrict);
-    fields.read("residentialDistrictCode", data.residentialDistrictCode);
-    fields.read("residentialProvince", data.residentialProvince);
-    fields.read("residentialProvinceCode", data.residentialProvinceCode);
-    fields.read("currentAddress", data.currentAddress);
-    fields.read("currentWard", data.currentWard);
-    fields.read("currentWardCode", data.currentWardCode);
-    fields.read("currentDistrict", data.currentDistrict);
-    fields.read("currentDistrictCode", data.currentDistrictCode);
-    fields.read("currentProvince", data.currentProvince);
-    fields.read("currentProvinceCode", data.currentProvinceCode);
+    readLeadAddresses(fields, data);
     fields.test<bool>("isUSCitizen");
     fields.read("isUseCurAddress", data.isUseCurAddress);
     fields.read("uses", data.uses);
@@ -44,20 +33,7 @@ Json Data::toJson() const {
     Json map = Json::object();
     map["isEtb"] = jsonText(isEtb);
     map["gender"] = jsonText(gender);
-    map["residentialAddress"] = jsonText(residentialAddress);
-    map["residentialWard"] = jsonText(residentialWard);
-    map["residentialWardCode"] = jsonText(residentialWardCode);
-    map["residentialDistrict"] = jsonText(residentialDistrict);
-    map["residentialDistrictCode"] = jsonText(residentialDistrictCode);
-    map["residentialProvince"] = jsonText(residentialProvince);
-    map["residentialProvinceCode"] = jsonText(residentialProvinceCode);
-    map["currentAddress"] = jsonText(currentAddress);
-    map["currentWard"] = jsonText(currentWard);
-    map["currentWardCode"] = jsonText(currentWardCode);
-    map["currentDistrict"] = jsonText(currentDistrict);
-    map["currentDistrictCode"] = jsonText(currentDistrictCode);
-    map["currentProvince"] = jsonText(currentProvince);
-    map["currentProvinceCode"] = jsonText(currentProvinceCode);
+    writeLeadAddresses(map, *this);
     map["isUseCurAddress"] = isUseCurAddress;
     map["uses"] = jsonText(uses);
     return map;

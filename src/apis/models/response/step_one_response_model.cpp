@@ -1,31 +1,19 @@
 #include "apis/models/response/step_one_response_model.h"
 
+#include "apis/models/response/step_one_session_fields.h"
+
 namespace onboarding {
 
 StepOneResponseModel::Data StepOneResponseModel::Data::fromJson(const Json& json) {
     const JsonFields fields(json);
     Data data;
-    fields.read("jwt", data.jwt);
-    fields.read("sessionToConfirmed", data.sessionToConfirmed);
-    fields.read("phoneInput", data.phoneInput);
-    fields.read("phoneDB", data.phoneDB);
-    fields.read("phoneT24", data.phoneT24);
-    fields.read("lastStep", data.lastStep);
-    fields.read("type", data.type);
-    fields.read("showData", data.showData);
+    readStepOneSession(fields, data);
     return data;
 }
 
 Json StepOneResponseModel::Data::toJson() const {
     Json map = Json::object();
-    map["jwt"] = jsonText(jwt);
-    map["sessionToConfirmed"] = jsonText(sessionToConfirmed);
-    map["phoneInput"] = jsonText(phoneInput);
-    map["phoneDB"] = jsonText(phoneDB);
-    map["phoneT24"] = jsonText(phoneT24);
-    map["lastStep"] = jsonText(lastStep);
-    map["type"] = jsonText(type);
-    map["showData"] = showData;
+    writeStepOneSession(map, *this);
     return map;
 }
 
