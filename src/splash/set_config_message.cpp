@@ -36,6 +36,36 @@ std::optional<double> readLogoRatio(const Json& object) {
     return 1.0;
 }
 
+// Lists and objects nested this deep are no settings message; the JSON reader and writer work
+// recursively, so deeper nesting would exhaust the stack instead of failing cleanly.
+constexpr int kMaxNesting = 64;
+
+bool nestsTooDeep(const std::string& text) {
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxNesting) {
+                return true;
+            }
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 SetConfigParse parseSetConfigArgument(const platform::HostValue& argument) {
@@ -45,6 +75,10 @@ SetConfigParse parseSetConfigArgument(const platform::HostValue& argument) {
         return result;
     }
     const std::string text = argument.isText() ? argument.toText().toStdString() : std::string();
+    if (nestsTooDeep(text)) {
+        result.error = QStringLiteral("the settings message nests too deep");
+        return result;
+    }
     Json json = Json::parse(text, nullptr, false);
     if (json.is_discarded()) {
         result.error = QStringLiteral("the settings message is not JSON");

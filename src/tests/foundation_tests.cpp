@@ -152,12 +152,30 @@ TEST(SetConfigMessageTest, RefusesAnythingButAnObjectTextWithTextKeys) {
         {"an empty object", HostValue("{}"), true},
         {"nulls count as absent", HostValue("{\"color\": null, \"screen_id\": null}"), true},
         {"logo ratio as text", HostValue("{\"logo_ratio\": \"2\"}"), true},
+        {"brackets inside a text do not count",
+         HostValue("{\"color\": \"" + QString(500, '[') + "\\\"\"}"), true},
     };
     for (const ParseCase& c : cases) {
         const SetConfigParse parsed = parseSetConfigArgument(c.argument);
         EXPECT_EQ(parsed.message.has_value(), c.accepted) << c.label;
         EXPECT_EQ(parsed.error.isEmpty(), c.accepted) << c.label;
     }
+}
+
+TEST(SetConfigMessageTest, DeepNestingIsRefusedWithoutExhaustingTheStack) {
+    const int depth = 200000;
+    const QString lists = QString(depth, '[') + QString(depth, ']');
+    QString objects;
+    for (int i = 0; i < depth; ++i) {
+        objects += "{\"a\":";
+    }
+    objects += "1" + QString(depth, '}');
+    for (const QString& text : {lists, objects}) {
+        const SetConfigParse parsed = parseSetConfigArgument(HostValue(text));
+        EXPECT_FALSE(parsed.message);
+        EXPECT_FALSE(parsed.error.isEmpty());
+    }
+    EXPECT_TRUE(parseSetConfigArgument(HostValue("{\"extra\": [[[{\"a\": []}]]]}")).message);
 }
 
 TEST(SetConfigMessageTest, LogoRatioConversion) {
