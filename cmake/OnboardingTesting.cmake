@@ -28,6 +28,9 @@ function(onboarding_add_test)
     set(env ONBOARDING_SHARED_DIR=${ONBOARDING_SHARED_DIR} ONBOARDING_ASSET_DIR=${ONBOARDING_ASSET_DIR})
     if(T_QT)
         set(env ${ONBOARDING_QT_TEST_ENV})
+        # Qt test programs are few and large; their Qt and GoogleTest headers compile once.
+        target_precompile_headers(${T_NAME} PRIVATE
+            <QtCore/QtCore> <QtGui/QtGui> <QtWidgets/QtWidgets> <QtTest/QtTest> <gtest/gtest.h>)
     endif()
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 300)

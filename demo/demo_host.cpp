@@ -138,10 +138,14 @@ bool DemoHost::start() {
 bool DemoHost::makeCamera() {
     platform::CameraServiceChoice choice;
     choice.kind = _options.camera;
-    // A lens the command line leaves out films the demo's own scene.
-    const QStringList defaults = platform::defaultDemoScenes(
-        QStringLiteral(ONBOARDING_DEMO_SCENE_DIR "/card-front.png"),
-        QStringLiteral(ONBOARDING_DEMO_SHARED_DIR "/fixtures/face.png"));
+    // A lens the command line leaves out films the demo's own scene; the machine's own camera
+    // films whatever is before it and takes no scenes.
+    const QStringList defaults =
+        choice.kind == QStringLiteral("simulated")
+            ? platform::defaultDemoScenes(
+                  QStringLiteral(ONBOARDING_DEMO_SCENE_DIR "/card-front.png"),
+                  QStringLiteral(ONBOARDING_DEMO_SHARED_DIR "/fixtures/face.png"))
+            : QStringList();
     for (const QString& scene : defaults) {
         const QString lens = scene.section(QLatin1Char('='), 0, 0) + QLatin1Char('=');
         const bool named =
