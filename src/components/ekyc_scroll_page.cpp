@@ -37,11 +37,15 @@ QWidget* makeScrollPage(QWidget* screen) {
     auto* scroll = new QScrollArea(screen);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    // A phone shows no scroll bars: the page scrolls under the finger (or the wheel).
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     page->addWidget(scroll);
     auto* content = new QWidget(scroll);
     content->setAutoFillBackground(true);
     content->setPalette(white);
+    // The page is as wide as the screen; long texts wrap rather than widen it.
+    content->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     content->installEventFilter(new TapDropsFocus(screen));
     scroll->setWidget(content);
     return content;

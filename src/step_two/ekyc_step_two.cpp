@@ -1,11 +1,9 @@
 #include "step_two/ekyc_step_two.h"
 
-#include <QApplication>
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "app/state_models.h"
@@ -15,6 +13,7 @@
 #include "components/ekyc_edit_text.h"
 #include "components/ekyc_medium_text.h"
 #include "components/ekyc_radio.h"
+#include "components/ekyc_scroll_page.h"
 #include "components/ekyc_step_indicator.h"
 #include "components/ekyc_style.h"
 #include "helpers/navigator_helper.h"
@@ -58,37 +57,14 @@ int rangeForLength(int length) {
     return 0;
 }
 
-QPalette whitePalette(QPalette palette) {
-    palette.setColor(QPalette::Window, Qt::white);
-    return palette;
-}
-
 }  // namespace
 
 EKycStepTwo::EKycStepTwo(QWidget* parent)
     : QWidget(parent), _model(StateModels::of<EKycStepTwoNotifier>()) {
     setObjectName(QStringLiteral("ekyc_step_two"));
-    setAutoFillBackground(true);
-    setPalette(whitePalette(palette()));
     _model.initTailNumberTypeDropDownButtonList();
     _model.setBuildContext(this);
-
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    // A phone shows no scroll bars: the page scrolls under the finger (or the wheel).
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    page->addWidget(scroll);
-    auto* content = new QWidget(scroll);
-    content->setAutoFillBackground(true);
-    content->setPalette(whitePalette(content->palette()));
-    // The page is as wide as the screen; long texts wrap rather than widen it.
-    content->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    scroll->setWidget(content);
-    content->installEventFilter(this);
+    QWidget* content = makeScrollPage(this);
 
     auto* outer = new QVBoxLayout(content);
     outer->setContentsMargins(0, 0, 0, 16);
@@ -172,7 +148,7 @@ void EKycStepTwo::build() {
         phoneKind ? QStringLiteral("Tiếp tục") : QStringLiteral("Tìm kiếm"), true,
         _model.isLoading(),
         [this, model] {
-            dropFocus();
+            dropKeyboardFocus(this);
             model->searchSpecialAccount(this);
         },
         this);
@@ -255,17 +231,8 @@ bool EKycStepTwo::eventFilter(QObject* watched, QEvent* event) {
             return QWidget::eventFilter(watched, event);
         }
         _model.setSpecialNumberType(EKycStepTwoNotifier::kTailNumberType);
-    } else if (event->type() == QEvent::MouseButtonPress && watched != _tailField->input()) {
-        // A tap that no control takes closes the keyboard.
-        dropFocus();
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void EKycStepTwo::dropFocus() {
-    if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused)) {
-        focused->clearFocus();
-    }
 }
 
 }  // namespace onboarding

@@ -36,7 +36,6 @@ private:
     // Every notification of the model re-creates the parts that show its values; the tail
     // field stays, so typing in it is never disturbed.
     void build();
-    void dropFocus();
     QWidget* rangeSection();
     QWidget* giveUpLink();
 
