@@ -27,16 +27,18 @@ std::optional<std::string> dechunk(const std::string& body) {
         const auto eol = body.find("\r\n", pos);
         if (eol == std::string::npos)
             return std::nullopt;
-        size_t size = 0;
-        try {
-            size = std::stoul(body.substr(pos, eol - pos), nullptr, 16);
-        } catch (...) {
+        // The size line: hexadecimal digits, optionally followed by extensions after ';'.
+        std::string line = body.substr(pos, eol - pos);
+        line = line.substr(0, line.find(';'));
+        if (line.empty() || line.size() > 15 ||
+            line.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
             return std::nullopt;
-        }
+        const size_t size = std::stoul(line, nullptr, 16);
         pos = eol + 2;
         if (size == 0)
             return out;
-        if (pos + size + 2 > body.size())
+        // Compared without adding to the size, which could wrap around.
+        if (size > body.size() - pos || body.size() - pos - size < 2)
             return std::nullopt;
         out.append(body, pos, size);
         pos += size + 2;
