@@ -32,6 +32,11 @@ onboarding_install_packages() {
     fi
 }
 
+# The ordinary build, shared by the demo and the tests: optimised, without debug information
+# (which costs much of the build's time and nothing the tests use).
+ONBOARDING_BUILD_OPTIONS=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG"
+                          "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG")
+
 # onboarding_configure DIR [cmake options…]
 onboarding_configure() {
     local dir=$1
