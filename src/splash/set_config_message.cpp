@@ -1,5 +1,7 @@
 #include "splash/set_config_message.h"
 
+#include "helpers/json_nesting.h"
+
 #include <nlohmann/json.hpp>
 
 namespace onboarding {
@@ -41,29 +43,7 @@ std::optional<double> readLogoRatio(const Json& object) {
 constexpr int kMaxNesting = 64;
 
 bool nestsTooDeep(const std::string& text) {
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (const char c : text) {
-        if (inString) {
-            if (escaped) {
-                escaped = false;
-            } else if (c == '\\') {
-                escaped = true;
-            } else if (c == '"') {
-                inString = false;
-            }
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > kMaxNesting) {
-                return true;
-            }
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return false;
+    return jsonNestingDepth(text, kMaxNesting) > kMaxNesting;
 }
 
 }  // namespace

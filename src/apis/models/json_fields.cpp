@@ -1,5 +1,7 @@
 #include "apis/models/json_fields.h"
 
+#include "helpers/json_nesting.h"
+
 #include <limits>
 
 namespace onboarding {
@@ -11,38 +13,6 @@ std::string describe(const std::string& where, const std::string& problem) {
         return "cannot read the answer: " + problem;
     }
     return "cannot read the answer: \"" + where + "\" " + problem;
-}
-
-// Deepest nesting of arrays and objects in the text, counted outside strings. Stops counting
-// once past the limit; malformed text is left for the parser to refuse.
-int nestingDepth(const QByteArray& text, int limit) {
-    int depth = 0;
-    int deepest = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (const char c : text) {
-        if (inString) {
-            if (escaped) {
-                escaped = false;
-            } else if (c == '\\') {
-                escaped = true;
-            } else if (c == '"') {
-                inString = false;
-            }
-            continue;
-        }
-        if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            deepest = std::max(deepest, ++depth);
-            if (deepest > limit) {
-                return deepest;
-            }
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return deepest;
 }
 
 }  // namespace
@@ -111,7 +81,8 @@ Json parseJson(const QByteArray& body) {
     if (!isValidUtf8(body)) {
         throw DecodeError(DecodeError::Kind::format, {}, "is not valid UTF-8");
     }
-    if (nestingDepth(body, kMaxJsonDepth) > kMaxJsonDepth) {
+    if (jsonNestingDepth(std::string_view(body.constData(), static_cast<size_t>(body.size())),
+                         kMaxJsonDepth) > kMaxJsonDepth) {
         throw DecodeError(DecodeError::Kind::format, {}, "is nested too deeply");
     }
     Json value = Json::parse(body.constBegin(), body.constEnd(), nullptr, false);
