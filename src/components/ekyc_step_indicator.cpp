@@ -26,8 +26,16 @@ const QColor kGreyLine{0xA7, 0xAD, 0xB2};
 // Every circle and every line is followed by a gap.
 constexpr qreal kRowWidth = kCircles * (kCircle + kGap) + (kCircles - 1) * (kLine + kGap);
 
-int titleRowHeight(const QLabel* title) {
-    return std::max(kArrow, title->sizeHint().height());
+// The title stays centred on the screen but keeps clear of the arrow on both sides, so that a
+// long title wraps instead of running under it.
+constexpr int kTitleInset = kArrowLeft + kArrow + 8;
+
+int titleWidth(int width) {
+    return std::max(0, width - 2 * kTitleInset);
+}
+
+int titleRowHeight(const QLabel* title, int width) {
+    return std::max(kArrow, title->heightForWidth(titleWidth(width)));
 }
 
 }  // namespace
@@ -38,6 +46,7 @@ EKycStepIndicator::EKycStepIndicator(int step, std::function<void()> onBack, QWi
     _title = new QLabel(titleForStep(step), this);
     _title->setObjectName(QStringLiteral("ekyc_step_title"));
     _title->setAlignment(Qt::AlignCenter);
+    _title->setWordWrap(true);
     _title->setFont(ekyc_style::font(QStringLiteral("svn_gilroy_semibold"), 16, QFont::DemiBold));
     QPalette p = _title->palette();
     p.setColor(QPalette::WindowText, ekyc_style::brandColor());
@@ -83,14 +92,22 @@ QPointF EKycStepIndicator::circleCenter(int n) const {
 }
 
 QSize EKycStepIndicator::sizeHint() const {
-    return {static_cast<int>(kRowWidth),
-            static_cast<int>(kCircle) + kGapBelowRow + titleRowHeight(_title)};
+    const int w = std::max(width(), static_cast<int>(kRowWidth));
+    return {static_cast<int>(kRowWidth), heightForWidth(w)};
+}
+
+bool EKycStepIndicator::hasHeightForWidth() const {
+    return true;
+}
+
+int EKycStepIndicator::heightForWidth(int width) const {
+    return static_cast<int>(kCircle) + kGapBelowRow + titleRowHeight(_title, width);
 }
 
 void EKycStepIndicator::resizeEvent(QResizeEvent*) {
     const int top = static_cast<int>(kCircle) + kGapBelowRow;
-    const int rowHeight = titleRowHeight(_title);
-    _title->setGeometry(0, top, width(), rowHeight);
+    const int rowHeight = titleRowHeight(_title, width());
+    _title->setGeometry(kTitleInset, top, titleWidth(width()), rowHeight);
     _back->move(kArrowLeft, top + (rowHeight - kArrow) / 2);
     _back->raise();
 }

@@ -126,6 +126,7 @@ TEST(StepIndicator, CirclesTitleAndBackArrowFollowTheStep) {
     };
     const QColor grey(0xD0, 0xD0, 0xD0);
     for (const Case& c : {Case{1, 1, "Bước 1: Thông tin cơ bản"},
+                          Case{2, 2, "Bước 2: Chọn số tài khoản mong muốn"},
                           Case{3, 3, "Bước 3: Chụp CMND/ CCCD và quay video"}, Case{0, 0, ""},
                           Case{6, 5, ""}, Case{5, 5, "Thành công"}}) {
         Screen screen;
@@ -149,8 +150,12 @@ TEST(StepIndicator, CirclesTitleAndBackArrowFollowTheStep) {
         auto* title = indicator->findChild<QLabel*>(QStringLiteral("ekyc_step_title"));
         ASSERT_NE(title, nullptr);
         EXPECT_EQ(title->text(), c.title);
-        QTest::mouseClick(indicator->findChild<QPushButton*>(QStringLiteral("ekyc_step_back")),
-                          Qt::LeftButton);
+        // A long title wraps centred on the screen, never under the arrow.
+        auto* back = indicator->findChild<QPushButton*>(QStringLiteral("ekyc_step_back"));
+        EXPECT_FALSE(title->geometry().intersects(back->geometry())) << "step " << c.step;
+        EXPECT_NEAR(title->geometry().center().x(), indicator->width() / 2, 1);
+        EXPECT_GE(title->height(), title->heightForWidth(title->width()));
+        QTest::mouseClick(back, Qt::LeftButton);
         EXPECT_EQ(backs, 1);
     }
 }
