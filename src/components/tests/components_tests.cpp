@@ -125,10 +125,10 @@ TEST(StepIndicator, CirclesTitleAndBackArrowFollowTheStep) {
         QString title;
     };
     const QColor grey(0xD0, 0xD0, 0xD0);
-    for (const Case& c : {Case{1, 1, "Bước 1: Thông tin cơ bản"},
-                          Case{2, 2, "Bước 2: Chọn số tài khoản mong muốn"},
-                          Case{3, 3, "Bước 3: Chụp CMND/ CCCD và quay video"}, Case{0, 0, ""},
-                          Case{6, 5, ""}, Case{5, 5, "Thành công"}}) {
+    for (const Case& c :
+         {Case{1, 1, "Bước 1: Thông tin cơ bản"}, Case{2, 2, "Bước 2: Chọn số tài khoản mong muốn"},
+          Case{3, 3, "Bước 3: Chụp CMND/ CCCD và quay video"}, Case{0, 0, ""}, Case{6, 5, ""},
+          Case{5, 5, "Thành công"}}) {
         Screen screen;
         int backs = 0;
         auto* indicator = screen.add(new EKycStepIndicator(c.step, [&] { ++backs; }));

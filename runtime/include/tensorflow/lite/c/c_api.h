@@ -48,9 +48,10 @@ void TfLiteInterpreterOptionsDelete(TfLiteInterpreterOptions* options);
 void TfLiteInterpreterOptionsSetNumThreads(TfLiteInterpreterOptions* options, int32_t num_threads);
 void TfLiteInterpreterOptionsAddDelegate(TfLiteInterpreterOptions* options,
                                          TfLiteDelegate* delegate);
-void TfLiteInterpreterOptionsSetErrorReporter(
-    TfLiteInterpreterOptions* options,
-    void (*reporter)(void* user_data, const char* format, va_list args), void* user_data);
+void TfLiteInterpreterOptionsSetErrorReporter(TfLiteInterpreterOptions* options,
+                                              void (*reporter)(void* user_data, const char* format,
+                                                               va_list args),
+                                              void* user_data);
 
 TfLiteInterpreter* TfLiteInterpreterCreate(const TfLiteModel* model,
                                            const TfLiteInterpreterOptions* optional_options);
