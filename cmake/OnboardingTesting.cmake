@@ -1,9 +1,8 @@
 # Test, benchmark and fuzz target helpers shared by every part of the tree.
 #
-#   onboarding_add_test(NAME n SOURCES … [LIBS …] [QT] [SANITIZE] [LABELS …] [TIMEOUT s] [ARGS …])
-#     One test program, one ctest entry. QT runs it with the offscreen platform.
-#     SANITIZE also builds and runs it in the sanitizer build; the others exist only in the
-#     ordinary build.
+#   onboarding_add_test(NAME n SOURCES … [LIBS …] [QT] [LABELS …] [TIMEOUT s] [ARGS …])
+#     One test program, one ctest entry. QT runs it with the offscreen platform. In the sanitizer
+#     build it runs with leak detection.
 #   onboarding_add_benchmark(NAME n SOURCES … [LIBS …] [ARGS …])
 #     A Google Benchmark program; ctest runs it briefly so that it keeps working.
 #   onboarding_add_fuzzer(NAME n SOURCES … [LIBS …] [SEEDS dir …] [SECONDS s])
@@ -18,10 +17,7 @@ set(ONBOARDING_QT_TEST_ENV
     ONBOARDING_ASSET_DIR=${ONBOARDING_ASSET_DIR})
 
 function(onboarding_add_test)
-    cmake_parse_arguments(T "QT;SANITIZE" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ARGS" ${ARGN})
-    if(ONBOARDING_SANITIZE AND NOT T_SANITIZE)
-        return()
-    endif()
+    cmake_parse_arguments(T "QT" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ARGS" ${ARGN})
     add_executable(${T_NAME} ${T_SOURCES})
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS})
     add_test(NAME ${T_NAME} COMMAND ${T_NAME} ${T_ARGS})
@@ -37,9 +33,7 @@ function(onboarding_add_test)
     endif()
     set(labels ${T_LABELS})
     if(ONBOARDING_SANITIZE)
-        list(APPEND labels sanitize)
         list(APPEND env "ASAN_OPTIONS=detect_leaks=1" "UBSAN_OPTIONS=print_stacktrace=1")
-        add_dependencies(sanitized ${T_NAME})
     endif()
     set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${T_TIMEOUT}
                                               LABELS "${labels}")
@@ -47,12 +41,10 @@ endfunction()
 
 function(onboarding_add_benchmark)
     cmake_parse_arguments(B "" "NAME" "SOURCES;LIBS;ARGS" ${ARGN})
-    if(ONBOARDING_SANITIZE)
-        return()
-    endif()
     add_executable(${B_NAME} ${B_SOURCES})
     target_link_libraries(${B_NAME} PRIVATE ${B_LIBS} benchmark::benchmark)
-    # A short run under ctest keeps the benchmark honest; run the program by hand for figures.
+    # A short run under ctest keeps the benchmark working; its figures count only from an
+    # optimised build without sanitizers, run by hand.
     add_test(NAME ${B_NAME} COMMAND ${B_NAME} --benchmark_min_time=0.01 ${B_ARGS})
     set_tests_properties(${B_NAME} PROPERTIES LABELS bench TIMEOUT 300
         ENVIRONMENT "${ONBOARDING_QT_TEST_ENV}")
@@ -69,7 +61,6 @@ function(onboarding_add_fuzzer)
     add_executable(${F_NAME} ${F_SOURCES})
     target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
     target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
-    add_dependencies(sanitized ${F_NAME})
     # New inputs go to a corpus in the build tree; the seed folders are only read.
     set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${F_NAME}_corpus)
     file(MAKE_DIRECTORY ${corpus})
@@ -77,6 +68,6 @@ function(onboarding_add_fuzzer)
              COMMAND ${F_NAME} -max_total_time=${F_SECONDS} -rss_limit_mb=2560 -timeout=10
                      -print_final_stats=1 ${corpus} ${F_SEEDS})
     math(EXPR limit "${F_SECONDS} + 120")
-    set_tests_properties(${F_NAME} PROPERTIES LABELS "fuzz;sanitize" TIMEOUT ${limit}
+    set_tests_properties(${F_NAME} PROPERTIES LABELS fuzz TIMEOUT ${limit}
         ENVIRONMENT "${ONBOARDING_QT_TEST_ENV};ASAN_OPTIONS=detect_leaks=1")
 endfunction()

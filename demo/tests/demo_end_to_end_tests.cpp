@@ -141,7 +141,7 @@ TEST(DemoEndToEnd, BadSettingsAreRefusedAndGoodOnesOpenTheirRoute) {
     }
 
     // Lines the protocol itself refuses: the demo says so and reads on.
-    for (const QByteArray line : {QByteArray("not json"), QByteArray("[1]"),
+    for (const QByteArray& line : {QByteArray("not json"), QByteArray("[1]"),
                                   QByteArray(R"({"id": "7", "channel": "config"})"),
                                   QByteArray(R"({"answer": 42, "result": null})")}) {
         demo.send(line);

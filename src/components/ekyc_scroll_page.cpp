@@ -57,4 +57,21 @@ void dropKeyboardFocus(QWidget* screen) {
     }
 }
 
+void placeInColumn(QVBoxLayout* column, QWidget* old, QWidget* replacement) {
+    if (old) {
+        // The layout hands back the item that held the old widget: it is ours to delete.
+        delete column->replaceWidget(old, replacement);
+    } else {
+        column->addWidget(replacement);
+    }
+    replacement->show();
+}
+
+void retireWidget(QWidget* old) {
+    if (old) {
+        old->hide();
+        old->deleteLater();
+    }
+}
+
 }  // namespace onboarding

@@ -105,7 +105,7 @@ void EKycOTPNotifier::beginRequest(QWidget* context) {
     // A screen that goes away before the answer takes the answer with it; the flag must not
     // stay set behind it.
     if (context) {
-        connect(context, &QObject::destroyed, this, [this, request] {
+        whenScreenGoes(context, [this, request] {
             if (_requestSerial == request) {
                 ++_requestSerial;
                 setIsLoading(false);

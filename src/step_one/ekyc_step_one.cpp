@@ -17,31 +17,6 @@
 #include "step_one/ekyc_step_one_notifier.h"
 
 namespace onboarding {
-namespace {
-
-// Puts the new widget in the old one's place; the old one stays until `retire`.
-template <typename W>
-W* replaceIn(QVBoxLayout* column, W*& current, W* replacement) {
-    W* old = current;
-    if (old) {
-        column->replaceWidget(old, replacement);
-    } else {
-        column->addWidget(replacement);
-    }
-    replacement->show();
-    current = replacement;
-    return old;
-}
-
-void retire(QWidget* old) {
-    if (old) {
-        old->hide();
-        old->deleteLater();
-    }
-}
-
-}  // namespace
-
 EKycStepOne::EKycStepOne(std::vector<platform::CameraDescription> cameras, QWidget* parent)
     : QWidget(parent),
       _cameras(std::move(cameras)),
@@ -96,15 +71,15 @@ void EKycStepOne::build() {
         [this, model] { model->onSubmit(this); }, this);
     submit->setObjectName(QStringLiteral("ekyc_step_one_submit"));
 
-    EKycEditTextPhoneNumber* oldPhone = replaceIn(_column, _phone, phone);
-    EKycEditText* oldId = replaceIn(_column, _idNumber, idNumber);
-    EKycButtonAction* oldSubmit = replaceIn(_column, _submit, submit);
+    EKycEditTextPhoneNumber* oldPhone = replaceInColumn(_column, _phone, phone);
+    EKycEditText* oldId = replaceInColumn(_column, _idNumber, idNumber);
+    EKycButtonAction* oldSubmit = replaceInColumn(_column, _submit, submit);
     // The old fields hand over focus and caret before they go, and report nothing on the way.
     phone->takeOverFrom(oldPhone);
     idNumber->takeOverFrom(oldId);
-    retire(oldPhone);
-    retire(oldId);
-    retire(oldSubmit);
+    retireWidget(oldPhone);
+    retireWidget(oldId);
+    retireWidget(oldSubmit);
 }
 
 void EKycStepOne::showEvent(QShowEvent* event) {

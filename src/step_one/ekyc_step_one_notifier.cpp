@@ -128,7 +128,7 @@ void EKycStepOneNotifier::callStepOne(QWidget* context, bool replacePhone) {
     // stay set behind it.
     QPointer<QWidget> screen(context);
     if (context) {
-        connect(context, &QObject::destroyed, this, [this, request] {
+        whenScreenGoes(context, [this, request] {
             if (_requestSerial == request) {
                 ++_requestSerial;
                 setIsLoading(false);

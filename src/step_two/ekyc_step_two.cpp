@@ -28,21 +28,6 @@ namespace {
 
 constexpr int kTailMaxLength = 15;
 
-// Puts the replacement where the current widget stands (or at the end the first time) and
-// lets the old one go.
-template <typename W>
-void replace(QVBoxLayout* column, W*& current, W* replacement) {
-    if (current) {
-        column->replaceWidget(current, replacement);
-        current->hide();
-        current->deleteLater();
-    } else {
-        column->addWidget(replacement);
-    }
-    replacement->show();
-    current = replacement;
-}
-
 // The range whose lengths hold a tail of that many characters (0 to 2 count as the first).
 int rangeForLength(int length) {
     if (length >= 7 && length <= 9) {
@@ -112,17 +97,18 @@ void EKycStepTwo::build() {
         },
         this);
     phoneChoice->setObjectName(QStringLiteral("ekyc_phone_choice"));
-    replace<QWidget>(_column, _phoneChoice, phoneChoice);
+    retireWidget(replaceInColumn<QWidget>(_column, _phoneChoice, phoneChoice));
     EKycEditText::Options phone;
     phone.enabled = false;
-    replace<QWidget>(_column, _phoneField,
-                     new EKycEditText(StateModels::of<EKycStepOneNotifier>().phoneNumber(),
-                                      std::move(phone), this));
+    retireWidget(replaceInColumn<QWidget>(
+        _column, _phoneField,
+        new EKycEditText(StateModels::of<EKycStepOneNotifier>().phoneNumber(), std::move(phone),
+                         this)));
     auto* tailChoice = new EKycRadio(
         !phoneKind, QStringLiteral("Chọn đuôi số tài khoản mong muốn"),
         [model] { model->setSpecialNumberType(EKycStepTwoNotifier::kTailNumberType); }, this);
     tailChoice->setObjectName(QStringLiteral("ekyc_tail_choice"));
-    replace<QWidget>(_column, _tailChoice, tailChoice);
+    retireWidget(replaceInColumn<QWidget>(_column, _tailChoice, tailChoice));
 
     if (!_tailField) {
         EKycEditText::Options tail;
@@ -143,7 +129,7 @@ void EKycStepTwo::build() {
         _tailField->input()->end(false);
     }
 
-    replace(_column, _range, rangeSection());
+    retireWidget(replaceInColumn(_column, _range, rangeSection()));
     auto* button = new EKycButtonAction(
         phoneKind ? QStringLiteral("Tiếp tục") : QStringLiteral("Tìm kiếm"), true,
         _model.isLoading(),
@@ -153,16 +139,17 @@ void EKycStepTwo::build() {
         },
         this);
     button->setObjectName(QStringLiteral("ekyc_step_two_submit"));
-    replace(_column, _mainButton, button);
-    replace(_column, _tabs,
-            new EKycStepTwoSelectButtons(
-                _model.selectButtonModels(), _model.selectedEKycStepTwoSelectButtonIndex(),
-                [model](const EKycStepTwoSelectButtonModel& tab) {
-                    model->setSelectedEKycStepTwoSelectButtonIndex(tab.id);
-                },
-                this));
-    replace(_column, _table, new EKycAccountList(this, this));
-    replace(_column, _giveUp, giveUpLink());
+    retireWidget(replaceInColumn(_column, _mainButton, button));
+    retireWidget(replaceInColumn(
+        _column, _tabs,
+        new EKycStepTwoSelectButtons(
+            _model.selectButtonModels(), _model.selectedEKycStepTwoSelectButtonIndex(),
+            [model](const EKycStepTwoSelectButtonModel& tab) {
+                model->setSelectedEKycStepTwoSelectButtonIndex(tab.id);
+            },
+            this)));
+    retireWidget(replaceInColumn(_column, _table, new EKycAccountList(this, this)));
+    retireWidget(replaceInColumn(_column, _giveUp, giveUpLink()));
 }
 
 QWidget* EKycStepTwo::rangeSection() {
