@@ -46,7 +46,7 @@ HttpExchange::HttpExchange(QObject* context, Limits limits, Done done)
 HttpExchange::~HttpExchange() {
     _wholeTimer.cancel();
     _bodyTimer.cancel();
-    if (_reply) {
+    if (_reply && _reply->isRunning()) {
         disconnect(_reply, nullptr, this, nullptr);
         _reply->abort();
     }

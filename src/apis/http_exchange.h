@@ -27,9 +27,9 @@ class HttpExchange : public QObject {
 public:
     struct Limits {
         // From the start to the last byte of the answer.
-        std::optional<Milliseconds> whole;
+        std::optional<Milliseconds> whole = std::nullopt;
         // From the answer's headers to its last byte.
-        std::optional<Milliseconds> afterHeaders;
+        std::optional<Milliseconds> afterHeaders = std::nullopt;
     };
 
     enum class Outcome { answered, timedOut, failed };

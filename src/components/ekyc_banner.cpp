@@ -46,7 +46,10 @@ EKycBanner::EKycBanner(qreal height, QWidget* parent) : QWidget(parent), _height
 EKycBanner::~EKycBanner() {
     if (_reply) {
         _reply->disconnect(this);
-        _reply->abort();
+        // A reply that has already failed says so again when aborted.
+        if (_reply->isRunning()) {
+            _reply->abort();
+        }
         _reply->deleteLater();
     }
 }
