@@ -5,7 +5,7 @@ ONBOARDING_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 ONBOARDING_SHARED="$ONBOARDING_ROOT/../shared"
 
 ONBOARDING_PACKAGES=(
-    cmake ninja-build g++ clang pkg-config openssl
+    cmake ninja-build g++ clang libclang-rt-14-dev pkg-config openssl
     qt6-base-dev qt6-multimedia-dev qt6-svg-dev qt6-image-formats-plugins qt6-webengine-dev
     libqt6opengl6-dev libssl-dev fonts-dejavu-core
     nlohmann-json3-dev libcpp-httplib-dev
