@@ -6,8 +6,8 @@
 #include "apis/log_masking.h"
 #include "apis/models/request/four_point_one_request_model.h"
 #include "apis/models/request/four_point_two_request_model.h"
-#include "apis/models/request/search_special_account_request_model.h"
-#include "apis/models/request/select_special_account_request_model.h"
+#include "apis/models/request/search_vanity_account_request_model.h"
+#include "apis/models/request/select_vanity_account_request_model.h"
 #include "apis/models/request/step_four_otp_confirm_request_model.h"
 #include "apis/models/request/step_one_confirm_otp_request_model.h"
 #include "apis/models/request/step_one_request_model.h"
@@ -21,11 +21,11 @@
 #include "apis/models/response/lead_info_response_model.h"
 #include "apis/models/response/lead_info_response_model41.h"
 #include "apis/models/response/province_response_model.h"
-#include "apis/models/response/search_special_account_response_model.h"
+#include "apis/models/response/search_vanity_account_response_model.h"
 #include "apis/models/response/select_account_response_model.h"
 #include "apis/models/response/step_one_confirm_otp_response_model.h"
 #include "apis/models/response/step_one_response_model.h"
-#include "apis/models/response/step_two_un_select_special_account_response_modal.h"
+#include "apis/models/response/step_two_un_select_vanity_account_response_modal.h"
 
 namespace onboarding {
 namespace {
