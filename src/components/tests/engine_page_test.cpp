@@ -5,7 +5,9 @@
 #include "helpers/manual_clock.h"
 #include "platform/camera/frame_layout.h"
 #include "platform/camera/simulated_camera.h"
+#include "test_support/screenshot.h"
 #include "test_support/test_paths.h"
+#include "verification_engine/src/ai_service/detector.h"
 
 namespace onboarding::capture_test {
 namespace {
@@ -20,6 +22,29 @@ platform::CameraImage faceFrame() {
     painter.drawImage(QRect(0, 280, 720, 720), face);
     painter.end();
     return platform::makeCameraImage(frame, {});
+}
+
+TEST(EngineEnvironment, FindsTheModelsInTheAssetFolderAndTakesTheModulesPlatform) {
+    EXPECT_EQ(QDir(modelAssetFolder()).canonicalPath(),
+              QDir(test_support::assetDir()).canonicalPath());
+    // Without the variable, beside the program as the build lays it out.
+    const QByteArray saved = qgetenv("ONBOARDING_ASSET_DIR");
+    qunsetenv("ONBOARDING_ASSET_DIR");
+    EXPECT_EQ(QDir(modelAssetFolder()).canonicalPath(),
+              QDir(test_support::assetDir()).canonicalPath());
+    qputenv("ONBOARDING_ASSET_DIR", saved);
+    EXPECT_TRUE(QFile::exists(modelAssetFolder() + "/" + verification_engine::Detector::modelPath));
+
+    platform::FixedPlatform android(platform::OperatingSystem::android);
+    PlatformServices::Scope scope({nullptr, &android, nullptr});
+    const verification_engine::EngineEnvironment env = engineEnvironment();
+    EXPECT_TRUE(env.platform->isAndroid());
+    EXPECT_EQ(env.dispatcher, engineEnvironment().dispatcher) << "one dispatcher for the run";
+    {
+        ManualClock clock;
+        clock.advance(Milliseconds(1234));
+        EXPECT_EQ(env.clock->now().time_since_epoch(), Milliseconds(1234));
+    }
 }
 
 TEST_F(CapturePageTest, AFacePageOpenedAndLeftTwentyTimesLeavesNoWorkerControllerOrCamera) {
@@ -72,25 +97,40 @@ TEST_F(CapturePageTest, AFacePageOpenedAndLeftTwentyTimesLeavesNoWorkerControlle
 namespace onboarding::capture_test {
 namespace {
 
+// The window that the card pages judge, in logical units of a screen of that size: 10 below the
+// top of the card frame they draw from 200 to 428.
+verification_engine::MaskView cardWindow(QSize screen) {
+    return {16, 210, screen.width() - 32.0, 228};
+}
+
 // A card page as the card screens build theirs: the engine's camera follows the camera page,
-// the newest frame is kept for the capture.
+// the newest frame is kept for the capture, and the page draws its card frame over the preview.
 class CardPage : public QWidget {
 public:
-    // The judging window of the card pages on the test phone.
-    static constexpr verification_engine::MaskView kWindow{16, 210, 390 - 32, 228};
-
-    CardPage(QWidget* parent, std::vector<platform::CameraDescription> cameras, int wrongCamera)
+    CardPage(QWidget* parent, QSize screen, std::vector<platform::CameraDescription> cameras,
+             int wrongCamera)
         : QWidget(parent) {
         camera = new CameraPage(this, {CameraPage::Purpose::document, cameras, 0});
         config = std::make_shared<verification_engine::SdkConfig>();
-        config->screenSize = {390, 844};
-        config->maskView = kWindow;
+        config->screenSize = {double(screen.width()), double(screen.height())};
+        config->maskView = cardWindow(screen);
         // Made with another camera than the one that opens: the camera page puts it right.
         config->cameraDescription = cameras.at(std::size_t(wrongCamera));
         engine = makeCardValidation(config, nullptr);
         camera->setCameraHandler(
             [this](const platform::CameraDescription& shown) { engine->changeCamera(shown); });
         camera->setFrameHandler([this](const platform::CameraImage& frame) { newest = frame; });
+        // The drawn card frame in white, the judged window outlined in red.
+        camera->preview()->addOverlay([this](QPainter& painter, const QRect& area) {
+            const QRect drawn(16, 200, area.width() - 32, 228);
+            QRegion white(area);
+            painter.setClipRegion(white.subtracted(drawn));
+            painter.fillRect(area, Qt::white);
+            painter.setClipping(false);
+            const auto& m = config->maskView;
+            painter.setPen(QPen(Qt::red, 1, Qt::DashLine));
+            painter.drawRect(QRectF(m.x, m.y, m.width - 1, m.height - 1));
+        });
         camera->open();
     }
 
@@ -174,21 +214,28 @@ protected:
 TEST_F(JudgedWindowTest, TheCardEnginesCropIsTheWindowMappedOntoTheScreen) {
     // Documents on iOS use the very-high preset: upright frames of 1080 x 1920, lossless.
     film(platform::OperatingSystem::ios, positionCoded({1080, 1920}));
-    auto* page = push<CardPage>(
-        [&](QWidget* parent) { return new CardPage(parent, simulatedCameras(), 1); });
-    ASSERT_EQ(page->size(), QSize(390, 844));
-    ASSERT_TRUE(test_support::waitUntil([&] { return !page->newest.planes.empty(); }));
+    for (const QSize screen : {QSize(390, 844), QSize(320, 568)}) {
+        SCOPED_TRACE(screen.width());
+        module->view()->resize(screen);
+        auto* page = push<CardPage>(
+            [&](QWidget* parent) { return new CardPage(parent, screen, simulatedCameras(), 1); });
+        ASSERT_EQ(page->size(), screen);
+        ASSERT_TRUE(test_support::waitUntil([&] { return !page->newest.planes.empty(); }));
 
-    const QImage crop = page->judgedCrop();
-    ASSERT_FALSE(crop.isNull());
-    const QRect inPicture = placeOfCrop(crop);
-    const QSizeF picture(1080, 1920);
-    // On the screen, through the preview's cover rule, the crop covers the window that the
-    // card pages judge: 10 below the top of the frame they draw at 200.
-    expectNear(platform::CameraPreview::widgetRectOf(inPicture, picture, page->size()),
-               maskRect(CardPage::kWindow), 1.0);
-    expectNear(page->camera->preview()->pictureRectUnder(maskRect(CardPage::kWindow)), inPicture,
-               1.0);
+        const QImage crop = page->judgedCrop();
+        ASSERT_FALSE(crop.isNull());
+        const QRect inPicture = placeOfCrop(crop);
+        const QSizeF picture(1080, 1920);
+        const QRectF window = maskRect(cardWindow(screen));
+        // Through the preview's cover rule the crop lands on the window, and the window on
+        // the crop.
+        expectNear(platform::CameraPreview::widgetRectOf(inPicture, picture, page->size()), window,
+                   1.0);
+        expectNear(page->camera->preview()->pictureRectUnder(window), inPicture, 1.0);
+        test_support::saveScreenshot(module->view(),
+                                     QStringLiteral("card_window_%1").arg(screen.width()));
+        leave();
+    }
 }
 
 TEST_F(JudgedWindowTest, TheFaceEnginesWindowPictureIsTheWindowMappedOntoTheScreen) {
@@ -232,8 +279,9 @@ TEST_F(JudgedWindowTest, OnAndroidTheEngineTurnsFramesByTheCameraThePreviewShows
     // Frames come in each sensor's orientation (back 90, front 270); a crop turned by the other
     // camera's orientation would show the picture upside down.
     film(platform::OperatingSystem::android, blocks({720, 1280}));
-    auto* page = push<CardPage>(
-        [&](QWidget* parent) { return new CardPage(parent, simulatedCameras(), 1); });
+    auto* page = push<CardPage>([&](QWidget* parent) {
+        return new CardPage(parent, QSize(390, 844), simulatedCameras(), 1);
+    });
     for (int visit = 0; visit < 2; ++visit) {
         SCOPED_TRACE(visit);
         page->newest = {};
@@ -246,7 +294,7 @@ TEST_F(JudgedWindowTest, OnAndroidTheEngineTurnsFramesByTheCameraThePreviewShows
         // Points of the window: what the screen shows there is what the crop holds there.
         for (const QPointF at :
              {QPointF(0.1, 0.1), QPointF(0.9, 0.2), QPointF(0.2, 0.9), QPointF(0.8, 0.8)}) {
-            const QRectF window = maskRect(CardPage::kWindow);
+            const QRectF window = maskRect(cardWindow(QSize(390, 844)));
             const QPoint onScreen(int(window.x() + at.x() * window.width()),
                                   int(window.y() + at.y() * window.height()));
             const QPoint inCrop(int(at.x() * crop.width()), int(at.y() * crop.height()));
