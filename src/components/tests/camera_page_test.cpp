@@ -54,6 +54,10 @@ TEST_F(CameraPageTest, AnOpeningThatCompletesAfterThePageLeftReleasesWhatItOpene
     EXPECT_TRUE(page->engineCameras.empty());
     camera->pushFrame({});
     EXPECT_EQ(page->frames, 0);
+    // Nor does a page that is leaving open another camera (a late reopen of a page removed
+    // together with the one above it).
+    page->camera->open();
+    EXPECT_EQ(cameraService.controllers.size(), 1u);
 
     test_support::settle();
     EXPECT_FALSE(cameraService.controllers.back()) << "the camera outlived its page";
