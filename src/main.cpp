@@ -17,6 +17,7 @@
 #include "step_two/ekyc_step_two.h"
 #include "step_two/ekyc_step_two_notifier.h"
 #include "step_two/fee_modal/fee_detail_modal_notifier.h"
+#include "success/ekyc_success.h"
 
 namespace onboarding {
 namespace {
@@ -100,7 +101,7 @@ const std::vector<NamedRoute>& routeTable() {
         placeholder("/step_four_point_one", "EKycStepFourPointOne"),
         placeholder("/step_four_point_two", "EKycStepFourPointTwo"),
         placeholder("/ekyc_contract", "EKycContract"),
-        placeholder("/success_page", "EKycSuccess"),
+        {QStringLiteral("/success_page"), [](QWidget* parent) { return new EKycSuccess(parent); }},
         placeholder("/capture_liveness", "CaptureLiveness"),
     };
     return table;
