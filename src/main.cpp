@@ -9,6 +9,7 @@
 #include "helpers/console_log.h"
 #include "splash/splash_screen.h"
 #include "splash/splash_screen_notifier.h"
+#include "step_four/ekyc_contract.h"
 #include "step_four/ekyc_step_four_notifier.h"
 #include "step_one/ekyc_step_one.h"
 #include "step_one/ekyc_step_one_notifier.h"
@@ -100,7 +101,8 @@ const std::vector<NamedRoute>& routeTable() {
         placeholder("/step_three_back_camera_review", "EKycStepThreeBackCameraReview"),
         placeholder("/step_four_point_one", "EKycStepFourPointOne"),
         placeholder("/step_four_point_two", "EKycStepFourPointTwo"),
-        placeholder("/ekyc_contract", "EKycContract"),
+        {QStringLiteral("/ekyc_contract"),
+         [](QWidget* parent) { return new EKycContract(parent); }},
         {QStringLiteral("/success_page"), [](QWidget* parent) { return new EKycSuccess(parent); }},
         placeholder("/capture_liveness", "CaptureLiveness"),
     };

@@ -623,8 +623,8 @@ void EKycStepFourNotifier::openChooseCardAlert(QWidget* context) {
     // button closes it without touching that history.
     std::vector<EKycAlertDialog::Action> actions;
     actions.push_back({QStringLiteral("Đồng ý"), [] {}});
-    EKycAlertDialog::open(context, QStringLiteral("choose_card_alert"), kChooseCard,
-                          std::move(actions));
+    EKycAlertDialog::openModal(context, QStringLiteral("choose_card_alert"), kChooseCard,
+                               std::move(actions));
 }
 
 // --- Submissions -------------------------------------------------------------------------------
@@ -753,7 +753,6 @@ void EKycStepFourNotifier::openTermsDialog(QWidget* context) {
     // A page of its own without a route name: the route-name history does not record it.
     auto route = std::make_unique<Route>(
         RouteSettings{}, [](QWidget* parent) { return new EKycStepFourConfirm(parent); });
-    route->setRequestedName(QStringLiteral("EKycStepFourConfirm"));
     navigator->push(std::move(route));
 }
 
