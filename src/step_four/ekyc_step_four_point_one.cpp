@@ -16,6 +16,7 @@
 #include "helpers/event_helper.h"
 #include "helpers/navigator_helper.h"
 #include "step_four/components/checked_buttons/ekyc_checked_buttons.h"
+#include "step_four/components/empty_slot.h"
 #include "step_four/components/choose_address/ekyc_choose_address.h"
 #include "step_four/components/ekyc_step_four_load_failure.h"
 #include "step_four/components/ekyc_step_four_titles.h"
@@ -100,9 +101,7 @@ bool isFailed(StepFourLoadState state) {
 }
 
 QWidget* emptySlot(QWidget* parent) {
-    auto* slot = new QWidget(parent);
-    slot->setFixedHeight(0);
-    return slot;
+    return new EmptySlot(parent);
 }
 
 }  // namespace
@@ -295,7 +294,7 @@ void EKycStepFourPointOne::buildChoosers(bool loaded) {
         if (shown && !qobject_cast<EKycChooseAddressLoading*>(_current)) {
             retireWidget(
                 replaceInColumn<QWidget>(_column, _current, new EKycChooseAddressLoading(this)));
-        } else if (!shown && !_current->objectName().isEmpty()) {
+        } else if (!shown && !isEmptySlot(_current)) {
             retireWidget(replaceInColumn<QWidget>(_column, _current, emptySlot(this)));
         }
         return;
@@ -368,7 +367,7 @@ void EKycStepFourPointOne::buildChoosers(bool loaded) {
     }
 
     if (_model.usePermantAddressAsCurrentAddress()) {
-        if (!_current->objectName().isEmpty()) {
+        if (!isEmptySlot(_current)) {
             retireWidget(replaceInColumn<QWidget>(_column, _current, emptySlot(this)));
         }
         return;

@@ -21,6 +21,7 @@
 #include "helpers/event_helper.h"
 #include "helpers/navigator_helper.h"
 #include "step_four/components/checked_buttons/ekyc_checked_buttons.h"
+#include "step_four/components/empty_slot.h"
 #include "step_four/components/choose_address/ekyc_choose_address.h"
 #include "step_four/components/choose_address/ekyc_choose_branch.h"
 #include "step_four/components/detail_orvane_luma.h"
@@ -55,9 +56,7 @@ bool isFailed(StepFourLoadState state) {
 }
 
 QWidget* emptySlot(QWidget* parent) {
-    auto* slot = new QWidget(parent);
-    slot->setFixedHeight(0);
-    return slot;
+    return new EmptySlot(parent);
 }
 
 QLabel* redLine(const QString& text, QWidget* parent) {
@@ -371,8 +370,10 @@ void EKycStepFourPointTwo::build() {
         static_cast<int>(primeCard), this);
     primeCardRow->setObjectName(QStringLiteral("ekyc_debit_card_row"));
     retireWidget(replaceInColumn(_column, _primeCard, primeCardRow));
-    retireWidget(replaceInColumn<QWidget>(_column, _primeCardError,
-                                          redLine(_model.cardRegisterError(), this)));
+    retireWidget(replaceInColumn<QWidget>(
+        _column, _primeCardError,
+        _model.cardRegisterError().isEmpty() ? emptySlot(this)
+                                             : redLine(_model.cardRegisterError(), this)));
 
     QWidget* nameInCard = emptySlot(this);
     if (primeCard == 0) {

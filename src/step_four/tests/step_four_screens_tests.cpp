@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QListWidget>
+#include <QScrollArea>
 #include <QTest>
 
 #include "app/loading_overlay.h"
@@ -36,6 +37,7 @@
 #include "step_four/ekyc_step_four_point_two.h"
 #include "step_one/tests/flow_fixture.h"
 #include "test_support/phone_keyboard.h"
+#include "test_support/screenshot.h"
 #include "test_support/widget_helpers.h"
 
 namespace onboarding::testing {
@@ -169,6 +171,11 @@ protected:
             module->view()->resize(width, 844);
             test_support::settle();
             saveScreenshot(QStringLiteral("%1_%2").arg(name).arg(width));
+            // The whole scrolling page as well, to look at what lies below the fold.
+            if (auto* scroll = top() ? top()->findChild<QScrollArea*>() : nullptr) {
+                test_support::saveScreenshot(scroll->widget(),
+                                             QStringLiteral("%1_%2_page").arg(name).arg(width));
+            }
         }
         module->view()->resize(390, 844);
         test_support::settle();
