@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "app/loading_overlay.h"
+#include "app/page_shell.h"
 #include "app/state_models.h"
 #include "components/ekyc_button_action.h"
 #include "components/ekyc_drop_down_button.h"
@@ -16,10 +17,10 @@
 #include "helpers/event_helper.h"
 #include "helpers/navigator_helper.h"
 #include "step_four/components/checked_buttons/ekyc_checked_buttons.h"
-#include "step_four/components/empty_slot.h"
 #include "step_four/components/choose_address/ekyc_choose_address.h"
 #include "step_four/components/ekyc_step_four_load_failure.h"
 #include "step_four/components/ekyc_step_four_titles.h"
+#include "step_four/components/empty_slot.h"
 #include "step_four/ekyc_step_four_notifier.h"
 
 namespace onboarding {
@@ -109,7 +110,12 @@ QWidget* emptySlot(QWidget* parent) {
 EKycStepFourPointOne::EKycStepFourPointOne(QWidget* parent)
     : QWidget(parent), _model(StateModels::of<EKycStepFourNotifier>()) {
     setObjectName(QStringLiteral("ekyc_step_four_point_one"));
-    QWidget* content = makeScrollPage(this);
+    // The page's own shell: the choosers' pickers stack inside this page.
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    auto* shell = new PageShell(this);
+    page->addWidget(shell);
+    QWidget* content = makeScrollPage(shell->content());
     auto* outer = new QVBoxLayout(content);
     outer->setContentsMargins(0, 0, 0, 24);
     outer->setSpacing(12);

@@ -11,6 +11,7 @@
 
 #include "apis/api_helper.h"
 #include "app/loading_overlay.h"
+#include "app/page_shell.h"
 #include "app/state_models.h"
 #include "components/ekyc_button_action.h"
 #include "components/ekyc_edit_text.h"
@@ -21,7 +22,6 @@
 #include "helpers/event_helper.h"
 #include "helpers/navigator_helper.h"
 #include "step_four/components/checked_buttons/ekyc_checked_buttons.h"
-#include "step_four/components/empty_slot.h"
 #include "step_four/components/choose_address/ekyc_choose_address.h"
 #include "step_four/components/choose_address/ekyc_choose_branch.h"
 #include "step_four/components/detail_orvane_luma.h"
@@ -29,6 +29,7 @@
 #include "step_four/components/ekyc_detail_button.h"
 #include "step_four/components/ekyc_step_four_load_failure.h"
 #include "step_four/components/ekyc_step_four_titles.h"
+#include "step_four/components/empty_slot.h"
 #include "step_four/components/multiple_cards/ekyc_multiple_cards.h"
 #include "step_four/components/open_virtual_card/ekyc_open_virtual_card.h"
 #include "step_four/components/single_card/ekyc_single_card.h"
@@ -125,15 +126,21 @@ EKycStepFourPointTwo::EKycStepFourPointTwo(QWidget* parent)
       _model(StateModels::of<EKycStepFourNotifier>()),
       _debouncer(std::make_unique<Debouncer>(kReferrerLookupDelayMs, this)) {
     setObjectName(QStringLiteral("ekyc_step_four_point_two"));
-    setAutoFillBackground(true);
-    QPalette white = palette();
+    // The page's own shell: the choosers' pickers stack inside this page.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* shell = new PageShell(this);
+    outer->addWidget(shell);
+    QWidget* base = shell->content();
+    base->setAutoFillBackground(true);
+    QPalette white = base->palette();
     white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
-    auto* page = new QVBoxLayout(this);
+    base->setPalette(white);
+    auto* page = new QVBoxLayout(base);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
 
-    auto* bar = new QWidget(this);
+    auto* bar = new QWidget(base);
     auto* barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(16, 12, 16, 12);
     barRow->setSpacing(12);
@@ -151,7 +158,7 @@ EKycStepFourPointTwo::EKycStepFourPointTwo(QWidget* parent)
                                      false, Qt::AlignLeft, bar);
     barRow->addWidget(title, 1);
     page->addWidget(bar);
-    auto* holder = new QWidget(this);
+    auto* holder = new QWidget(base);
     page->addWidget(holder, 1);
     QWidget* content = makeScrollPage(holder);
 
@@ -370,10 +377,10 @@ void EKycStepFourPointTwo::build() {
         static_cast<int>(primeCard), this);
     primeCardRow->setObjectName(QStringLiteral("ekyc_debit_card_row"));
     retireWidget(replaceInColumn(_column, _primeCard, primeCardRow));
-    retireWidget(replaceInColumn<QWidget>(
-        _column, _primeCardError,
-        _model.cardRegisterError().isEmpty() ? emptySlot(this)
-                                             : redLine(_model.cardRegisterError(), this)));
+    retireWidget(replaceInColumn<QWidget>(_column, _primeCardError,
+                                          _model.cardRegisterError().isEmpty()
+                                              ? emptySlot(this)
+                                              : redLine(_model.cardRegisterError(), this)));
 
     QWidget* nameInCard = emptySlot(this);
     if (primeCard == 0) {

@@ -84,10 +84,11 @@ EKycStepFourIconTitle::EKycStepFourIconTitle(const QString& iconAsset, QSize ico
         row->addWidget(_title, 1);
         return;
     }
-    _title->setWordWrap(false);
-    row->addWidget(_title, 0);
-    _subtitle = new EKycMediumText(subtitle, 14, QFont::Normal, true, Qt::AlignLeft, this);
-    row->addWidget(_subtitle, 1);
+    // Title and italic subtitle flow as one text, so that a narrow screen wraps them together.
+    _title->setTextFormat(Qt::RichText);
+    _title->setText(title.toHtmlEscaped() + QStringLiteral("<i>") + subtitle.toHtmlEscaped() +
+                    QStringLiteral("</i>"));
+    row->addWidget(_title, 1);
 }
 
 EKycStepFourTitleWithPointer::EKycStepFourTitleWithPointer(const QString& title, QWidget* parent)

@@ -36,14 +36,13 @@ private:
     QLabel* _content = nullptr;
 };
 
-// An icon, 8 units, then the title (and, for the house, an italic subtitle).
+// An icon, 8 units, then the title (and, for the house, an italic subtitle after it).
 class EKycStepFourIconTitle : public QWidget {
     Q_OBJECT
 
 public:
     QLabel* icon() const { return _icon; }
     QLabel* titleText() const { return _title; }
-    QLabel* subtitleText() const { return _subtitle; }
 
 protected:
     EKycStepFourIconTitle(const QString& iconAsset, QSize iconSize, const QString& title,
@@ -52,7 +51,6 @@ protected:
 private:
     QLabel* _icon;
     QLabel* _title;
-    QLabel* _subtitle = nullptr;
 };
 
 class EKycStepFourTitleWithPointer : public EKycStepFourIconTitle {

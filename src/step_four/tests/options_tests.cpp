@@ -105,11 +105,12 @@ TEST(StepFourTitles, BulletRowsAndIconRowsShowWhatTheyAreGiven) {
     EXPECT_EQ(noDot->titleText()->x(), 0);
     auto* house = stage.add(new EKycStepFourTitleWithHouse(
         QStringLiteral("Lựa chọn chi nhánh thuận tiện giao dịch"), QString()));
-    EXPECT_EQ(house->subtitleText(), nullptr);
+    EXPECT_EQ(house->titleText()->text(),
+              QStringLiteral("Lựa chọn chi nhánh thuận tiện giao dịch"));
     auto* houseWithSubtitle = stage.add(new EKycStepFourTitleWithHouse(
         QStringLiteral("Lựa chọn địa chỉ nhận thẻ"), QStringLiteral(" (Miễn phí vận chuyển)")));
-    ASSERT_NE(houseWithSubtitle->subtitleText(), nullptr);
-    EXPECT_TRUE(houseWithSubtitle->subtitleText()->font().italic());
+    EXPECT_EQ(houseWithSubtitle->titleText()->text(),
+              QStringLiteral("Lựa chọn địa chỉ nhận thẻ<i> (Miễn phí vận chuyển)</i>"));
     stage.add(new EKycStepFourTitleWithPointer(QStringLiteral("TÀI KHOẢN THANH TOÁN")));
     stage.add(new EKycStepFourTitleWithCard(QStringLiteral("Thông tin kích hoạt thẻ")));
     stage.add(new EKycStepFourTitleWithPerson(QStringLiteral("NGƯỜI GIỚI THIỆU")));

@@ -15,6 +15,7 @@
 
 #include "app/loading_overlay.h"
 #include "app/navigator.h"
+#include "app/page_shell.h"
 #include "app/state_models.h"
 #include "components/ekyc_button_action.h"
 #include "components/ekyc_drop_down_button.h"
@@ -144,6 +145,8 @@ protected:
         click(box);
         ASSERT_TRUE(waitFor([&] { return picker() != nullptr; }));
         EKycSearchableList* list = picker();
+        // On the page's own stack, not the module's.
+        ASSERT_NE(PageShell::of(list), nullptr);
         click(list->searchField());
         test_support::commitText(list->searchField(), search);
         const QList<QListWidgetItem*> rows = list->list()->findItems(row, Qt::MatchExactly);
@@ -211,6 +214,16 @@ TEST_F(StepFourTest, FormOneIsFilledWithPickersAndSentAndServicesOpen) {
          QStringLiteral("Quận Hải Châu"));
     pick(one()->currentChooser()->wardBox(), QStringLiteral("20194"),
          QStringLiteral("Phường Thạch Thang"));
+    // The system back action closes an open picker first and changes nothing.
+    const QStringList history = NavigatorHelper::routingHistory();
+    click(one()->permanentChooser()->provinceBox());
+    ASSERT_TRUE(waitFor([&] { return picker() != nullptr; }));
+    EXPECT_TRUE(Navigator::primary()->handleBack());
+    test_support::settle();
+    EXPECT_EQ(picker(), nullptr);
+    EXPECT_EQ(topName(), QStringLiteral("/step_four_point_one"));
+    EXPECT_EQ(NavigatorHelper::routingHistory(), history);
+    EXPECT_EQ(one()->permanentChooser()->provinceLabel(), QStringLiteral("Hà Nội"));
     click(one()->currentChooser()->addressField()->input());
     type(QStringLiteral("12 Lê Lợi"));
     leaveField();

@@ -8,10 +8,10 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "app/navigator.h"
+#include "app/page_shell.h"
 #include "components/ekyc_scroll_page.h"
 #include "components/ekyc_style.h"
-#include "helpers/mounted.h"
+#include "helpers/navigator_helper.h"
 #include "utils/vietnamese_diacritics.h"
 
 namespace onboarding {
@@ -155,41 +155,30 @@ bool EKycSearchableList::eventFilter(QObject* watched, QEvent* event) {
 
 void openSearchableList(QWidget* context, QList<EKycSearchableListModel> items,
                         std::function<void(std::optional<EKycSearchableListModel>)> onClosed) {
-    Navigator* navigator = Navigator::of(context);
-    if (!navigator) {
-        return;
-    }
-    auto route = std::make_unique<Route>(
-        RouteSettings{}, [items = std::move(items)](QWidget* parent) -> QWidget* {
+    PageShell::openPicker(
+        context,
+        [items = std::move(items)](QWidget* parent) -> QWidget* {
             auto* page = new EKycSearchableList(items, {}, parent);
             // The page leaves through its own route, so the back row and the system back
-            // action end the same way.
+            // action end the same way, and the route-name history is left alone.
             QPointer<EKycSearchableList> self(page);
             page->setClose([self](std::optional<EKycSearchableListModel> entry) {
-                Navigator* stack = self ? Navigator::of(self) : nullptr;
-                Route* own = stack ? stack->routeOf(self) : nullptr;
-                if (own) {
-                    stack->removeRoute(own, entry ? QVariant::fromValue(*entry) : QVariant());
+                if (self) {
+                    closeUnrecorded(self, entry ? QVariant::fromValue(*entry) : QVariant());
                 }
             });
             return page;
+        },
+        [onClosed = std::move(onClosed)](const QVariant& result) {
+            if (!onClosed) {
+                return;
+            }
+            if (result.isValid() && result.canConvert<EKycSearchableListModel>()) {
+                onClosed(result.value<EKycSearchableListModel>());
+            } else {
+                onClosed(std::nullopt);
+            }
         });
-    Route* opened = navigator->push(std::move(route));
-    if (!opened) {
-        return;
-    }
-    QPointer<QWidget> owner(context);
-    QObject::connect(opened, &Route::finished, context,
-                     [owner, onClosed = std::move(onClosed)](const QVariant& result) {
-                         if (!owner || !isMounted(owner) || !onClosed) {
-                             return;
-                         }
-                         if (result.isValid() && result.canConvert<EKycSearchableListModel>()) {
-                             onClosed(result.value<EKycSearchableListModel>());
-                         } else {
-                             onClosed(std::nullopt);
-                         }
-                     });
 }
 
 }  // namespace onboarding

@@ -38,7 +38,7 @@ EKycMultipleCards::EKycMultipleCards(QList<EKycCardModel> cards, OnChanged onCha
         tileColumn->setContentsMargins(0, 0, 0, 0);
         tileColumn->setSpacing(16);
         auto* header = new QHBoxLayout;
-        header->setContentsMargins(16, 0, 16, 0);
+        header->setContentsMargins(0, 0, 0, 0);
         header->setSpacing(8);
         auto* mark = new QLabel(tile);
         mark->setFixedSize(14, 14);
@@ -49,7 +49,7 @@ EKycMultipleCards::EKycMultipleCards(QList<EKycCardModel> cards, OnChanged onCha
         tileColumn->addLayout(header);
         auto* picture = new EKycCardPicture(QString(), tile);
         auto* inset = new QVBoxLayout;
-        inset->setContentsMargins(16, 0, 16, 0);
+        inset->setContentsMargins(0, 0, 0, 0);
         inset->addWidget(new EKycCardDescription(card.card, picture, tile));
         tileColumn->addLayout(inset);
         // Taps on any part of the tile (the picture, a line of text) are the tile's.

@@ -66,7 +66,8 @@ EKycOpenVirtualCard::EKycOpenVirtualCard(QWidget* parent)
     : QWidget(parent), _model(StateModels::of<EKycStepFourNotifier>()) {
     setObjectName(QStringLiteral("ekyc_open_virtual_card"));
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 0, 16, 0);
+    // The services screen's column already stands 16 units in from both sides.
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     connect(&_model, &ChangeNotifier::changed, this, &EKycOpenVirtualCard::build);
     build();

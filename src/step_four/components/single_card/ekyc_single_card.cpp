@@ -24,7 +24,8 @@ EKycSingleCard::EKycSingleCard(const QString& cardName, const QString& imageUrl,
     auto* description =
         new EKycCardDescription(cards.isEmpty() ? EKycCard{} : cards.first().card, nullptr, this);
     auto* inset = new QVBoxLayout;
-    inset->setContentsMargins(16, 0, 16, 0);
+    // The services screen's column already stands 16 units in from both sides.
+    inset->setContentsMargins(0, 0, 0, 0);
     inset->addWidget(description);
     column->addLayout(inset);
 }
