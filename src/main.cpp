@@ -19,6 +19,7 @@
 #include "step_two/ekyc_step_two.h"
 #include "step_two/ekyc_step_two_notifier.h"
 #include "step_two/fee_modal/fee_detail_modal_notifier.h"
+#include "success/ekyc_success.h"
 
 namespace onboarding {
 namespace {
@@ -104,7 +105,7 @@ const std::vector<NamedRoute>& routeTable() {
         {QStringLiteral("/step_four_point_two"),
          [](QWidget* parent) { return new EKycStepFourPointTwo(parent); }},
         placeholder("/ekyc_contract", "EKycContract"),
-        placeholder("/success_page", "EKycSuccess"),
+        {QStringLiteral("/success_page"), [](QWidget* parent) { return new EKycSuccess(parent); }},
         placeholder("/capture_liveness", "CaptureLiveness"),
     };
     return table;
