@@ -10,6 +10,7 @@
 #include <QWebEnginePage>
 
 #include "apis/api_helper.h"
+#include "app/navigator.h"
 #include "components/ekyc_button_action.h"
 #include "components/ekyc_medium_text.h"
 #include "components/ekyc_scroll_page.h"
@@ -161,6 +162,22 @@ void EKycContract::openOutside(const QUrl& address) {
     platform::UrlOpener* opener = PlatformServices::current().urlOpener;
     if (opener && address.isValid() && opener->canOpen(address)) {
         opener->open(address);
+    }
+}
+
+void EKycContract::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (_backClaimed) {
+        return;
+    }
+    // The system back action closes the page as "Đồng ý" does, dropping its recorded name.
+    Navigator* navigator = Navigator::of(this);
+    if (Route* route = navigator ? navigator->routeOf(this) : nullptr) {
+        route->setBackHandler([this] {
+            NavigatorHelper::pop(this);
+            return true;
+        });
+        _backClaimed = true;
     }
 }
 

@@ -40,6 +40,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void setState(PageState state);
@@ -48,6 +49,7 @@ private:
     void openOutside(const QUrl& address);
 
     QUrl _url;
+    bool _backClaimed = false;
     bool _isLoaded = false;
     PageState _state = PageState::waiting;
     QWidget* _frame;

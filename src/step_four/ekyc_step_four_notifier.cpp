@@ -352,7 +352,9 @@ void EKycStepFourNotifier::getDAO(QWidget* context) {
         if (code != _daoNumber) {
             return;
         }
-        if (!answer.ok() || !answered(answer.value().status)) {
+        // Only a lookup without an answer ends here; a "FAIL" answer names nobody, which is
+        // what the lookup error says.
+        if (!answer.ok()) {
             return;
         }
         _daoName = answer.value().data.name;
@@ -790,7 +792,8 @@ void EKycStepFourNotifier::logEventEkycSuccess(QWidget* context, const QString& 
                                                const QString& transactionId) {
     StepFourApi(context).getLeadInfo41([this, accountNumber,
                                         transactionId](ApiResult<LeadInfoResponseModel41> lead) {
-        if (!lead.ok() || !answered(lead.value().status)) {
+        // A read without an answer sends nothing; any answer counts, the account being open.
+        if (!lead.ok()) {
             return;
         }
         const QList<EventKeyValue> pairs{

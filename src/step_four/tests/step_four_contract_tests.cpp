@@ -8,6 +8,7 @@
 #include <QWebEnginePage>
 
 #include "apis/api_helper.h"
+#include "app/navigator.h"
 #include "components/ekyc_button_action.h"
 #include "components/trusted_web_view.h"
 #include "helpers/navigator_helper.h"
@@ -63,11 +64,14 @@ TEST_F(ContractTest, LoadsTheSessionsContractAndGoesBack) {
     ASSERT_TRUE(waitFor([&] { return top() == page(); }));
     EXPECT_EQ(NavigatorHelper::routingHistory(), history);
 
-    // Every opening loads the page afresh.
+    // Every opening loads the page afresh; the system back action closes it as "Đồng ý" does.
     contract = openContract();
     ASSERT_NE(contract, nullptr);
     ASSERT_TRUE(waitForPage(contract, EKycContract::PageState::loaded));
     EXPECT_EQ(sandbox->requests("contract").size(), 2);
+    EXPECT_TRUE(Navigator::primary()->handleBack());
+    ASSERT_TRUE(waitFor([&] { return top() == page(); }));
+    EXPECT_EQ(NavigatorHelper::routingHistory(), history);
 }
 
 TEST_F(ContractTest, APageThatCannotLoadSaysSoAndRetries) {
@@ -76,6 +80,7 @@ TEST_F(ContractTest, APageThatCannotLoadSaysSoAndRetries) {
     ASSERT_NE(contract, nullptr);
     ASSERT_TRUE(waitForPage(contract, EKycContract::PageState::failed));
     EXPECT_TRUE(test_support::showsText(contract, EKycContract::kFailedMessage));
+    test_support::saveScreenshot(module->view(), "contract_failed");
     ASSERT_TRUE(sandbox->clearFaults());
     click(contract->retryButton());
     ASSERT_TRUE(waitForPage(contract, EKycContract::PageState::loaded));
