@@ -3,6 +3,8 @@
 // opener, the final one-time password and the "success" message to the host byte for byte.
 #include <gtest/gtest.h>
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QScrollArea>
 #include <QTest>
@@ -227,6 +229,38 @@ TEST_F(StepFourScreensTest, CompletionShowsTheAccountAndHandsTheRecordToTheHost)
     // The system back action stays on the page.
     EXPECT_TRUE(Navigator::primary()->handleBack());
     EXPECT_EQ(top(), success);
+}
+
+TEST_F(StepFourScreensTest, ASparseRecordShowsOnlyTheRowsItHas) {
+    // Members the service left out read as empty texts, in the page and in the message.
+    ASSERT_TRUE(sandbox->setFault(
+        kFinalConfirmPath,
+        SandboxFault::answer(200, R"({"status":"SUCCESS","code":"LEAD-00","message":"ok",)"
+                                  R"("path":"/p","data":{"accountNumber":"1900334466",)"
+                                  R"("addressReceiveCard":"12 Lý Thái Tổ"}})")));
+    EKycSuccess* success = reachCompletion();
+    ASSERT_NE(success, nullptr) << topName().toStdString();
+    for (const char* shown : {"Họ và tên", "Số tài khoản", "1900334466", "Hạn mức giao dịch",
+                              "Thẻ đăng ký", "Không đăng ký"}) {
+        EXPECT_TRUE(test_support::showsText(success, QString::fromUtf8(shown))) << shown;
+    }
+    for (const char* hidden :
+         {"Phí mở tài khoản", "Số tài khoản thu phí", "Giao dịch cần thanh toán trước ",
+          "Tên đăng nhập OrvaneLuma", "Địa chỉ nhận thẻ", "Chi nhánh giao dịch", "12 Lý Thái Tổ"}) {
+        EXPECT_FALSE(test_support::showsText(success, QString::fromUtf8(hidden))) << hidden;
+    }
+    click(success->finishButton());
+    const auto calls = bridge.callsOn("success");
+    ASSERT_EQ(calls.size(), 1u);
+    const QJsonObject outer =
+        QJsonDocument::fromJson(calls.front().argument.toMap().front().second.toText().toUtf8())
+            .object();
+    EXPECT_EQ(outer.value("requestId"), "");
+    const QJsonObject inner =
+        QJsonDocument::fromJson(outer.value("data").toString().toUtf8()).object();
+    EXPECT_EQ(inner.size(), 21);
+    EXPECT_EQ(inner.value("accountNumber"), "1900334466");
+    EXPECT_EQ(inner.value("fullName"), "");
 }
 
 TEST_F(StepFourScreensTest, CompletionEventsTellTheReferrerFound) {
