@@ -9,7 +9,10 @@
 #include "helpers/console_log.h"
 #include "splash/splash_screen.h"
 #include "splash/splash_screen_notifier.h"
+#include "step_four/ekyc_contract.h"
 #include "step_four/ekyc_step_four_notifier.h"
+#include "step_four/ekyc_step_four_point_one.h"
+#include "step_four/ekyc_step_four_point_two.h"
 #include "step_one/ekyc_step_one.h"
 #include "step_one/ekyc_step_one_notifier.h"
 #include "step_three/ekyc_step_three_liveness_notifier.h"
@@ -17,6 +20,7 @@
 #include "step_two/ekyc_step_two.h"
 #include "step_two/ekyc_step_two_notifier.h"
 #include "step_two/fee_modal/fee_detail_modal_notifier.h"
+#include "success/ekyc_success.h"
 
 namespace onboarding {
 namespace {
@@ -97,10 +101,13 @@ const std::vector<NamedRoute>& routeTable() {
         placeholder("/step_three_liveeness_instruction", "EKycStepThreeLivenessInstruction"),
         placeholder("/step_three_front_camera_review", "EKycStepThreeFrontCameraReview"),
         placeholder("/step_three_back_camera_review", "EKycStepThreeBackCameraReview"),
-        placeholder("/step_four_point_one", "EKycStepFourPointOne"),
-        placeholder("/step_four_point_two", "EKycStepFourPointTwo"),
-        placeholder("/ekyc_contract", "EKycContract"),
-        placeholder("/success_page", "EKycSuccess"),
+        {QStringLiteral("/step_four_point_one"),
+         [](QWidget* parent) { return new EKycStepFourPointOne(parent); }},
+        {QStringLiteral("/step_four_point_two"),
+         [](QWidget* parent) { return new EKycStepFourPointTwo(parent); }},
+        {QStringLiteral("/ekyc_contract"),
+         [](QWidget* parent) { return new EKycContract(parent); }},
+        {QStringLiteral("/success_page"), [](QWidget* parent) { return new EKycSuccess(parent); }},
         placeholder("/capture_liveness", "CaptureLiveness"),
     };
     return table;
