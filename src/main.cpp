@@ -9,6 +9,7 @@
 #include "helpers/console_log.h"
 #include "splash/splash_screen.h"
 #include "splash/splash_screen_notifier.h"
+#include "step_four/ekyc_contract.h"
 #include "step_four/ekyc_step_four_notifier.h"
 #include "step_four/ekyc_step_four_point_one.h"
 #include "step_four/ekyc_step_four_point_two.h"
@@ -104,7 +105,8 @@ const std::vector<NamedRoute>& routeTable() {
          [](QWidget* parent) { return new EKycStepFourPointOne(parent); }},
         {QStringLiteral("/step_four_point_two"),
          [](QWidget* parent) { return new EKycStepFourPointTwo(parent); }},
-        placeholder("/ekyc_contract", "EKycContract"),
+        {QStringLiteral("/ekyc_contract"),
+         [](QWidget* parent) { return new EKycContract(parent); }},
         {QStringLiteral("/success_page"), [](QWidget* parent) { return new EKycSuccess(parent); }},
         placeholder("/capture_liveness", "CaptureLiveness"),
     };

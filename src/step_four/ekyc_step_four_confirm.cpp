@@ -128,7 +128,7 @@ void EKycStepFourConfirm::rebuildConfirmButton() {
         QStringLiteral("Xác nhận"), true, loading, [this] { confirm(); }, _card);
     button->setObjectName(QStringLiteral("terms_confirm"));
     if (_confirm) {
-        _cardColumn->replaceWidget(_confirm, button);
+        delete _cardColumn->replaceWidget(_confirm, button);
         // It may be the button whose press got us here.
         _confirm->hide();
         _confirm->deleteLater();
@@ -171,10 +171,7 @@ void EKycStepFourConfirm::cancel() {
     EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_TNC_BACK"));
     // The dialog was never recorded in the route-name history: close its own route only, so
     // that the history still ends with the services screen.
-    Navigator* navigator = Navigator::of(this);
-    if (Route* route = navigator ? navigator->routeOf(this) : nullptr) {
-        navigator->removeRoute(route);
-    }
+    closeUnrecorded(this);
 }
 
 void EKycStepFourConfirm::paintEvent(QPaintEvent*) {

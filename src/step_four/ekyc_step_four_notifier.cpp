@@ -352,7 +352,9 @@ void EKycStepFourNotifier::getDAO(QWidget* context) {
         if (code != _daoNumber) {
             return;
         }
-        if (!answer.ok() || !answered(answer.value().status)) {
+        // Only a lookup without an answer ends here; a "FAIL" answer names nobody, which is
+        // what the lookup error says.
+        if (!answer.ok()) {
             return;
         }
         _daoName = answer.value().data.name;
@@ -623,8 +625,8 @@ void EKycStepFourNotifier::openChooseCardAlert(QWidget* context) {
     // button closes it without touching that history.
     std::vector<EKycAlertDialog::Action> actions;
     actions.push_back({QStringLiteral("Đồng ý"), [] {}});
-    EKycAlertDialog::open(context, QStringLiteral("choose_card_alert"), kChooseCard,
-                          std::move(actions));
+    EKycAlertDialog::openModal(context, QStringLiteral("choose_card_alert"), kChooseCard,
+                               std::move(actions));
 }
 
 // --- Submissions -------------------------------------------------------------------------------
@@ -753,7 +755,6 @@ void EKycStepFourNotifier::openTermsDialog(QWidget* context) {
     // A page of its own without a route name: the route-name history does not record it.
     auto route = std::make_unique<Route>(
         RouteSettings{}, [](QWidget* parent) { return new EKycStepFourConfirm(parent); });
-    route->setRequestedName(QStringLiteral("EKycStepFourConfirm"));
     navigator->push(std::move(route));
 }
 
@@ -791,7 +792,8 @@ void EKycStepFourNotifier::logEventEkycSuccess(QWidget* context, const QString& 
                                                const QString& transactionId) {
     StepFourApi(context).getLeadInfo41([this, accountNumber,
                                         transactionId](ApiResult<LeadInfoResponseModel41> lead) {
-        if (!lead.ok() || !answered(lead.value().status)) {
+        // A read without an answer sends nothing; any answer counts, the account being open.
+        if (!lead.ok()) {
             return;
         }
         const QList<EventKeyValue> pairs{

@@ -335,6 +335,11 @@ TEST_F(StepFourModelTest, ReferrerLookupFindsNamesAndTellsUnknownCodes) {
         {"1234567", false, "", ""},
         {"", false, "", ""},
     };
+    const auto expect = [&](const Case& c) {
+        EXPECT_EQ(model().daoName(), QString::fromUtf8(c.name));
+        EXPECT_EQ(model().daoError(), QString::fromUtf8(c.error));
+        EXPECT_EQ(model().fourPointTwoRequestModel()->daoCode, c.code);
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         ASSERT_TRUE(sandbox->clearRequests());
@@ -346,10 +351,15 @@ TEST_F(StepFourModelTest, ReferrerLookupFindsNamesAndTellsUnknownCodes) {
         }
         QTest::qWait(20);
         EXPECT_EQ(sandbox->requests(kDaoPath).size(), c.looksUp ? 1 : 0);
-        EXPECT_EQ(model().daoName(), QString::fromUtf8(c.name));
-        EXPECT_EQ(model().daoError(), QString::fromUtf8(c.error));
-        EXPECT_EQ(model().fourPointTwoRequestModel()->daoCode, c.code);
+        expect(c);
     }
+    // An answer "FAIL" without data names nobody: the lookup error.
+    ASSERT_TRUE(sandbox->setFault(
+        kDaoPath, SandboxFault::answer(200, R"({"status":"FAIL","code":"DAO-09","message":"x"})")));
+    model().setDaoNumber("12345");
+    model().getDAO(page());
+    ASSERT_TRUE(waitFor([&] { return !model().daoError().isEmpty(); }));
+    expect({"12345", true, "", "Mã DAO Không chính xác"});
 }
 
 TEST_F(StepFourModelTest, ReferrerFailureAndStaleAnswersChangeNothing) {
