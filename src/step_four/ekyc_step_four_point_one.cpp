@@ -131,7 +131,17 @@ EKycStepFourPointOne::EKycStepFourPointOne(QWidget* parent)
     auto* heading = new EKycMediumText(QStringLiteral("4.1   Thông tin bổ sung"), 16, QFont::Bold,
                                        false, Qt::AlignLeft, content);
     _column->addWidget(heading);
-    _failure = nullptr;
+    // Where the customer sees it at once when the data could not be loaded.
+    _failure = new EKycStepFourLoadFailure(
+        EKycStepFourLoadFailure::kMessage,
+        [this] {
+            if (LoadingOverlay* overlay = LoadingOverlay::of(this)) {
+                overlay->showOverlay();
+            }
+            _model.retryFourPointOne(this);
+        },
+        [this] { back(); }, content);
+    _column->addWidget(_failure);
     _column->addWidget(new EKycStepFourTitleText(QStringLiteral("I. Thông tin bổ sung"), 14,
                                                  Qt::AlignLeft, content));
     _column->addWidget(new EKycMediumText(QStringLiteral("Giới tính"), 14, QFont::Normal, false,
@@ -162,16 +172,6 @@ EKycStepFourPointOne::EKycStepFourPointOne(QWidget* parent)
                                           QFont::Normal, false, Qt::AlignLeft, content));
     _purpose = new EKycDropDownButton(purposes(), 0, {}, content);
     _column->addWidget(_purpose);
-    _failure = new EKycStepFourLoadFailure(
-        EKycStepFourLoadFailure::kMessage,
-        [this] {
-            if (LoadingOverlay* overlay = LoadingOverlay::of(this)) {
-                overlay->showOverlay();
-            }
-            _model.retryFourPointOne(this);
-        },
-        [this] { back(); }, content);
-    _column->addWidget(_failure);
     _submit = new EKycButtonAction(QStringLiteral("Tiếp tục"), false, false, {}, content);
     _column->addWidget(_submit);
 

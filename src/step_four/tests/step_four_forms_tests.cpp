@@ -201,6 +201,11 @@ TEST_F(StepFourTest, FormOneIsFilledWithPickersAndSentAndServicesOpen) {
     EXPECT_EQ(one()->permanentChooser()->provinceLabel(), QStringLiteral("Hà Nội"));
     EXPECT_EQ(one()->permanentChooser()->wardLabel(), QStringLiteral("Phường Hàng Trống"));
     EXPECT_EQ(one()->currentChooser(), nullptr);
+    // The page gives the chooser all the room it asks for: the empty lines under the boxes
+    // keep their height, so the boxes never crowd the next caption.
+    EKycChooserErrorLine* emptyLine = one()->permanentChooser()->districtError();
+    EXPECT_TRUE(emptyLine->isVisible());
+    EXPECT_EQ(emptyLine->height(), emptyLine->minimumHeight());
 
     tapOption(one()->genderRow(), 1);
     tapOption(one()->usPersonRow(), 1);

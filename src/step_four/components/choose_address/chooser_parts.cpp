@@ -1,7 +1,9 @@
 #include "step_four/components/choose_address/chooser_parts.h"
 
+#include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QVBoxLayout>
 
 #include "components/ekyc_style.h"
 
@@ -84,6 +86,27 @@ QLabel* chooserCaption(const QString& text, QWidget* parent) {
     p.setColor(QPalette::WindowText, ekyc_style::mediumGrey);
     caption->setPalette(p);
     return caption;
+}
+
+QLayout* chooserPair(const QString& leftCaption, EKycChooserBox* left,
+                     EKycChooserErrorLine* leftError, const QString& rightCaption,
+                     EKycChooserBox* right, EKycChooserErrorLine* rightError, int captionGap,
+                     QWidget* parent) {
+    auto* pair = new QHBoxLayout;
+    pair->setSpacing(16);
+    const auto column = [&](const QString& caption, EKycChooserBox* box,
+                            EKycChooserErrorLine* error) {
+        auto* side = new QVBoxLayout;
+        side->setSpacing(0);
+        side->addWidget(chooserCaption(caption, parent));
+        side->addSpacing(captionGap);
+        side->addWidget(box);
+        side->addWidget(error);
+        pair->addLayout(side, 1);
+    };
+    column(leftCaption, left, leftError);
+    column(rightCaption, right, rightError);
+    return pair;
 }
 
 EKycChooserErrorLine::EKycChooserErrorLine(bool shown, QWidget* parent) : QLabel(parent) {

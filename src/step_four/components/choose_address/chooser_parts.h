@@ -41,6 +41,14 @@ private:
 // A caption above a box ("Tỉnh/ Thành phố"), in the grey of the form captions.
 QLabel* chooserCaption(const QString& text, QWidget* parent);
 
+class EKycChooserErrorLine;
+// Two boxes side by side, each under its caption and over its error line, 16 apart, of equal
+// width and height.
+QLayout* chooserPair(const QString& leftCaption, EKycChooserBox* left,
+                     EKycChooserErrorLine* leftError, const QString& rightCaption,
+                     EKycChooserBox* right, EKycChooserErrorLine* rightError, int captionGap,
+                     QWidget* parent);
+
 // The red line under a box: "Vui lòng nhập trường này" while `shown`, an empty line of the
 // same height otherwise.
 class EKycChooserErrorLine : public QLabel {

@@ -1,6 +1,5 @@
 #include "step_four/components/choose_address/ekyc_choose_address.h"
 
-#include <QGridLayout>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -33,22 +32,12 @@ void layOut(QWidget* block, const AddressParts& parts) {
     column->addSpacing(12);
     column->addWidget(parts.province);
     column->addWidget(parts.provinceError);
-    column->addSpacing(8);
+    column->addSpacing(12);
 
-    auto* pair = new QGridLayout;
-    pair->setHorizontalSpacing(16);
-    pair->setVerticalSpacing(0);
-    pair->addWidget(chooserCaption(QStringLiteral("Quận huyện"), block), 0, 0);
-    pair->addWidget(chooserCaption(QStringLiteral("Phường xã"), block), 0, 1);
-    pair->setRowMinimumHeight(1, 12);
-    pair->addWidget(parts.district, 2, 0);
-    pair->addWidget(parts.ward, 2, 1);
-    pair->addWidget(parts.districtError, 3, 0);
-    pair->addWidget(parts.wardError, 3, 1);
-    pair->setColumnStretch(0, 1);
-    pair->setColumnStretch(1, 1);
-    column->addLayout(pair);
-    column->addSpacing(8);
+    column->addLayout(chooserPair(QStringLiteral("Quận huyện"), parts.district, parts.districtError,
+                                  QStringLiteral("Phường xã"), parts.ward, parts.wardError, 12,
+                                  block));
+    column->addSpacing(12);
 
     column->addWidget(chooserCaption(QStringLiteral("Địa chỉ chi tiết"), block));
     column->addSpacing(12);

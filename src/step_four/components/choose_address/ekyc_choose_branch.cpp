@@ -1,6 +1,5 @@
 #include "step_four/components/choose_address/ekyc_choose_branch.h"
 
-#include <QGridLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -41,26 +40,17 @@ EKycChooseBranch::EKycChooseBranch(Inputs inputs, QWidget* parent)
     column->addWidget(_provinceBox);
     column->addSpacing(16);
 
-    auto* pair = new QGridLayout;
-    pair->setHorizontalSpacing(16);
-    pair->setVerticalSpacing(0);
-    pair->addWidget(chooserCaption(QStringLiteral("Quận huyện"), this), 0, 0);
-    pair->addWidget(chooserCaption(QStringLiteral("Chi nhánh"), this), 0, 1);
-    pair->setRowMinimumHeight(1, 18);
     _districtBox = new EKycChooserBox(
         _districtLabel, [this] { openDistrictDialog(); }, this);
     _districtBox->setObjectName(QStringLiteral("ekyc_branch_district_box"));
     _branchBox = new EKycChooserBox(
         _branchLabel, [this] { openBranchDialog(); }, this);
     _branchBox->setObjectName(QStringLiteral("ekyc_branch_box"));
-    pair->addWidget(_districtBox, 2, 0);
-    pair->addWidget(_branchBox, 2, 1);
-    pair->addWidget(new EKycChooserErrorLine(false, this), 3, 0);
     _branchError = new EKycChooserErrorLine(false, this);
-    pair->addWidget(_branchError, 3, 1);
-    pair->setColumnStretch(0, 1);
-    pair->setColumnStretch(1, 1);
-    column->addLayout(pair);
+    // The district's column keeps an empty line under its box, so that both stay level.
+    column->addLayout(chooserPair(QStringLiteral("Quận huyện"), _districtBox,
+                                  new EKycChooserErrorLine(false, this),
+                                  QStringLiteral("Chi nhánh"), _branchBox, _branchError, 18, this));
 
     _addressBlock = new QWidget(this);
     auto* address = new QVBoxLayout(_addressBlock);
