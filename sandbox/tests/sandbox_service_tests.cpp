@@ -327,11 +327,12 @@ TEST_F(SandboxTest, DelaysHoldTheAnswerBeforeOrAfterItsHeaders) {
     EXPECT_EQ(r.status, 200);
     EXPECT_GE(r.headersAfterMs, 400);
 
-    ASSERT_TRUE(sandbox->setFault(path, SandboxFault::delayed(400ms, true)));
+    // A long hold keeps the headers' early arrival clear of a loaded machine's delays.
+    ASSERT_TRUE(sandbox->setFault(path, SandboxFault::delayed(2000ms, true)));
     r = c.get(target);
     EXPECT_EQ(r.status, 200);
-    EXPECT_LT(r.headersAfterMs, 300) << "headers come at once";
-    EXPECT_GE(r.finishedAfterMs, 400) << "the body is held";
+    EXPECT_LT(r.headersAfterMs, 1000) << "headers come at once";
+    EXPECT_GE(r.finishedAfterMs, 2000) << "the body is held";
     EXPECT_EQ(r.json()["status"].toString(), "SUCCESS");
 
     ASSERT_TRUE(sandbox->setFault(path, SandboxFault::delayed(3000ms)));
