@@ -13,7 +13,9 @@
 #include "step_one/ekyc_step_one.h"
 #include "step_one/ekyc_step_one_notifier.h"
 #include "step_three/ekyc_step_three.h"
+#include "step_three/ekyc_step_three_back_camera.h"
 #include "step_three/ekyc_step_three_back_camera_review.h"
+#include "step_three/ekyc_step_three_front_camera.h"
 #include "step_three/ekyc_step_three_front_camera_review.h"
 #include "step_three/ekyc_step_three_liveness_notifier.h"
 #include "step_three/ekyc_step_three_notifier.h"
@@ -94,8 +96,10 @@ const std::vector<NamedRoute>& routeTable() {
         {QStringLiteral("/step_two"), [](QWidget* parent) { return new EKycStepTwo(parent); }},
         {QStringLiteral("/step_three"), [](QWidget* parent) { return new EKycStepThree(parent); }},
         placeholder("/capture_front_id", "CaptureFrontID"),
-        placeholder("/step_three_back_camera", "EKycStepThreeBackCamera"),
-        placeholder("/step_three_front_camera", "EKycStepThreeFrontCamera"),
+        {QStringLiteral("/step_three_back_camera"),
+         [](QWidget* parent) { return new EKycStepThreeBackCamera(parent); }},
+        {QStringLiteral("/step_three_front_camera"),
+         [](QWidget* parent) { return new EKycStepThreeFrontCamera(parent); }},
         placeholder("/step_three_liveness", "EKycStepThreeLiveness"),
         placeholder("/step_three_liveeness_instruction", "EKycStepThreeLivenessInstruction"),
         {QStringLiteral("/step_three_front_camera_review"),

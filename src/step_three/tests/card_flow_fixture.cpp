@@ -174,6 +174,16 @@ void CardFlowTest::click(QWidget* widget) {
     QApplication::processEvents();
 }
 
+bool CardFlowTest::filmUntil(const std::function<bool()>& done, int milliseconds) {
+    return QTest::qWaitFor(
+        [&] {
+            clock.advance(Milliseconds{40});
+            QApplication::processEvents();
+            return done();
+        },
+        milliseconds);
+}
+
 QString CardFlowTest::toastText() const {
     Navigator* navigator = Navigator::primary();
     if (!navigator) {

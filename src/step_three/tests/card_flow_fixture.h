@@ -52,6 +52,8 @@ protected:
     // Moves the module's clock on, letting the event loop run between the steps.
     void advance(int milliseconds, int step = 50);
     void click(QWidget* widget);
+    // Lets the simulated camera film (on the module clock) until the predicate holds.
+    bool filmUntil(const std::function<bool()>& done, int milliseconds = 8000);
 
     // The text of the newest toast on the navigator, or empty; and every toast shown so far.
     QString toastText() const;
