@@ -45,16 +45,24 @@ QString demoHelpText() {
         "                         (call id 0); without it a default message opens\n"
         "                         \"/step_one\" against the sandbox\n"
         "  --no-config            send no settings message\n"
+        "  --screen ROUTE         the default message opens ROUTE (\"/capture_front_id\",\n"
+        "                         \"/capture_liveness\") with the sandbox's Tarsk address and\n"
+        "                         tokens, and \"init_channel\" is answered with them\n"
         "  --answer CHANNEL=JSON  answer every call on CHANNEL at once with that value\n"
         "  --platform ios|android the platform the module believes it runs on\n"
         "  --camera desktop|simulated  the camera service (default simulated)\n"
         "  --scene back=FILE, --scene front=FILE  what the simulated cameras film\n"
         "                         (default: a drawn card on the back camera, the face\n"
-        "                         fixture on the front one; more forms in camera_factory.h)\n"
+        "                         fixture's passing face on the front one; more forms in\n"
+        "                         camera_factory.h)\n"
         "  --offscreen            no window on screen\n"
         "  --screenshots DIR      a PNG each time the top route changes\n"
         "  --exit-after MS        end the demo after MS milliseconds\n"
-        "  --help                 this text\n");
+        "  --help                 this text\n"
+        "\n"
+        "F2 in the window moves the filming simulated camera to its next scene: the face\n"
+        "straight, turned left, turned right on the front camera; the card's front, then its\n"
+        "back on the back camera (lenses given a --scene keep theirs).\n");
 }
 
 ParsedOptions parseDemoOptions(const QStringList& arguments) {
@@ -77,6 +85,15 @@ ParsedOptions parseDemoOptions(const QStringList& arguments) {
             options.noConfig = true;
         } else if (is("--config")) {
             if (!takeValue(arguments, i, QStringLiteral("--config"), options.configFile, error)) {
+                return parsed;
+            }
+        } else if (is("--screen")) {
+            if (!takeValue(arguments, i, QStringLiteral("--screen"), options.screen, error)) {
+                return parsed;
+            }
+            if (!options.screen.startsWith(QLatin1Char('/'))) {
+                error = QStringLiteral("--screen takes a route such as /capture_front_id, not ") +
+                        options.screen;
                 return parsed;
             }
         } else if (is("--answer")) {
@@ -144,6 +161,12 @@ ParsedOptions parseDemoOptions(const QStringList& arguments) {
     }
     if (options.noConfig && !options.configFile.isEmpty()) {
         error = QStringLiteral("--config and --no-config exclude each other");
+        return parsed;
+    }
+    if (!options.screen.isEmpty() && (options.noConfig || !options.configFile.isEmpty())) {
+        error = QStringLiteral(
+            "--screen names the route of the demo's own settings message: it "
+            "excludes --config and --no-config");
         return parsed;
     }
     parsed.options = std::move(options);
