@@ -16,6 +16,7 @@
 #include "helpers/navigator_helper.h"
 #include "helpers/platform_services.h"
 #include "helpers/toast_helper.h"
+#include "platform/url_opener/url_opener.h"
 #include "step_three/linked_paragraph.h"
 
 namespace onboarding {
@@ -171,12 +172,10 @@ void EKycStepThree::onBack() {
 
 void EKycStepThree::openUrl() {
     const QUrl address(DeploymentSettings::current().generalTermsUrl);
-#if __has_include("platform/url_opener/url_opener.h")
     platform::UrlOpener* opener = PlatformServices::current().urlOpener;
     if (opener && opener->canOpen(address) && opener->open(address)) {
         return;
     }
-#endif
     ToastHelper::show(this, kCannotOpenMessage);
 }
 

@@ -8,16 +8,7 @@
 #include "app/navigator.h"
 #include "helpers/mounted.h"
 #include "helpers/navigator_helper.h"
-#if __has_include("helpers/private_folder.h")
 #include "helpers/private_folder.h"
-#else
-#include <QDir>
-namespace onboarding::PrivateFolder {
-inline QString file(const QString& name) {
-    return QDir::tempPath() + name;
-}
-}  // namespace onboarding::PrivateFolder
-#endif
 #include "helpers/toast_helper.h"
 
 namespace onboarding {
@@ -58,7 +49,7 @@ QString writePicture(const QString& fixedName, const QByteArray& jpeg) {
 // Where the exchange lives: the module's navigator, so that an answer still reaches the model
 // after the customer has left the capture page. Without a navigator, the page itself.
 QWidget* exchangeContext(QWidget* page) {
-    Navigator* navigator = Navigator::of(page);
+    Navigator* navigator = Navigator::rootOf(page);
     return navigator ? static_cast<QWidget*>(navigator) : page;
 }
 

@@ -74,7 +74,7 @@ void CardFlowTest::start(const QString& screen, platform::OperatingSystem os,
     settings.useSystemCaCertificates = false;
     settings.extraCaCertificates = sandbox->caCertificates();
     module = std::make_unique<OnboardingModule>(
-        OnboardingServices{&bridge, &platform, cameraService.get()}, settings);
+        OnboardingServices{&bridge, &platform, cameraService.get(), &urlOpener}, settings);
     module->view()->resize(390, 844);
     module->view()->show();
     QApplication::processEvents();

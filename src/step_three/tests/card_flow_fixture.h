@@ -16,6 +16,7 @@
 #include "platform/camera/simulated_camera.h"
 #include "platform/host_bridge/fake_host_bridge.h"
 #include "platform/platform_query.h"
+#include "platform/url_opener/recording_url_opener.h"
 #include "step_three/ekyc_step_three_notifier.h"
 #include "test_support/sandbox_launcher.h"
 
@@ -70,6 +71,7 @@ protected:
     ManualClock clock;
     platform::FakeHostBridge bridge;
     platform::FixedPlatform platform;
+    platform::RecordingUrlOpener urlOpener;
     std::unique_ptr<platform::SimulatedCameraService> cameraService;
     std::unique_ptr<OnboardingModule> module;
     QStringList log;

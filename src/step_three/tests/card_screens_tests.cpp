@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 
 #include "components/ekyc_button_action.h"
 #include "components/ekyc_label_info.h"
 #include "components/ekyc_step_indicator.h"
+#include "helpers/deployment_settings.h"
 #include "helpers/navigator_helper.h"
 #include "step_three/card_review_page.h"
 #include "step_three/ekyc_step_three.h"
@@ -61,6 +63,47 @@ TEST_F(IntroductionScreen, BackPopsToStepTwoWhenRecordedElseReplacesByIt) {
     ASSERT_TRUE(waitForTop(QStringLiteral("/step_two")));
     EXPECT_FALSE(NavigatorHelper::contains(QStringLiteral("/step_three")));
     EXPECT_EQ(routeNames(), QStringList{QStringLiteral("/step_two")});
+}
+
+// A point of the paragraph that lies on its link.
+QPoint linkPoint(LinkedParagraph* paragraph) {
+    for (int y = 0; y < paragraph->height(); y += 2) {
+        for (int x = 0; x < paragraph->width(); x += 4) {
+            if (!paragraph->anchorAt({x, y}).isEmpty()) {
+                return {x, y};
+            }
+        }
+    }
+    return {-1, -1};
+}
+
+TEST_F(IntroductionScreen, TheTermsLinkOpensTheGeneralTermsOrSaysItCannot) {
+    start(QStringLiteral("/step_three"));
+    ASSERT_TRUE(waitForTop(QStringLiteral("/step_three")));
+    LinkedParagraph* terms = topAs<EKycStepThree>()->termsParagraph();
+    // The box scrolls by itself; the link lies at the end of its third paragraph.
+    for (QWidget* up = terms->parentWidget(); up; up = up->parentWidget()) {
+        if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
+            scroll->ensureWidgetVisible(terms, 0, 0);
+            break;
+        }
+    }
+    QApplication::processEvents();
+    const QPoint onLink = linkPoint(terms);
+    ASSERT_NE(onLink, QPoint(-1, -1));
+    QTest::mouseClick(terms, Qt::LeftButton, {}, onLink);
+    ASSERT_EQ(urlOpener.opened().size(), 1u);
+    EXPECT_EQ(urlOpener.opened()[0], QUrl(DeploymentSettings::current().generalTermsUrl));
+    EXPECT_TRUE(toastText().isEmpty());
+
+    urlOpener.setCanOpen(false);
+    QTest::mouseClick(terms, Qt::LeftButton, {}, onLink);
+    EXPECT_EQ(urlOpener.opened().size(), 1u);
+    EXPECT_EQ(toastText(), QStringLiteral("Lỗi không tìm thấy trang web"));
+    EXPECT_EQ(topName(), QStringLiteral("/step_three"));
+    // A press beside the link opens nothing.
+    QTest::mouseClick(terms, Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_EQ(urlOpener.asked().size(), 2u);
 }
 
 class ReviewScreens : public CardFlowTest {

@@ -8,16 +8,7 @@
 
 #include "apis/api_helper.h"
 #include "helpers/navigator_helper.h"
-#if __has_include("helpers/private_folder.h")
 #include "helpers/private_folder.h"
-#define HAS_PRIVATE_FOLDER 1
-#else
-namespace onboarding::PrivateFolder {
-inline QString file(const QString& name) {
-    return QDir::tempPath() + name;
-}
-}  // namespace onboarding::PrivateFolder
-#endif
 #include "step_three/tests/card_flow_fixture.h"
 
 namespace onboarding::testing {
@@ -96,11 +87,9 @@ TEST_F(CardUploads, AcceptedFrontIsTheJpegOfThePictureUnderItsFixedNameAndOpensT
     ASSERT_TRUE(model().captureFrontResponseModel().has_value());
     EXPECT_EQ(model().captureFrontResponseModel()->data.pid, QStringLiteral("079123456789"));
     EXPECT_FALSE(model().captureFrontResponseModel()->data.name.isEmpty());
-#ifdef HAS_PRIVATE_FOLDER
     // Nothing but the fixed name lands in the folder.
     EXPECT_EQ(QDir(PrivateFolder::path()).entryList(QDir::Files | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("front.jpg")});
-#endif
 }
 
 TEST_F(CardUploads, ASecondCaptureReplacesTheFileTheReviewPictureAndTheAnswer) {
@@ -290,7 +279,6 @@ TEST_F(CardUploads, ADroppedConnectionIsTheErrorToast) {
 TEST_F(CardUploads, AFolderThatCannotTakeThePictureIsTheErrorToastAndNothingIsSent) {
     // A directory where the picture should go: the file cannot be written under that name.
     const QString blocked = PrivateFolder::file(QStringLiteral("/back.jpg"));
-    QFile::remove(blocked);
     ASSERT_TRUE(QDir().mkpath(blocked));
     upload(false, plainPicture(Qt::red));
     ASSERT_TRUE(uploadEnded());
