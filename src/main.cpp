@@ -15,6 +15,11 @@
 #include "step_four/ekyc_step_four_point_two.h"
 #include "step_one/ekyc_step_one.h"
 #include "step_one/ekyc_step_one_notifier.h"
+#include "step_three/ekyc_step_three.h"
+#include "step_three/ekyc_step_three_back_camera.h"
+#include "step_three/ekyc_step_three_back_camera_review.h"
+#include "step_three/ekyc_step_three_front_camera.h"
+#include "step_three/ekyc_step_three_front_camera_review.h"
 #include "step_three/ekyc_step_three_liveness_notifier.h"
 #include "step_three/ekyc_step_three_notifier.h"
 #include "step_two/ekyc_step_two.h"
@@ -93,14 +98,18 @@ const std::vector<NamedRoute>& routeTable() {
         {QStringLiteral("/step_one"),
          [](QWidget* parent) { return new EKycStepOne(cameras(), parent); }},
         {QStringLiteral("/step_two"), [](QWidget* parent) { return new EKycStepTwo(parent); }},
-        placeholder("/step_three", "EKycStepThree"),
+        {QStringLiteral("/step_three"), [](QWidget* parent) { return new EKycStepThree(parent); }},
         placeholder("/capture_front_id", "CaptureFrontID"),
-        placeholder("/step_three_back_camera", "EKycStepThreeBackCamera"),
-        placeholder("/step_three_front_camera", "EKycStepThreeFrontCamera"),
+        {QStringLiteral("/step_three_back_camera"),
+         [](QWidget* parent) { return new EKycStepThreeBackCamera(parent); }},
+        {QStringLiteral("/step_three_front_camera"),
+         [](QWidget* parent) { return new EKycStepThreeFrontCamera(parent); }},
         placeholder("/step_three_liveness", "EKycStepThreeLiveness"),
         placeholder("/step_three_liveeness_instruction", "EKycStepThreeLivenessInstruction"),
-        placeholder("/step_three_front_camera_review", "EKycStepThreeFrontCameraReview"),
-        placeholder("/step_three_back_camera_review", "EKycStepThreeBackCameraReview"),
+        {QStringLiteral("/step_three_front_camera_review"),
+         [](QWidget* parent) { return new EKycStepThreeFrontCameraReview(parent); }},
+        {QStringLiteral("/step_three_back_camera_review"),
+         [](QWidget* parent) { return new EKycStepThreeBackCameraReview(parent); }},
         {QStringLiteral("/step_four_point_one"),
          [](QWidget* parent) { return new EKycStepFourPointOne(parent); }},
         {QStringLiteral("/step_four_point_two"),
