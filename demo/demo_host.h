@@ -36,6 +36,7 @@ public:
     bool start();
 
     QWidget* window() const { return _window.get(); }
+    platform::CameraService* camera() const { return _camera.get(); }
 
 private:
     std::optional<QByteArray> settingsMessage();

@@ -50,11 +50,16 @@ QString demoHelpText() {
         "  --camera desktop|simulated  the camera service (default simulated)\n"
         "  --scene back=FILE, --scene front=FILE  what the simulated cameras film\n"
         "                         (default: a drawn card on the back camera, the face\n"
-        "                         fixture on the front one; more forms in camera_factory.h)\n"
+        "                         fixture's passing face on the front one; more forms in\n"
+        "                         camera_factory.h)\n"
         "  --offscreen            no window on screen\n"
         "  --screenshots DIR      a PNG each time the top route changes\n"
         "  --exit-after MS        end the demo after MS milliseconds\n"
-        "  --help                 this text\n");
+        "  --help                 this text\n"
+        "\n"
+        "F2 in the window moves the filming simulated camera to its next scene: the face\n"
+        "straight, turned left, turned right on the front camera; the card's front, then its\n"
+        "back on the back camera (lenses given a --scene keep theirs).\n");
 }
 
 ParsedOptions parseDemoOptions(const QStringList& arguments) {

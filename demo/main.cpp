@@ -2,12 +2,14 @@
 // demo_options.cpp for the options and platform/host_bridge/json_line_host_bridge.h for the lines.
 #include "demo/demo_host.h"
 #include "demo/demo_options.h"
+#include "demo/scene_keys.h"
 
 #include <QApplication>
 #include <QTimer>
 
 #include <csignal>
 #include <cstdio>
+#include <memory>
 
 int main(int argc, char** argv) {
     // Parsed before Qt sees them: Qt would take "--platform" for its own option.
@@ -36,6 +38,17 @@ int main(int argc, char** argv) {
     demo::DemoHost host(*parsed.options);
     if (!host.start()) {
         return 1;
+    }
+    // F2 steps the simulated cameras through the demo's scenes (scene_keys.h).
+    std::unique_ptr<demo::SceneKeys> sceneKeys;
+    if (auto* simulated = dynamic_cast<platform::SimulatedCameraService*>(host.camera())) {
+        sceneKeys = std::make_unique<demo::SceneKeys>(
+            simulated,
+            demo::demoSceneCycles(*simulated, parsed.options->scenes, parsed.options->platform,
+                                  QStringLiteral(ONBOARDING_DEMO_SCENE_DIR "/card-front.png"),
+                                  QStringLiteral(ONBOARDING_DEMO_SCENE_DIR "/card-back.png"),
+                                  QStringLiteral(ONBOARDING_DEMO_SHARED_DIR "/fixtures/face.png")));
+        app.installEventFilter(sceneKeys.get());
     }
     if (parsed.options->exitAfterMs) {
         QTimer::singleShot(*parsed.options->exitAfterMs, &app, &QCoreApplication::quit);

@@ -1,6 +1,7 @@
 #include "platform/camera/camera_factory.h"
 
 #include "platform/camera/desktop_camera.h"
+#include "platform/camera/face_scenes.h"
 #include "platform/camera/simulated_camera.h"
 
 namespace platform {
@@ -37,6 +38,15 @@ QString applyItem(const QString& item, SimulatedScene* scene) {
         scene->openError = failures.openError;
         scene->photoError = failures.photoError;
         scene->recordingError = failures.recordingError;
+    } else if (item.startsWith(QLatin1String("face:"))) {
+        SimulatedScene face = straightFaceScene(after("face:"));
+        if (!face.loadError.isEmpty()) {
+            return face.loadError;
+        }
+        face.openError = scene->openError;
+        face.photoError = scene->photoError;
+        face.recordingError = scene->recordingError;
+        *scene = face;
     } else if (item.startsWith(QLatin1String("fail-open:"))) {
         scene->openError = after("fail-open:");
     } else if (item.startsWith(QLatin1String("fail-photo:"))) {
@@ -147,7 +157,7 @@ std::unique_ptr<CameraService> makeCameraService(const CameraServiceChoice& choi
 }
 
 QStringList defaultDemoScenes(const QString& cardPicture, const QString& facePicture) {
-    return {QStringLiteral("back=") + cardPicture, QStringLiteral("front=") + facePicture};
+    return {QStringLiteral("back=") + cardPicture, QStringLiteral("front=face:") + facePicture};
 }
 
 }  // namespace platform

@@ -5,6 +5,9 @@
 //       PATH[@x,y,w,h][~dx,dy]       a picture file; by default it covers the whole frame, with
 //                                    @ it is fitted inside that rectangle (fractions of the
 //                                    upright frame), with ~ it sways by that much every 2 s
+//       face:PATH                    the face of a portrait (the shared face photograph),
+//                                    cut out and enlarged so that it passes the liveness
+//                                    check (face_scenes.h)
 //       colour:#RRGGBB               a plain colour
 //       nothing                      black frames
 //       fail-open:TEXT               the camera does not open, with that error text
@@ -35,8 +38,8 @@ struct CameraServiceChoice {
 // picture that cannot be read).
 std::unique_ptr<CameraService> makeCameraService(const CameraServiceChoice& choice, QString* error);
 
-// The demo's scenes when it is given none: a drawn card on the back camera and a face on the
-// front one.
+// The demo's scenes when it is given none: a drawn card on the back camera and the passing
+// face of the portrait on the front one.
 QStringList defaultDemoScenes(const QString& cardPicture, const QString& facePicture);
 
 }  // namespace platform

@@ -14,7 +14,11 @@ std::vector<SimulatedCamera> SimulatedCameraOptions::defaultCameras() {
 SimulatedCameraService::SimulatedCameraService(SimulatedCameraOptions options)
     : _options(std::move(options)) {}
 
-SimulatedCameraService::~SimulatedCameraService() = default;
+SimulatedCameraService::~SimulatedCameraService() {
+    for (PendingChange& change : _schedule) {
+        change.timer.cancel();
+    }
+}
 
 CameraListResult SimulatedCameraService::availableCameras() {
     if (!_options.listError.isEmpty()) {
@@ -57,6 +61,41 @@ std::unique_ptr<CameraController> SimulatedCameraService::createController(
 }
 
 void SimulatedCameraService::setScene(const QString& cameraName, const SimulatedScene& scene) {
+    cancelSchedule(cameraName);
+    applyScene(cameraName, scene);
+}
+
+void SimulatedCameraService::scheduleScenes(const QString& cameraName,
+                                            const std::vector<ScheduledScene>& schedule) {
+    cancelSchedule(cameraName);
+    for (const ScheduledScene& change : schedule) {
+        // The service cancels what is still pending when it goes, so `this` outlives the timer.
+        Timer timer = Clock::instance().singleShot(
+            change.after,
+            [this, cameraName, scene = change.scene] { applyScene(cameraName, scene); });
+        _schedule.push_back({cameraName, std::move(timer)});
+    }
+}
+
+void SimulatedCameraService::cancelSchedule(const QString& cameraName) {
+    std::erase_if(_schedule, [&](PendingChange& change) {
+        if (change.cameraName == cameraName) {
+            change.timer.cancel();
+            return true;
+        }
+        return !change.timer.isActive();
+    });
+}
+
+bool SimulatedCameraService::isFilming(const QString& cameraName) const {
+    const std::string name = cameraName.toStdString();
+    return std::any_of(_controllers.begin(), _controllers.end(), [&](const auto& controller) {
+        return controller && controller->description().name == name &&
+               controller->value().isInitialized && !controller->value().error;
+    });
+}
+
+void SimulatedCameraService::applyScene(const QString& cameraName, const SimulatedScene& scene) {
     const std::string name = cameraName.toStdString();
     for (SimulatedCamera& camera : _options.cameras) {
         if (camera.description.name == name) {

@@ -16,6 +16,7 @@
 
 #include "platform/camera/camera_service.h"
 #include "platform/camera/frame_layout.h"
+#include "platform/clock/clock.h"
 #include "platform/platform_query.h"
 
 namespace platform {
@@ -66,6 +67,13 @@ struct SimulatedCameraOptions {
     static std::vector<SimulatedCamera> defaultCameras();
 };
 
+// One change of a schedule: from `after` on (counted on the clock from when the schedule was
+// given) the camera films `scene`.
+struct ScheduledScene {
+    Milliseconds after{0};
+    SimulatedScene scene;
+};
+
 class SimulatedCameraController;
 
 class SimulatedCameraService final : public CameraService {
@@ -79,16 +87,31 @@ public:
                                                        bool enableAudio) override;
 
     const SimulatedCameraOptions& options() const { return _options; }
-    // Changes what a camera films from now on, also for sessions already open.
+    // Changes what a camera films from now on, also for sessions already open. Ends the
+    // camera's schedule.
     void setScene(const QString& cameraName, const SimulatedScene& scene);
+    // Changes the camera's scene at the given times on the clock (platform/clock/clock.h), in
+    // the sessions open then and for the sessions opened later. Replaces the camera's earlier
+    // schedule; changes that fall due at the same time happen in the schedule's order.
+    void scheduleScenes(const QString& cameraName, const std::vector<ScheduledScene>& schedule);
+    // Whether a session of the camera is open and filming now.
+    bool isFilming(const QString& cameraName) const;
     // The camera goes away: its open sessions stop streaming and recording and report the
     // error "cameraDisconnected" in their value; new sessions fail to initialise.
     void disconnectCamera(const QString& cameraName);
 
 private:
     const SimulatedCamera* find(const QString& cameraName) const;
+    void applyScene(const QString& cameraName, const SimulatedScene& scene);
+    void cancelSchedule(const QString& cameraName);
+
+    struct PendingChange {
+        QString cameraName;
+        Timer timer;
+    };
 
     SimulatedCameraOptions _options;
+    std::vector<PendingChange> _schedule;
     std::vector<QString> _disconnected;
     std::vector<QPointer<SimulatedCameraController>> _controllers;
 };

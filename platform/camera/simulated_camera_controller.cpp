@@ -1,5 +1,9 @@
 #include "platform/camera/simulated_camera_controller.h"
 
+#include <QTimer>
+
+#include <algorithm>
+
 namespace platform {
 namespace {
 
@@ -20,15 +24,14 @@ SimulatedCameraController::SimulatedCameraController(const SimulatedCameraOption
                                                      ResolutionPreset preset, bool enableAudio)
     : CameraSession(std::move(camera.description), preset, enableAudio, options.operatingSystem,
                     options.temporaryDirectory),
-      _scene(std::move(camera.scene)) {
+      _scene(std::move(camera.scene)),
+      _frameInterval(std::max(options.frameInterval, Milliseconds(1))) {
     _frameMaker = FrameMaker(withOptions(_frameMaker.layout(), options));
-    _frames.setInterval(options.frameInterval);
-    connect(&_frames, &QTimer::timeout, this, &SimulatedCameraController::tick);
 }
 
 SimulatedCameraController::~SimulatedCameraController() {
     _released = true;
-    _frames.stop();
+    _frames.cancel();
     discardRecording();
 }
 
@@ -74,13 +77,13 @@ void SimulatedCameraController::initialize(StatusCallback done) {
             return;
         }
         _renderer = std::make_unique<SceneRenderer>(_scene, uprightSize());
-        _clock.start();
+        _openedAt = Clock::instance().now();
         CameraValue v = _value;
         v.isInitialized = true;
         v.previewSize = presetSize(_preset);
         setValue(v);
         show(_renderer->render(0));
-        _frames.start();
+        startFrames();
         done(std::nullopt);
     });
 }
@@ -123,8 +126,14 @@ void SimulatedCameraController::takePicture(FileCallback done) {
     });
 }
 
+void SimulatedCameraController::startFrames() {
+    // Guarded by the session itself: no frame fires into a session that has gone.
+    _frames = Clock::instance().periodic(
+        _frameInterval, [this] { tick(); }, this);
+}
+
 std::chrono::microseconds SimulatedCameraController::recordedSoFar() const {
-    return std::chrono::microseconds(_recordingClock.nsecsElapsed() / 1000);
+    return std::max(Clock::instance().now() - _recordingStartedAt, Milliseconds(0));
 }
 
 void SimulatedCameraController::startVideoRecording(StatusCallback done) {
@@ -150,7 +159,7 @@ void SimulatedCameraController::startVideoRecording(StatusCallback done) {
         return _answers.later(done, cameraError("videoRecordingFailed", failure));
     }
     _videoPath = options.path;
-    _recordingClock.start();
+    _recordingStartedAt = Clock::instance().now();
     _recorder->addFrame(_preview, std::chrono::microseconds(0));
     CameraValue v = _value;
     v.isRecordingVideo = true;
@@ -197,7 +206,7 @@ void SimulatedCameraController::stopVideoRecording(FileCallback done) {
 
 void SimulatedCameraController::release(std::function<void()> done) {
     if (beginRelease()) {
-        _frames.stop();
+        _frames.cancel();
         discardRecording();  // a recording nobody will be told of goes with its file
         _renderer.reset();
     }
@@ -216,7 +225,7 @@ void SimulatedCameraController::disconnectCamera() {
         return;
     }
     _disconnected = true;
-    _frames.stop();
+    _frames.cancel();
     _onFrame = {};
     CameraValue v = _value;
     v.isStreamingImages = false;
@@ -233,7 +242,8 @@ void SimulatedCameraController::tick() {
     if (_released || !_renderer) {
         return;
     }
-    const QImage picture = _renderer->render(_clock.nsecsElapsed() / 1e9);
+    const std::chrono::duration<double> sinceOpened = Clock::instance().now() - _openedAt;
+    const QImage picture = _renderer->render(sinceOpened.count());
     if (_recorder && _value.isRecordingVideo) {
         _recorder->addFrame(picture, recordedSoFar());
     }

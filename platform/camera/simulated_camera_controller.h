@@ -1,15 +1,16 @@
-// One session of the simulated camera (see simulated_camera.h).
+// One session of the simulated camera (see simulated_camera.h). It films on the clock of
+// platform/clock/clock.h: frames come from its periodic timer, and the scene's motion and the
+// recording's timestamps read its now(), so a test's ManualClock drives the camera too.
 #pragma once
 
-#include <QElapsedTimer>
-#include <QTimer>
-
+#include <chrono>
 #include <memory>
 
 #include "platform/camera/camera_session.h"
 #include "platform/camera/scene_renderer.h"
 #include "platform/camera/simulated_camera.h"
 #include "platform/camera/video_recorder.h"
+#include "platform/clock/clock.h"
 
 namespace platform {
 
@@ -33,6 +34,7 @@ public:
 
 private:
     CameraStatus unavailable() const override;
+    void startFrames();
     void tick();
     void discardRecording();
     std::chrono::microseconds recordedSoFar() const;
@@ -42,11 +44,12 @@ private:
     bool _initializing = false;
     bool _disconnected = false;
     std::unique_ptr<SceneRenderer> _renderer;
-    QTimer _frames;
-    QElapsedTimer _clock;
+    const Milliseconds _frameInterval;
+    Timer _frames;
+    Milliseconds _openedAt{0};
     std::unique_ptr<VideoRecorder> _recorder;
     QString _videoPath;
-    QElapsedTimer _recordingClock;
+    Milliseconds _recordingStartedAt{0};
 };
 
 }  // namespace platform

@@ -3,15 +3,14 @@
 // A page that leaves the navigator is deleted later, not at once (it may be leaving from inside
 // one of its own handlers), so a QPointer alone can still see it for a moment. The navigator marks
 // a leaving page unmounted first; late answers, timers and toasts ask `isMounted` before they
-// touch a screen.
+// touch a screen. The mark lives beside the clock in platform/, whose timers honour it too.
 #pragma once
 
-#include <QObject>
+#include "platform/clock/timer_guard.h"
 
 namespace onboarding {
 
-void markUnmounted(QObject* page);
-// False for null and for any object whose owner chain holds an unmounted page.
-bool isMounted(const QObject* object);
+using platform::isMounted;
+using platform::markUnmounted;
 
 }  // namespace onboarding

@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "helpers/app_func.h"
+#include "helpers/engine_clock.h"
 #include "helpers/manual_clock.h"
 #include "helpers/mounted.h"
 #include "helpers/throttler.h"
 #include "test_support/phone_keyboard.h"
 #include "test_support/widget_helpers.h"
 #include "utils/debouncer.h"
+#include "verification_engine/src/utils/throttler.h"
 
 namespace onboarding {
 namespace {
@@ -104,6 +106,21 @@ TEST_F(TimingTest, PeriodicTimerTicksUntilCancelledAndSeesItsOwnTime) {
     });
     clock.advance(Milliseconds(10'000));
     EXPECT_EQ(runs, (std::vector<int>{1000, 2000, 3000}));
+}
+
+// The engine reads the module's clock through the adapter: its 300 ms frame rule moves with the
+// test's clock, installed before or after the adapter was made.
+TEST_F(TimingTest, TheEngineFrameRuleRunsOnTheModuleClock) {
+    auto engineClock = std::make_shared<EngineClock>();
+    EXPECT_EQ(&platform::Clock::instance(), &clock);
+    at(5000);
+    EXPECT_EQ(engineClock->now().time_since_epoch(), Milliseconds(5000));
+    verification_engine::Throttler frames(engineClock);
+    for (int ms : {5000, 5100, 5299, 5300, 5450, 5600}) {
+        at(ms);
+        frames.run([&] { runs.push_back(now()); });
+    }
+    EXPECT_EQ(runs, (std::vector<int>{5000, 5300, 5600}));
 }
 
 TEST(SystemClockTest, RealTimersFireAndDieWithTheirGuard) {

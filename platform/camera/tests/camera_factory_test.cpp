@@ -41,6 +41,7 @@ TEST_F(CameraFactoryTest, RefusesWhatItCannotBuildWithTheReason) {
         {choose("simulated", {"back"}), "LENS=WHAT"},
         {choose("simulated", {"back=" + path("missing.png")}), "missing.png"},
         {choose("simulated", {"back=" + path("notes.png")}), "notes.png"},
+        {choose("simulated", {"front=face:" + path("missing.png")}), "missing.png"},
         {choose("simulated", {"back=" + path("scene.png") + "@0.1,0.2"}), "@x,y,w,h"},
         {choose("simulated", {"back=colour:#12"}), "not a colour"},
         {choose("simulated", {"cameras=some"}), "cameras=none"},

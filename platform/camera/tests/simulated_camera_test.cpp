@@ -11,6 +11,7 @@
 #include "camera_test_helpers.h"
 #include "frame_reader.h"
 #include "platform/camera/simulated_camera.h"
+#include "platform/clock/manual_clock.h"
 #include "video_probe.h"
 
 namespace {
@@ -271,6 +272,83 @@ TEST_F(SimulatedCameraTest, RecordingIsAnH264VideoAsLongAsTheRecording) {
         EXPECT_EQ(filesLeft(), QStringList{QFileInfo(path).fileName()});
         QFile::remove(path);
     }
+}
+
+// On a test's clock the camera films only when the clock moves: a 3 s countdown and an 8 s
+// recording take a fraction of that in wall time, and the video still lasts 8 s.
+TEST_F(SimulatedCameraTest, OnAManualClockTheCameraFilmsAndRecordsInClockTime) {
+    using std::chrono::milliseconds;
+    platform::ManualClock clock;
+    QElapsedTimer wall;
+    wall.start();
+    auto s = service();
+    auto camera = open(*s, 1);
+    ASSERT_TRUE(initialise(*camera));
+    int frames = 0;
+    camera->startImageStream([&](const CameraImage&) { ++frames; });
+
+    CaughtStatus started;
+    clock.singleShot(milliseconds(3000), [&] { camera->startVideoRecording(started.callback()); });
+    clock.advance(milliseconds(2999));
+    EXPECT_EQ(frames, 2999 / 33);
+    QTest::qWait(100);
+    EXPECT_EQ(frames, 2999 / 33) << "frames came in real time";
+    EXPECT_EQ(started.calls, 0);
+    clock.advance(milliseconds(1));
+    ASSERT_TRUE(started.wait());
+    ASSERT_FALSE(*started.value) << (*started.value)->text().toStdString();
+
+    for (int second = 0; second < 8; ++second) {
+        clock.advance(milliseconds(1000));
+        QCoreApplication::processEvents();
+    }
+    CaughtFile stopped;
+    camera->stopVideoRecording(stopped.callback());
+    ASSERT_TRUE(stopped.wait(10000));
+    ASSERT_FALSE(stopped.value->error) << stopped.value->error->text().toStdString();
+    EXPECT_LT(wall.elapsed(), 8000);
+
+    const VideoProbe probe = probeVideo(stopped.value->path);
+    ASSERT_TRUE(probe.error.isEmpty()) << probe.error.toStdString();
+    EXPECT_NEAR(probe.seconds, 8.0, 0.5);
+    EXPECT_LT(meanDifference(probe.middleFrame, scenePicture()), 8.0);
+}
+
+// A schedule changes the scene at its times on the clock, in the open session and for sessions
+// opened later; a direct change ends what is left of it.
+TEST_F(SimulatedCameraTest, ScheduledScenesChangeAtTheirTimesOnTheClock) {
+    using std::chrono::milliseconds;
+    platform::ManualClock clock;
+    auto s = service();
+    const QString front = QString::fromStdString(s->availableCameras().cameras.at(1).name);
+    s->setScene(front, SimulatedScene::ofColour(Qt::red));
+    auto camera = open(*s, 1);
+    EXPECT_FALSE(s->isFilming(front));
+    ASSERT_TRUE(initialise(*camera));
+    EXPECT_TRUE(s->isFilming(front));
+    const auto shown = [&] { return QColor(camera->previewImage().pixel(10, 10)); };
+
+    s->scheduleScenes(front, {{milliseconds(1000), SimulatedScene::ofColour(Qt::green)},
+                              {milliseconds(2000), SimulatedScene::ofColour(Qt::blue)}});
+    clock.advance(milliseconds(990));
+    EXPECT_EQ(shown(), QColor(Qt::red));
+    clock.advance(milliseconds(50));
+    EXPECT_EQ(shown(), QColor(Qt::green));
+    clock.advance(milliseconds(1000));
+    EXPECT_EQ(shown(), QColor(Qt::blue));
+
+    auto later = open(*s, 1);
+    ASSERT_TRUE(initialise(*later));
+    EXPECT_EQ(QColor(later->previewImage().pixel(10, 10)), QColor(Qt::blue));
+    later->release();
+
+    s->scheduleScenes(front, {{milliseconds(500), SimulatedScene::ofColour(Qt::green)}});
+    s->setScene(front, SimulatedScene::ofColour(Qt::white));
+    clock.advance(milliseconds(1000));
+    EXPECT_EQ(shown(), QColor(Qt::white));
+
+    camera->release();
+    EXPECT_FALSE(s->isFilming(front));
 }
 
 TEST_F(SimulatedCameraTest, ReleaseStopsEverythingAndAnswersWhatWaits) {

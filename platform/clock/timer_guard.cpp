@@ -1,15 +1,15 @@
-#include "helpers/mounted.h"
+#include "platform/clock/timer_guard.h"
 
 #include <QVariant>
 
-namespace onboarding {
+namespace platform {
 namespace {
 constexpr const char* kUnmounted = "onboarding_unmounted";
 }
 
-void markUnmounted(QObject* page) {
-    if (page) {
-        page->setProperty(kUnmounted, true);
+void markUnmounted(QObject* object) {
+    if (object) {
+        object->setProperty(kUnmounted, true);
     }
 }
 
@@ -25,4 +25,4 @@ bool isMounted(const QObject* object) {
     return true;
 }
 
-}  // namespace onboarding
+}  // namespace platform

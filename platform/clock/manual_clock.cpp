@@ -1,10 +1,10 @@
-#include "helpers/manual_clock.h"
+#include "platform/clock/manual_clock.h"
 
 #include <algorithm>
 
-#include "helpers/mounted.h"
+#include "platform/clock/timer_guard.h"
 
-namespace onboarding {
+namespace platform {
 
 ManualClock::ManualClock() {
     _previous = Clock::setInstance(this);
@@ -23,12 +23,12 @@ Timer ManualClock::periodic(Milliseconds interval, std::function<void()> action,
 }
 
 Timer ManualClock::add(std::shared_ptr<TimerState> state) {
-    _entries.push_back({_now + state->interval, _nextOrder++, state});
+    _entries.push_back({_now.load() + state->interval, _nextOrder++, state});
     return Timer(std::move(state));
 }
 
 void ManualClock::advance(Milliseconds step) {
-    const Milliseconds end = _now + step;
+    const Milliseconds end = _now.load() + step;
     for (;;) {
         std::erase_if(_entries, [](const Entry& e) { return !e.state->active; });
         auto next =
@@ -57,4 +57,4 @@ int ManualClock::pendingTimers() const {
     }));
 }
 
-}  // namespace onboarding
+}  // namespace platform

@@ -1,11 +1,13 @@
-#include "helpers/clock.h"
+#include "platform/clock/clock.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
 
-#include "helpers/mounted.h"
+#include <atomic>
 
-namespace onboarding {
+#include "platform/clock/timer_guard.h"
+
+namespace platform {
 
 void TimerState::fire() {
     if (!active) {
@@ -95,15 +97,16 @@ private:
     QElapsedTimer _elapsed;
 };
 
-Clock*& installedClock() {
-    static Clock* clock = nullptr;
+// Atomic because the engine's workers read the time while a test may install its clock.
+std::atomic<Clock*>& installedClock() {
+    static std::atomic<Clock*> clock{nullptr};
     return clock;
 }
 
 }  // namespace
 
 Clock& Clock::instance() {
-    if (Clock* clock = installedClock()) {
+    if (Clock* clock = installedClock().load()) {
         return *clock;
     }
     static SystemClock system;
@@ -111,7 +114,7 @@ Clock& Clock::instance() {
 }
 
 Clock* Clock::setInstance(Clock* clock) {
-    return std::exchange(installedClock(), clock);
+    return installedClock().exchange(clock);
 }
 
-}  // namespace onboarding
+}  // namespace platform

@@ -1,0 +1,135 @@
+// The face scenes judged by the real engine (the shipped detector, the stand-in liveness
+// classifier) on frames as the simulated front camera delivers them, on both platforms: the
+// straight face passes, the turned faces read beyond the 50 that marks a head turn, each to
+// the side its name says on that platform.
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include <cmath>
+
+#include "camera_test_helpers.h"
+#include "platform/camera/face_scenes.h"
+#include "platform/camera/simulated_camera.h"
+#include "verification_engine/src/face_validation.h"
+#include "verification_engine/tests/engine_fixture.h"
+
+namespace {
+
+using namespace camera_test;
+using platform::CameraImage;
+using platform::OperatingSystem;
+using platform::SimulatedScene;
+using verification_engine::FaceValidation;
+
+const QString kPortrait = QStringLiteral(SCENE_TEST_SHARED_DIR "/fixtures/face.png");
+
+struct Verdicts {
+    std::string detection;
+    double percent = std::nan("");
+    std::string liveness;
+};
+
+class SceneVerdictTest : public verification_engine::testing::EngineTest {
+protected:
+    verification_engine::EngineEnvironment realEnvironment(OperatingSystem os) {
+        platform->setOperatingSystem(os);
+        verification_engine::EngineEnvironment env = environment();
+        env.assets = std::make_shared<verification_engine::FolderAssetLoader>(
+            QStringLiteral(SCENE_TEST_ASSET_DIR));
+        env.interpreters = verification_engine::tfliteInterpreterFactory();
+        env.clock = std::make_shared<verification_engine::SteadyClock>();
+        return env;
+    }
+
+    // One frame of the scene from the simulated front camera of `os`, judged as the face
+    // screens judge it on a 390 x 844 phone.
+    Verdicts judge(const SimulatedScene& scene, OperatingSystem os) {
+        platform::SimulatedCameraOptions options;
+        options.operatingSystem = os;
+        platform::SimulatedCameraService service(std::move(options));
+        const platform::CameraDescription front = service.availableCameras().cameras.at(1);
+        service.setScene(QString::fromStdString(front.name), scene);
+        auto camera = service.createController(front, platform::ResolutionPreset::high, false);
+        EXPECT_TRUE(initialise(*camera));
+        std::optional<CameraImage> frame;
+        camera->startImageStream([&](const CameraImage& image) { frame = image; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return frame.has_value(); }, 5000));
+        camera->release();
+        if (!frame) {
+            return {};
+        }
+
+        auto config = std::make_shared<verification_engine::SdkConfig>();
+        config->screenSize = {390, 844};
+        config->maskView = {0, 173, 390, 498};
+        config->cameraDescription = front;
+        Verdicts verdicts;
+        FaceValidation controller(
+            realEnvironment(os), config,
+            [&](const std::vector<verification_engine::Detection>&, const QImage&, bool,
+                const std::string& name, const std::string&, double percent) {
+                if (verdicts.detection.empty()) {
+                    verdicts.detection = name;
+                    verdicts.percent = percent;
+                }
+            },
+            [&](bool, const std::string& name, const std::string&) {
+                if (verdicts.liveness.empty()) {
+                    verdicts.liveness = name;
+                }
+            });
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while ((verdicts.detection.empty() || verdicts.liveness.empty()) &&
+               std::chrono::steady_clock::now() < deadline) {
+            controller.runDetect(*frame);
+            dispatcher->waitAndRun(20);
+        }
+        return verdicts;
+    }
+};
+
+TEST_F(SceneVerdictTest, StraightFacePassesAndTurnedFacesReadAsTurnsOnBothPlatforms) {
+    struct Case {
+        const char* label;
+        SimulatedScene (*make)(OperatingSystem);
+        int side;  // -1 a left turn (below -50), 1 a right turn (above 50), 0 neither
+    } cases[] = {
+        {"straight", [](OperatingSystem) { return platform::straightFaceScene(kPortrait); }, 0},
+        {"turned left",
+         [](OperatingSystem os) { return platform::faceTurnedLeftScene(kPortrait, os); }, -1},
+        {"turned right",
+         [](OperatingSystem os) { return platform::faceTurnedRightScene(kPortrait, os); }, 1},
+    };
+    for (OperatingSystem os : {OperatingSystem::ios, OperatingSystem::android}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.label) +
+                         (os == OperatingSystem::ios ? " on iOS" : " on Android"));
+            const SimulatedScene scene = c.make(os);
+            ASSERT_TRUE(scene.loadError.isEmpty()) << scene.loadError.toStdString();
+            const Verdicts verdicts = judge(scene, os);
+            EXPECT_EQ(verdicts.detection, "VALID");
+            EXPECT_EQ(verdicts.liveness, "VALID");
+            // Compared strictly, as the recording page compares.
+            switch (c.side) {
+                case -1:
+                    EXPECT_LT(verdicts.percent, -50);
+                    break;
+                case 1:
+                    EXPECT_GT(verdicts.percent, 50);
+                    break;
+                default:
+                    EXPECT_LT(std::abs(verdicts.percent), 50);
+            }
+        }
+    }
+}
+
+TEST(FaceScenesTest, AnUnreadablePortraitGivesASceneThatSaysWhy) {
+    const SimulatedScene scene = platform::straightFaceScene(QStringLiteral("/nonexistent.png"));
+    EXPECT_TRUE(scene.loadError.contains("/nonexistent.png")) << scene.loadError.toStdString();
+    EXPECT_TRUE(
+        platform::faceScenePicture({}, platform::HeadTurn::left, OperatingSystem::ios).isNull());
+}
+
+}  // namespace
