@@ -48,18 +48,65 @@ QRectF CameraPreview::coverRect(const QSizeF& picture, const QSizeF& widget) {
         shown);
 }
 
+QRectF CameraPreview::pictureRectUnder(const QRectF& window, const QSizeF& picture,
+                                       const QSizeF& widget) {
+    const QRectF shown = coverRect(picture, widget);
+    if (shown.isEmpty()) {
+        return {};
+    }
+    const double scale = shown.width() / picture.width();
+    return QRectF((window.x() - shown.x()) / scale, (window.y() - shown.y()) / scale,
+                  window.width() / scale, window.height() / scale);
+}
+
+QRectF CameraPreview::widgetRectOf(const QRectF& pictureRect, const QSizeF& picture,
+                                   const QSizeF& widget) {
+    const QRectF shown = coverRect(picture, widget);
+    if (shown.isEmpty()) {
+        return {};
+    }
+    const double scale = shown.width() / picture.width();
+    return QRectF(shown.x() + pictureRect.x() * scale, shown.y() + pictureRect.y() * scale,
+                  pictureRect.width() * scale, pictureRect.height() * scale);
+}
+
+QRectF CameraPreview::pictureRectUnder(const QRectF& window) const {
+    const QImage image = _controller ? _controller->previewImage() : QImage();
+    return image.isNull() ? QRectF() : pictureRectUnder(window, image.size(), size());
+}
+
+int CameraPreview::addOverlay(Overlay overlay, QObject* owner) {
+    const int id = _nextOverlayId++;
+    _overlays.push_back({id, std::move(overlay), owner, owner != nullptr});
+    update();
+    return id;
+}
+
+void CameraPreview::removeOverlay(int id) {
+    std::erase_if(_overlays, [id](const OverlayEntry& entry) { return entry.id == id; });
+    update();
+}
+
 void CameraPreview::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
-    if (!_controller || _released || !_controller->value().isInitialized) {
-        return;
+    const QImage image = _controller && !_released && _controller->value().isInitialized
+                             ? _controller->previewImage()
+                             : QImage();
+    if (!image.isNull()) {
+        painter.save();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(coverRect(image.size(), size()), image);
+        painter.restore();
     }
-    const QImage image = _controller->previewImage();
-    if (image.isNull()) {
-        return;
+    std::erase_if(_overlays, [](const OverlayEntry& entry) { return entry.owned && !entry.owner; });
+    // A copy: an overlay may add or remove overlays while it paints.
+    const auto overlays = _overlays;
+    for (const OverlayEntry& entry : overlays) {
+        painter.save();
+        entry.paint(painter, rect());
+        painter.restore();
     }
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(coverRect(image.size(), size()), image);
 }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include "camera_test_helpers.h"
@@ -34,6 +35,83 @@ TEST(CameraPreviewCover, CoversTheWidgetCentredWithTheOverflowCutEqually) {
         EXPECT_NEAR(r.width(), c.expected.width(), 1e-3);
         EXPECT_NEAR(r.height(), c.expected.height(), 1e-3);
     }
+}
+
+TEST(CameraPreviewCover, MapsAScreenWindowOntoThePictureAndBack) {
+    struct Case {
+        QSizeF picture, widget;
+        QRectF window, onPicture;
+    };
+    const Case cases[] = {
+        // The card window of a 390 x 844 phone on a 720 x 1280 frame: the frame is scaled by
+        // 844 / 1280 and its overflow of 84.75 cut equally left and right.
+        {{720, 1280}, {390, 844}, {16, 210, 358, 228}, {88.5308, 318.4834, 542.9384, 345.7820}},
+        // The face window of a 320 x 568 phone on the same frame.
+        {{720, 1280}, {320, 568}, {0, 173, 320, 222}, {0, 390.2500, 720, 499.5000}},
+        // A landscape desktop frame: the screen shows its middle part.
+        {{1280, 720}, {390, 844}, {0, 0, 390, 844}, {473.6493, 0, 332.7014, 720}},
+    };
+    for (const Case& c : cases) {
+        const QRectF onPicture = CameraPreview::pictureRectUnder(c.window, c.picture, c.widget);
+        EXPECT_NEAR(onPicture.x(), c.onPicture.x(), 1e-3);
+        EXPECT_NEAR(onPicture.y(), c.onPicture.y(), 1e-3);
+        EXPECT_NEAR(onPicture.width(), c.onPicture.width(), 1e-3);
+        EXPECT_NEAR(onPicture.height(), c.onPicture.height(), 1e-3);
+        const QRectF back = CameraPreview::widgetRectOf(onPicture, c.picture, c.widget);
+        EXPECT_NEAR(back.x(), c.window.x(), 1e-9);
+        EXPECT_NEAR(back.y(), c.window.y(), 1e-9);
+        EXPECT_NEAR(back.width(), c.window.width(), 1e-9);
+        EXPECT_NEAR(back.height(), c.window.height(), 1e-9);
+    }
+    EXPECT_TRUE(CameraPreview::pictureRectUnder({0, 0, 10, 10}, {}, {390, 844}).isEmpty());
+}
+
+TEST(CameraPreviewWidget, PaintsItsOverlaysOverTheNewestFrameInOnePaint) {
+    platform::TestCameraService service;
+    auto camera =
+        service.createController(service.cameras.at(0), platform::ResolutionPreset::high, false);
+    platform::TestCameraController* fake = service.lastController();
+    CameraPreview preview(camera.get());
+    preview.resize(390, 844);
+    preview.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+
+    // A capture frame and a banner partly over it; the later overlay paints over the earlier.
+    int framePaints = 0;
+    auto banner = std::make_unique<QObject>();
+    const int frameId = preview.addOverlay([&](QPainter& painter, const QRect& area) {
+        ++framePaints;
+        EXPECT_EQ(painter.device(), &preview);
+        EXPECT_EQ(area, preview.rect());
+        painter.fillRect(QRect(16, 200, 358, 228), Qt::white);
+    });
+    const int bannerId = preview.addOverlay(
+        [](QPainter& painter, const QRect&) { painter.fillRect(QRect(16, 400, 358, 60), Qt::red); },
+        banner.get());
+
+    auto shown = [&] { return preview.grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    // Over the black of a camera not yet open.
+    QImage screen = shown();
+    EXPECT_EQ(screen.pixel(30, 300), qRgb(255, 255, 255));
+    EXPECT_EQ(screen.pixel(30, 420), qRgb(255, 0, 0));
+    EXPECT_EQ(screen.pixel(30, 600), qRgb(0, 0, 0));
+
+    ASSERT_TRUE(initialise(*camera));
+    fake->setPreviewImage(quarters(720, 1280));
+    const int paintsBefore = framePaints;
+    screen = shown();
+    EXPECT_EQ(framePaints, paintsBefore + 1);
+    EXPECT_EQ(screen.pixel(30, 300), qRgb(255, 255, 255));
+    EXPECT_EQ(screen.pixel(30, 420), qRgb(255, 0, 0));
+    EXPECT_EQ(screen.pixel(60, 640), qRgb(40, 60, 210));
+    EXPECT_EQ(screen.pixel(60, 100), qRgb(220, 40, 40));
+
+    // An overlay goes with its owner, or when removed.
+    banner.reset();
+    EXPECT_EQ(shown().pixel(30, 420), qRgb(255, 255, 255));
+    preview.removeOverlay(bannerId);
+    preview.removeOverlay(frameId);
+    EXPECT_EQ(shown().pixel(30, 300), qRgb(220, 40, 40));
 }
 
 TEST(CameraPreviewWidget, BlackUntilInitialisedThenTheFrameThenBlackAfterRelease) {
