@@ -16,6 +16,9 @@ set(ONBOARDING_QT_TEST_ENV
     ONBOARDING_SHARED_DIR=${ONBOARDING_SHARED_DIR}
     ONBOARDING_ASSET_DIR=${ONBOARDING_ASSET_DIR})
 
+# Leaks inside system libraries that no code of ours can free (see the file's comments).
+set(ONBOARDING_LSAN_SUPPRESSIONS ${CMAKE_CURRENT_LIST_DIR}/lsan.supp)
+
 function(onboarding_add_test)
     cmake_parse_arguments(T "QT" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ARGS" ${ARGN})
     add_executable(${T_NAME} ${T_SOURCES})
@@ -33,7 +36,8 @@ function(onboarding_add_test)
     endif()
     set(labels ${T_LABELS})
     if(ONBOARDING_SANITIZE)
-        list(APPEND env "ASAN_OPTIONS=detect_leaks=1" "UBSAN_OPTIONS=print_stacktrace=1")
+        list(APPEND env "ASAN_OPTIONS=detect_leaks=1" "UBSAN_OPTIONS=print_stacktrace=1"
+                        "LSAN_OPTIONS=suppressions=${ONBOARDING_LSAN_SUPPRESSIONS}")
     endif()
     set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${T_TIMEOUT}
                                               LABELS "${labels}")

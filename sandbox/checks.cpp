@@ -1,5 +1,7 @@
 #include "sandbox/checks.h"
 
+#include "sandbox/movie_duration.h"
+
 #include <openssl/rand.h>
 
 #include <algorithm>
@@ -87,7 +89,10 @@ UploadCheck checkUpload(const Exchange& ex, const UploadRule& rule) {
                                   (static_cast<unsigned char>(c[1]) << 16) |
                                   (static_cast<unsigned char>(c[2]) << 8) |
                                   static_cast<unsigned char>(c[3]);
-            check.contentOk = size >= 16 && size <= c.size();
+            // The liveness recording runs for 8 s; a clip cut short or running on is refused.
+            const auto seconds = movieDurationSeconds(c);
+            check.contentOk = size >= 16 && size <= c.size() && seconds &&
+                              *seconds >= kShortestVideoSeconds && *seconds <= kLongestVideoSeconds;
         }
     }
     return check;

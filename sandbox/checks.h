@@ -22,6 +22,11 @@ std::string checkKeys(const Json& body, const std::vector<std::pair<const char*,
 
 enum class Content { Jpeg, IsoVideo };
 
+// How long an uploaded liveness video may run: the recording lasts 8 s, give or take a frame
+// and the encoder's rounding.
+inline constexpr double kShortestVideoSeconds = 7.5;
+inline constexpr double kLongestVideoSeconds = 8.5;
+
 struct UploadRule {
     std::string field;
     // Accepted pairs of file-name suffix and part content type.
@@ -32,8 +37,10 @@ struct UploadRule {
 // The uploaded part, or an error text naming what is wrong with the request's form.
 struct UploadCheck {
     const Part* part = nullptr;
-    std::string formError;   // the request is malformed (400)
-    bool contentOk = false;  // the bytes are a JPEG picture / an MP4 or QuickTime video
+    std::string formError;  // the request is malformed (400)
+    // The bytes are a JPEG picture / an MP4 or QuickTime video whose movie header gives a
+    // running time within the limits above.
+    bool contentOk = false;
 };
 UploadCheck checkUpload(const Exchange& ex, const UploadRule& rule);
 

@@ -42,6 +42,8 @@
 //     990000000004 → confirmation "LEAD-04" (already a digital-banking customer)
 //     990000000005 → confirmation "LEAD-05" (with its message)
 //   Referrer codes 12345 and 67890 are known; any other gives an empty name.
+//   Uploaded videos (onboarding and Tarsk alike) must be MP4 or QuickTime files whose movie
+//   header gives 7.5 to 8.5 s; any other is refused as an invalid video.
 //   Account search offers three numbers per length in the range that end in the typed digits.
 //
 // Steering commands (stdin, one JSON object a line, answered by one line {"id":…,"ok":…}):

@@ -4,7 +4,9 @@
 
 #include "app/app_shell.h"
 #include "app/state_models.h"
+#include "helpers/console_log.h"
 #include "helpers/platform_services.h"
+#include "helpers/private_folder.h"
 #include "main.h"
 #include "splash/splash_screen.h"
 
@@ -18,7 +20,15 @@ OnboardingModule::OnboardingModule(OnboardingServices services, DeploymentSettin
     }
     DeploymentSettings::setCurrent(std::move(settings));
     PlatformServices::current() = {services.hostBridge, services.platformQuery,
-                                   services.cameraService};
+                                   services.cameraService, services.urlOpener};
+    _folder = std::make_unique<PrivateFolder>();
+    if (!_folder->isValid()) {
+        // The module still starts; writing a picture then fails and says so on its screen.
+        consoleLog(QStringLiteral("Error in creating the private folder: ") +
+                   _folder->errorString());
+    } else if (services.cameraService) {
+        services.cameraService->setTemporaryDirectory(_folder->directory());
+    }
     fetchCameras(services.cameraService);
     _models = std::make_unique<StateModels>();
     registerStateModels(*_models);
@@ -34,6 +44,7 @@ OnboardingModule::~OnboardingModule() {
     _hostBridge->setMethodCallHandler(SplashScreen::kConfigChannel, {});
     delete _shell.data();
     _models.reset();
+    _folder.reset();
     PlatformServices::current() = {};
 }
 

@@ -4,7 +4,9 @@
 //
 // While it lives the module installs the process-wide pieces that module code reaches without a
 // screen: `PlatformServices::current()`, `DeploymentSettings::current()`, the state models
-// (`StateModels::of<T>()`) and the shell (`AppShell::of`, `Navigator::of`). One module at a time.
+// (`StateModels::of<T>()`), the shell (`AppShell::of`, `Navigator::of`) and its private folder
+// for pictures and videos (`PrivateFolder::path()`), which it removes with its files when it goes.
+// One module at a time.
 #pragma once
 
 #include <QObject>
@@ -16,10 +18,12 @@
 #include "platform/camera/camera_service.h"
 #include "platform/host_bridge/host_bridge.h"
 #include "platform/platform_query.h"
+#include "platform/url_opener/url_opener.h"
 
 namespace onboarding {
 
 class AppShell;
+class PrivateFolder;
 class StateModels;
 
 struct OnboardingServices {
@@ -28,13 +32,16 @@ struct OnboardingServices {
     platform::PlatformQuery* platformQuery = nullptr;
     // The phone's cameras; without one the camera list is empty (logged at start-up).
     platform::CameraService* cameraService = nullptr;
+    // Opens addresses (terms documents, the bank's web site) outside the module; without one
+    // every address counts as one that cannot be opened.
+    platform::UrlOpener* urlOpener = nullptr;
 };
 
 class OnboardingModule : public QObject {
     Q_OBJECT
 public:
-    // Starts the module: reads the cameras, registers the state models, builds the shell and
-    // opens the waiting screen "/".
+    // Starts the module: makes its private folder (the camera service writes there too), reads
+    // the cameras, registers the state models, builds the shell and opens the waiting screen "/".
     OnboardingModule(OnboardingServices services, DeploymentSettings settings = {},
                      QObject* parent = nullptr);
     ~OnboardingModule() override;
@@ -54,6 +61,7 @@ signals:
 
 private:
     platform::HostBridge* _hostBridge;
+    std::unique_ptr<PrivateFolder> _folder;
     std::unique_ptr<StateModels> _models;
     QPointer<AppShell> _shell;
 };

@@ -1,6 +1,8 @@
 // The camera service of the phone: the list of its cameras and the sessions on them.
 #pragma once
 
+#include <QString>
+
 #include <memory>
 
 #include "platform/camera/camera_controller.h"
@@ -20,6 +22,11 @@ public:
     virtual std::unique_ptr<CameraController> createController(const CameraDescription& camera,
                                                                ResolutionPreset preset,
                                                                bool enableAudio) = 0;
+
+    // Where the sessions created from now on write their stills and recordings (the module's
+    // private folder); empty: the system's temporary folder. A service that writes no files
+    // ignores it.
+    virtual void setTemporaryDirectory(const QString& /*directory*/) {}
 };
 
 }  // namespace platform

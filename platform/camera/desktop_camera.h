@@ -17,6 +17,7 @@ public:
     std::unique_ptr<CameraController> createController(const CameraDescription& camera,
                                                        ResolutionPreset preset,
                                                        bool enableAudio) override;
+    void setTemporaryDirectory(const QString& directory) override { _tempDir = directory; }
 
 private:
     OperatingSystem _os;

@@ -85,6 +85,9 @@ public:
     std::unique_ptr<CameraController> createController(const CameraDescription& camera,
                                                        ResolutionPreset preset,
                                                        bool enableAudio) override;
+    void setTemporaryDirectory(const QString& directory) override {
+        _options.temporaryDirectory = directory;
+    }
 
     const SimulatedCameraOptions& options() const { return _options; }
     // Changes what a camera films from now on, also for sessions already open. Ends the

@@ -1,4 +1,6 @@
-// Arbitrary bytes as a request the sandbox reads: its head, a chunked body, multipart parts.
+// Arbitrary bytes as a request the sandbox reads: its head, a chunked body, multipart parts,
+// and an uploaded video's movie header.
+#include "sandbox/movie_duration.h"
 #include "sandbox/wire.h"
 
 #include <cstddef>
@@ -20,6 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (const auto decoded = sandbox::fromBase64(raw)) {
         if (sandbox::fromBase64(sandbox::base64(*decoded)) != decoded)
+            __builtin_trap();
+    }
+    if (const auto seconds = sandbox::movieDurationSeconds(raw)) {
+        if (!(*seconds >= 0))
             __builtin_trap();
     }
     return 0;

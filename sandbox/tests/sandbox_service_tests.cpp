@@ -137,12 +137,26 @@ QJsonObject confirmation(const QJsonObject& reg, const QString& session, const Q
 QByteArray jpegBytes() {
     return QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(200, 'j');
 }
-QByteArray mp4Bytes() {
-    return QByteArray(
-               "\x00\x00\x00\x18"
-               "ftypmp42\x00\x00\x00\x00mp42isom",
-               24) +
-           QByteArray(300, 'v');
+QByteArray bigEndian(quint64 value, int width) {
+    QByteArray bytes(width, '\0');
+    for (int i = width - 1; i >= 0; --i, value >>= 8)
+        bytes[i] = static_cast<char>(value & 0xFF);
+    return bytes;
+}
+QByteArray box(const char* type, const QByteArray& body) {
+    return bigEndian(8 + body.size(), 4) + QByteArray(type, 4) + body;
+}
+// A movie header of that version with that time scale and duration, then the fields after them.
+QByteArray mvhd(int version, quint32 scale, quint64 duration) {
+    const int time = version == 1 ? 8 : 4;
+    return box("mvhd", bigEndian(quint64(version) << 24, 4) + QByteArray(2 * time, '\0') +
+                           bigEndian(scale, 4) + bigEndian(duration, time) + QByteArray(80, '\0'));
+}
+// An MP4 file: "ftyp", the media data, then the movie box with its header, as a recorder
+// writes it when the length is known only at the end.
+QByteArray mp4Bytes(const QByteArray& movieHeader = mvhd(0, 1000, 8000)) {
+    return box("ftyp", QByteArray("mp42\0\0\0\0mp42isom", 16)) + box("mdat", QByteArray(300, 'v')) +
+           box("moov", box("trak", {}) + movieHeader);
 }
 
 class SandboxTest : public ::testing::Test {
@@ -327,11 +341,12 @@ TEST_F(SandboxTest, DelaysHoldTheAnswerBeforeOrAfterItsHeaders) {
     EXPECT_EQ(r.status, 200);
     EXPECT_GE(r.headersAfterMs, 400);
 
-    ASSERT_TRUE(sandbox->setFault(path, SandboxFault::delayed(400ms, true)));
+    // A long hold keeps the headers' early arrival clear of a loaded machine's delays.
+    ASSERT_TRUE(sandbox->setFault(path, SandboxFault::delayed(2000ms, true)));
     r = c.get(target);
     EXPECT_EQ(r.status, 200);
-    EXPECT_LT(r.headersAfterMs, 300) << "headers come at once";
-    EXPECT_GE(r.finishedAfterMs, 400) << "the body is held";
+    EXPECT_LT(r.headersAfterMs, 1000) << "headers come at once";
+    EXPECT_GE(r.finishedAfterMs, 2000) << "the body is held";
     EXPECT_EQ(r.json()["status"].toString(), "SUCCESS");
 
     ASSERT_TRUE(sandbox->setFault(path, SandboxFault::delayed(3000ms)));
@@ -427,6 +442,8 @@ TEST_F(SandboxTest, UploadsAreCheckedForPartAndContent) {
         {"the wrong field name", "video", "liveness.mp4", "file/video/mp4", mp4Bytes(), 400,
          "FAIL"},
         {"the wrong content type", "file", "liveness.mp4", "video/mp4", mp4Bytes(), 400, "FAIL"},
+        {"a video of 3 s", "file", "liveness.mp4", "file/video/mp4", mp4Bytes(mvhd(0, 1000, 3000)),
+         200, "FAIL"},
     };
     for (const auto& k : cases) {
         const Reply r = c.upload(liveness, k.field, k.fileName, k.type, k.content);
@@ -544,6 +561,43 @@ TEST_F(SandboxTest, TarskUploadsNeedTheHostTokens) {
                  "liveness.mp4", "file/mp4", mp4Bytes(), good);
     EXPECT_EQ(r.json()["statusCode"].toInt(-1), 0);
     EXPECT_EQ(sandbox->lastRequest("rest/v1/services/liveness")->service, "tarsk");
+}
+
+TEST_F(SandboxTest, VideosRunAboutEightSecondsByTheirMovieHeader) {
+    const QString verify = sandbox->tarskBaseUrl() + "rest/v1/services/liveness?action=verify";
+    const QList<std::pair<QByteArray, QByteArray>> tokens = {
+        {"TokenKey", sandbox->tarskTokenKey().toUtf8()},
+        {"x-csrf-token", sandbox->tarskCsrfToken().toUtf8()},
+        {"ChannelType", "Web"}};
+    const QByteArray ftyp = box("ftyp", QByteArray("qt  \0\0\0\0qt  ", 12));
+    const QByteArray mdat = box("mdat", QByteArray(64, 'v'));
+    const QByteArray header = mvhd(0, 600, 4800);
+    const QByteArray wideMoov =
+        bigEndian(1, 4) + "moov" + bigEndian(16 + header.size(), 8) + header;
+    struct Case {
+        const char* what;
+        QByteArray video;
+        int statusCode;
+    } cases[] = {
+        {"8 s", mp4Bytes(), 0},
+        {"7.5 s, the shortest", mp4Bytes(mvhd(0, 1000, 7500)), 0},
+        {"8.5 s, the longest", mp4Bytes(mvhd(0, 1000, 8500)), 0},
+        {"7.4 s", mp4Bytes(mvhd(0, 1000, 7400)), 1002},
+        {"8.6 s", mp4Bytes(mvhd(0, 1000, 8600)), 1002},
+        {"8 s in a version 1 header", mp4Bytes(mvhd(1, 90000, 720000)), 0},
+        {"8 s in a movie box with a 64-bit size", ftyp + mdat + wideMoov, 0},
+        {"a duration marked unknown", mp4Bytes(mvhd(0, 1000, 0xFFFFFFFF)), 1002},
+        {"a time scale of 0", mp4Bytes(mvhd(0, 0, 8000)), 1002},
+        {"no movie box", ftyp + mdat, 1002},
+        {"a movie header cut short", ftyp + mdat + box("moov", mvhd(0, 1000, 8000)).left(40), 1002},
+        {"a movie header without its type box first", mdat + mp4Bytes(), 1002},
+    };
+    Client c(*sandbox);
+    for (const auto& k : cases) {
+        const Reply r = c.upload(verify, "video", "livenss.mov", "file/mov", k.video, tokens);
+        EXPECT_EQ(r.status, 200) << k.what;
+        EXPECT_EQ(r.json()["statusCode"].toInt(-1), k.statusCode) << k.what;
+    }
 }
 
 TEST(SandboxGivenCertificate, ServesTheCertificateItIsGiven) {

@@ -1,6 +1,5 @@
 #include "ekyc_otp/ekyc_otp_notifier.h"
 
-#include <QDesktopServices>
 #include <QPointer>
 #include <QUrl>
 #include <QVariantMap>
@@ -17,6 +16,7 @@
 #include "helpers/event_helper.h"
 #include "helpers/mounted.h"
 #include "helpers/navigator_helper.h"
+#include "helpers/platform_services.h"
 #include "helpers/toast_helper.h"
 #include "step_one/ekyc_step_one_notifier.h"
 #include "step_two/ekyc_step_two_notifier.h"
@@ -31,16 +31,7 @@ bool mounted(const QPointer<QWidget>& screen) {
     return screen && isMounted(screen);
 }
 
-EKycOTPNotifier::UrlOpener& urlOpener() {
-    static EKycOTPNotifier::UrlOpener opener;
-    return opener;
-}
-
 }  // namespace
-
-void EKycOTPNotifier::setUrlOpener(UrlOpener opener) {
-    urlOpener() = std::move(opener);
-}
 
 void EKycOTPNotifier::setOtp(const QString& otp) {
     _otp = otp;
@@ -262,11 +253,13 @@ void EKycOTPNotifier::showMyDialogWithMessage(QWidget* context, const QString& m
 
 void EKycOTPNotifier::openUrl(QWidget* context) {
     const QUrl address(DeploymentSettings::current().onlineBankingRegistrationUrl);
-    const bool opened = urlOpener() ? urlOpener()(address)
-                                    : address.isValid() && QDesktopServices::openUrl(address);
-    if (!opened) {
+    platform::UrlOpener* opener = PlatformServices::current().urlOpener;
+    if (!opener || !opener->canOpen(address)) {
         ToastHelper::show(context, QStringLiteral("Lỗi không tìm thấy Orvane Luma"));
+        return;
     }
+    // Once the page is handed over, what the platform makes of it is not the module's business.
+    opener->open(address);
 }
 
 }  // namespace onboarding

@@ -4,8 +4,6 @@
 #pragma once
 
 #include <QString>
-#include <QUrl>
-#include <functional>
 #include <optional>
 
 #include "apis/models/response/finish_response_model.h"
@@ -57,12 +55,9 @@ public:
     // when the code leads nowhere (the customer stays).
     bool navigateLastStep(QWidget* context, const QString& lastStep, const QString& type);
 
+    // Opens the online-banking registration page with the module's address opener, or toasts
+    // that it cannot be opened.
     void openUrl(QWidget* context);
-
-    // Opens an address in the system browser; false when it cannot be opened. The default asks
-    // the desktop; tests put their own in.
-    using UrlOpener = std::function<bool(const QUrl& address)>;
-    static void setUrlOpener(UrlOpener opener);
 
 private:
     void beginRequest(QWidget* context);

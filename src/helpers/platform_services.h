@@ -1,5 +1,5 @@
-// The platform services that the host app gave the module (host bridge, platform query and, once
-// the capture screens need it, the camera service), reachable from helpers that have no screen.
+// The platform services that the host app gave the module (host bridge, platform query, camera
+// service, address opener), reachable from helpers that have no screen.
 //
 // `OnboardingModule` installs them when it is created and clears them when it goes; module code
 // reads `PlatformServices::current()`. A test that uses helpers without a module installs its
@@ -9,6 +9,7 @@
 #include "platform/camera/camera_service.h"
 #include "platform/host_bridge/host_bridge.h"
 #include "platform/platform_query.h"
+#include "platform/url_opener/url_opener.h"
 
 namespace onboarding {
 
@@ -16,6 +17,8 @@ struct PlatformServices {
     platform::HostBridge* hostBridge = nullptr;
     platform::PlatformQuery* platformQuery = nullptr;
     platform::CameraService* cameraService = nullptr;
+    // Null: no address can be opened.
+    platform::UrlOpener* urlOpener = nullptr;
 
     static PlatformServices& current();
 

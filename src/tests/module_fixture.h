@@ -11,6 +11,7 @@
 #include "onboarding_module.h"
 #include "platform/camera/camera_test_double.h"
 #include "platform/host_bridge/fake_host_bridge.h"
+#include "platform/url_opener/recording_url_opener.h"
 #include "test_support/log_capture.h"
 #include "test_support/widget_helpers.h"
 
@@ -31,7 +32,7 @@ protected:
 
     void start() {
         module = std::make_unique<OnboardingModule>(
-            OnboardingServices{&bridge, &platformQuery, &cameraService});
+            OnboardingServices{&bridge, &platformQuery, &cameraService, &urlOpener});
         test_support::showOffscreen(module->view());
     }
     Navigator* navigator() const { return AppShell::of(module->view())->navigator(); }
@@ -52,6 +53,7 @@ protected:
     platform::FakeHostBridge bridge;
     platform::FixedPlatform platformQuery;
     platform::TestCameraService cameraService;
+    platform::RecordingUrlOpener urlOpener;
     std::unique_ptr<OnboardingModule> module;
 };
 

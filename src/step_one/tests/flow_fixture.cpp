@@ -64,8 +64,8 @@ void FlowTest::start(platform::OperatingSystem os, const QString& screen,
     settings.useSystemCaCertificates = false;
     settings.extraCaCertificates = sandbox->caCertificates();
     settings.supportHotline = QStringLiteral("1900 1234");
-    module = std::make_unique<OnboardingModule>(OnboardingServices{&bridge, &platform, nullptr},
-                                                settings);
+    module = std::make_unique<OnboardingModule>(
+        OnboardingServices{&bridge, &platform, nullptr, &urlOpener}, settings);
     module->view()->resize(375, 812);
     module->view()->show();
     QApplication::processEvents();

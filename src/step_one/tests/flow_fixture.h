@@ -14,6 +14,7 @@
 #include "onboarding_module.h"
 #include "platform/host_bridge/fake_host_bridge.h"
 #include "platform/platform_query.h"
+#include "platform/url_opener/recording_url_opener.h"
 #include "test_support/sandbox_launcher.h"
 
 namespace onboarding::testing {
@@ -61,6 +62,7 @@ protected:
     ManualClock clock;
     platform::FakeHostBridge bridge;
     platform::FixedPlatform platform;
+    platform::RecordingUrlOpener urlOpener;
     std::unique_ptr<OnboardingModule> module;
     QStringList log;
 };

@@ -20,6 +20,7 @@
 #include "ekyc_otp/ekyc_otp_edit_texts2.h"
 #include "ekyc_otp/ekyc_otp_notifier.h"
 #include "helpers/app_data.h"
+#include "helpers/deployment_settings.h"
 #include "helpers/navigator_helper.h"
 #include "helpers/toast_helper.h"
 #include "step_one/ekyc_step_one.h"
@@ -356,12 +357,6 @@ TEST_F(FlowTest, ChangedPhoneAsksWhichNumberAndTheDialogLeavesTheHistoryAlone) {
 }
 
 TEST_F(FlowTest, ExistingCustomerDialogsAndTheRegistrationPage) {
-    int opened = 0;
-    bool canOpen = false;
-    EKycOTPNotifier::setUrlOpener([&](const QUrl&) {
-        ++opened;
-        return canOpen;
-    });
     start();
     ASSERT_TRUE(registerWith(kPhone, QStringLiteral("990000000004")));
     confirmOtp(kOtp);
@@ -375,19 +370,28 @@ TEST_F(FlowTest, ExistingCustomerDialogsAndTheRegistrationPage) {
     click(dialog->findChild<QPushButton*>());
     EXPECT_EQ(topName(), QStringLiteral("/otp_step_one"));
 
-    module.reset();
-    NavigatorHelper::resetForTests();
-    start();
-    ASSERT_TRUE(registerWith(kPhone, QStringLiteral("990000000005")));
-    confirmOtp(kOtp);
-    ASSERT_TRUE(waitFor([&] {
-        dialog = module->view()->findChild<EKycAlertDialog*>("alert_dialog_lead_05");
-        return dialog != nullptr;
-    }));
-    click(dialog->findChild<QPushButton*>());
-    EXPECT_EQ(opened, 1);
-    EXPECT_EQ(toastText(), QStringLiteral("Lỗi không tìm thấy Orvane Luma"));
-    EKycOTPNotifier::setUrlOpener({});
+    // The registration page: opened when the platform can open it, a toast when it cannot.
+    const QUrl registrationPage(DeploymentSettings::current().onlineBankingRegistrationUrl);
+    for (const bool canOpen : {true, false}) {
+        SCOPED_TRACE(canOpen ? "can open" : "cannot open");
+        module.reset();
+        NavigatorHelper::resetForTests();
+        ToastHelper::resetForTests();
+        urlOpener.clear();
+        urlOpener.setCanOpen(canOpen);
+        start();
+        ASSERT_TRUE(registerWith(kPhone, QStringLiteral("990000000005")));
+        confirmOtp(kOtp);
+        ASSERT_TRUE(waitFor([&] {
+            dialog = module->view()->findChild<EKycAlertDialog*>("alert_dialog_lead_05");
+            return dialog != nullptr;
+        }));
+        click(dialog->findChild<QPushButton*>());
+        EXPECT_EQ(urlOpener.asked(), std::vector<QUrl>{registrationPage});
+        EXPECT_EQ(urlOpener.opened().size(), canOpen ? 1u : 0u);
+        EXPECT_EQ(toastText(),
+                  canOpen ? QString() : QStringLiteral("Lỗi không tìm thấy Orvane Luma"));
+    }
 }
 
 TEST_F(FlowTest, CloseRequestOnIosDismissesOnlyForTheTextTrue) {

@@ -1,0 +1,25 @@
+// Calling the host with a time limit.
+//
+// The host bridge waits for an answer for ever, and a host that never answers would leave a
+// screen waiting for good. `callHost` makes the same call as `HostBridge::invokeMethod` on the
+// module's host bridge, but when no answer has come within `limit` (on the module clock,
+// `Clock::instance()`), `onAnswer` gets the error "timeout" instead and an answer that arrives
+// later is ignored. `onAnswer` runs exactly once, unless `context` was given and has been
+// destroyed by then: then nothing runs, as with the bridge.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include "helpers/clock.h"
+#include "platform/host_bridge/host_bridge.h"
+
+namespace onboarding {
+
+inline const QString kHostCallTimeout = QStringLiteral("timeout");
+
+// Without a host bridge (no module runs) `onAnswer` gets the error "unavailable" at once.
+void callHost(const QString& channel, const QString& method, const platform::HostValue& argument,
+              const QObject* context, Milliseconds limit, platform::HostReply onAnswer);
+
+}  // namespace onboarding

@@ -1,0 +1,221 @@
+// The services the module gives its screens: the private folder, host calls with a time limit,
+// and the address opener the host hands in.
+#include <sys/stat.h>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "helpers/host_call.h"
+#include "helpers/manual_clock.h"
+#include "helpers/platform_services.h"
+#include "helpers/private_folder.h"
+#include "module_fixture.h"
+#include "platform/camera/simulated_camera.h"
+#include "platform/url_opener/desktop_url_opener.h"
+
+namespace onboarding {
+namespace {
+
+using namespace std::chrono_literals;
+using platform::HostAnswer;
+
+// The folder's rights as the file system keeps them.
+mode_t rightsOf(const QString& path) {
+    struct stat info {};
+    EXPECT_EQ(lstat(QFile::encodeName(path).constData(), &info), 0) << path.toStdString();
+    return info.st_mode & 07777;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST(PrivateFolder, TwoFoldersAreApartOwnerOnlyAndGoWithTheirFiles) {
+    // Something outside that a link planted inside a folder points at: it must survive.
+    QTemporaryDir outside;
+    const QString target = outside.filePath("keep.txt");
+    ASSERT_TRUE(writeFile(target, "keep"));
+
+    QString firstPath, secondPath;
+    {
+        PrivateFolder first;
+        ASSERT_TRUE(first.isValid()) << first.errorString().toStdString();
+        firstPath = first.directory();
+        const QString firstFront = PrivateFolder::file("/front.jpg");
+        {
+            PrivateFolder second;
+            ASSERT_TRUE(second.isValid()) << second.errorString().toStdString();
+            secondPath = second.directory();
+            EXPECT_NE(firstPath, secondPath);
+            EXPECT_EQ(PrivateFolder::path(), secondPath) << "the newest folder is the current one";
+            for (const QString& folder : {firstPath, secondPath}) {
+                EXPECT_EQ(QFileInfo(folder).absolutePath(),
+                          QFileInfo(QDir::tempPath()).absoluteFilePath());
+                EXPECT_EQ(rightsOf(folder), 0700u);
+            }
+
+            ASSERT_TRUE(writeFile(firstFront, "first"));
+            ASSERT_TRUE(writeFile(PrivateFolder::file("/front.jpg"), "second"));
+            ASSERT_TRUE(QFile::link(target, PrivateFolder::file("link.jpg")));
+        }
+        EXPECT_FALSE(QFileInfo::exists(secondPath));
+        EXPECT_EQ(PrivateFolder::path(), firstPath) << "the folder before comes back";
+        EXPECT_EQ(readFile(firstFront), "first") << "the other folder's file overwrote nothing";
+    }
+    EXPECT_FALSE(QFileInfo::exists(firstPath));
+    EXPECT_TRUE(PrivateFolder::path().isEmpty());
+    EXPECT_TRUE(PrivateFolder::file("/front.jpg").isEmpty());
+    EXPECT_EQ(readFile(target), "keep") << "a link inside is removed, not followed";
+}
+
+TEST(PrivateFolder, OnlyPlainFileNamesLeadInside) {
+    PrivateFolder folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString inside = folder.directory() + QLatin1Char('/');
+    const std::pair<const char*, QString> cases[] = {
+        {"/front.jpg", inside + "front.jpg"},
+        {"liveness_baked.jpg", inside + "liveness_baked.jpg"},
+        {"", {}},
+        {"/", {}},
+        {"/..", {}},
+        {".", {}},
+        {"/../front.jpg", {}},
+        {"/a/b.jpg", {}},
+    };
+    for (const auto& [name, expected] : cases) {
+        EXPECT_EQ(PrivateFolder::file(QString::fromUtf8(name)), expected) << name;
+    }
+}
+
+TEST_F(ModuleTest, EachModuleHasItsOwnFolderWhereTheCameraWritesToo) {
+    platform::SimulatedCameraOptions options;
+    options.frameInterval = 10ms;
+    platform::SimulatedCameraService camera(options);
+    module = std::make_unique<OnboardingModule>(
+        OnboardingServices{&bridge, &platformQuery, &camera, &urlOpener});
+    const QString first = PrivateFolder::path();
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_EQ(rightsOf(first), 0700u);
+
+    auto controller = camera.createController(camera.availableCameras().cameras.front(),
+                                              platform::ResolutionPreset::high, false);
+    bool opened = false;
+    controller->initialize([&](platform::CameraStatus error) { opened = !error; });
+    ASSERT_TRUE(test_support::waitUntil([&] { return opened; }));
+    std::optional<platform::CameraFileResult> photo;
+    controller->takePicture([&](platform::CameraFileResult result) { photo = std::move(result); });
+    ASSERT_TRUE(test_support::waitUntil([&] { return photo.has_value(); }));
+    ASSERT_FALSE(photo->error) << photo->error->text().toStdString();
+    EXPECT_EQ(QFileInfo(photo->path).absolutePath(), first);
+    bool released = false;
+    controller->release([&] { released = true; });
+    ASSERT_TRUE(test_support::waitUntil([&] { return released; }));
+    controller.reset();
+
+    module.reset();
+    EXPECT_FALSE(QFileInfo::exists(first)) << "the folder goes with the module, photo and all";
+    EXPECT_TRUE(PrivateFolder::path().isEmpty());
+
+    module = std::make_unique<OnboardingModule>(
+        OnboardingServices{&bridge, &platformQuery, &camera, &urlOpener});
+    EXPECT_FALSE(PrivateFolder::path().isEmpty());
+    EXPECT_NE(PrivateFolder::path(), first);
+    module.reset();
+}
+
+class HostCallTest : public ::testing::Test {
+protected:
+    // The answer each call got, in order; "timeout" and the like as their error codes.
+    platform::HostReply recorder() {
+        return [this](const HostAnswer& answer) { answers.push_back(answer); };
+    }
+
+    ManualClock clock;
+    platform::FakeHostBridge bridge;
+    platform::FixedPlatform platformQuery;
+    PlatformServices::Scope services{{&bridge, &platformQuery, nullptr, nullptr}};
+    std::vector<HostAnswer> answers;
+};
+
+TEST_F(HostCallTest, AnAnswerWithinTheLimitIsTheAnswer) {
+    callHost("close", "close", QStringLiteral("arg"), nullptr, 5000ms, recorder());
+    ASSERT_EQ(bridge.calls().size(), 1u);
+    EXPECT_EQ(bridge.calls()[0].method, "close");
+    EXPECT_EQ(bridge.calls()[0].argument, platform::HostValue(QStringLiteral("arg")));
+    clock.advance(4999ms);
+    EXPECT_TRUE(answers.empty());
+    ASSERT_TRUE(bridge.answerNext("close", HostAnswer::success(QStringLiteral("true"))));
+    clock.advance(10s);
+    EXPECT_EQ(answers, std::vector<HostAnswer>{HostAnswer::success(QStringLiteral("true"))});
+    EXPECT_EQ(clock.pendingTimers(), 0) << "the answer ends the limit's timer";
+}
+
+TEST_F(HostCallTest, NoAnswerWithinTheLimitFailsOnceAndALateAnswerIsIgnored) {
+    callHost("init_channel", "set_config", {}, nullptr, 3000ms, recorder());
+    clock.advance(2999ms);
+    EXPECT_TRUE(answers.empty());
+    clock.advance(1ms);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_TRUE(answers[0].isError());
+    EXPECT_EQ(answers[0].errorCode(), kHostCallTimeout);
+    ASSERT_TRUE(bridge.answerNext("init_channel", HostAnswer::success(QStringLiteral("{}"))));
+    clock.advance(10s);
+    EXPECT_EQ(answers.size(), 1u);
+}
+
+TEST_F(HostCallTest, AnAnswerAtOnceAndAnErrorPassUnchanged) {
+    bridge.setAutoAnswer("close", HostAnswer::error("PLATFORM", "no handler"));
+    callHost("close", "close", {}, nullptr, 1000ms, recorder());
+    EXPECT_EQ(answers, std::vector<HostAnswer>{HostAnswer::error("PLATFORM", "no handler")});
+    clock.advance(5s);
+    EXPECT_EQ(answers.size(), 1u);
+}
+
+TEST_F(HostCallTest, AGoneContextHearsNeitherTheAnswerNorTheTimeout) {
+    for (const bool answered : {true, false}) {
+        SCOPED_TRACE(answered ? "answered" : "timed out");
+        auto context = std::make_unique<QObject>();
+        callHost("close", "close", {}, context.get(), 1000ms, recorder());
+        context.reset();
+        if (answered) {
+            bridge.answerNext("close", HostAnswer::success());
+        }
+        clock.advance(2s);
+        EXPECT_TRUE(answers.empty());
+    }
+}
+
+TEST_F(HostCallTest, WithoutAHostTheCallFailsAtOnce) {
+    PlatformServices::Scope none{{}};
+    callHost("close", "close", {}, nullptr, 1000ms, recorder());
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].errorCode(), "unavailable");
+    EXPECT_TRUE(bridge.calls().empty());
+}
+
+TEST(DesktopUrlOpener, OnlyWebAddressesCanBeOpened) {
+    platform::DesktopUrlOpener opener;
+    const std::pair<const char*, bool> cases[] = {
+        {"https://www.bank.example/terms.pdf", true},
+        {"http://www.bank.example/", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"mailto:help@bank.example", false},
+        {"https://", false},
+        {"terms.pdf", false},
+        {"", false},
+    };
+    for (const auto& [address, openable] : cases) {
+        EXPECT_EQ(opener.canOpen(QUrl(QString::fromUtf8(address))), openable) << address;
+    }
+}
+
+}  // namespace
+}  // namespace onboarding
