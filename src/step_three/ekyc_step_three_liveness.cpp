@@ -7,6 +7,7 @@
 #include <QSvgRenderer>
 
 #include "app/state_models.h"
+#include "components/camera_page.h"
 #include "components/ekyc_alert_dialog.h"
 #include "components/ekyc_style.h"
 #include "components/liveness_recording_counter.h"
@@ -14,15 +15,14 @@
 #include "helpers/event_helper.h"
 #include "helpers/mounted.h"
 #include "helpers/navigator_helper.h"
-#include "helpers/platform_services.h"
 #include "helpers/toast_helper.h"
+#include "helpers/verification_engine_factory.h"
 #include "main.h"
 #include "platform/camera/camera_preview.h"
 #include "step_three/ekyc_step_three_liveness_notifier.h"
 #include "step_three/ekyc_step_three_recording_button.h"
 #include "step_three/ekyc_step_three_zoom_in_out_anim.h"
 #include "step_three/liveness_video_upload.h"
-#include "verification_engine/src/face_validation.h"
 
 namespace onboarding {
 namespace {
@@ -89,9 +89,8 @@ QPushButton* iconButton(const QString& objectName, const QString& asset, QSize a
 EKycStepThreeLiveness::EKycStepThreeLiveness(QWidget* parent)
     : QWidget(parent),
       _model(StateModels::of<EKycStepThreeLivenessNotifier>()),
-      _cameras(onboarding::cameras()),
       _counter(new LivenessRecordingCounter(this)),
-      _preview(new platform::CameraPreview(this)),
+      _camera(new CameraPage(this, {CameraPage::Purpose::liveness, onboarding::cameras(), 1})),
       _faceFrame(new QSvgRenderer(
           ekyc_style::assetPath(QStringLiteral("./assets/images/liveness_face_bg.svg")), this)),
       _figure(new QLabel(this)),
@@ -109,12 +108,21 @@ EKycStepThreeLiveness::EKycStepThreeLiveness(QWidget* parent)
     QPalette black = palette();
     black.setColor(QPalette::Window, Qt::black);
     setPalette(black);
-    // A list with a single camera films with it; the preview's camera is otherwise the second.
-    if (_cameras.size() < 2) {
-        _selectedCameraIndex = 0;
-    }
-
-    _preview->lower();
+    _camera->setFrameHandler([this](const platform::CameraImage& frame) {
+        if (_faceValidation) {
+            _faceValidation->runDetect(frame);
+        }
+    });
+    _camera->setCameraHandler([this](const platform::CameraDescription& shown) {
+        if (_faceValidation) {
+            _faceValidation->changeCamera(shown);
+            _engineCamera = shown;
+        }
+    });
+    connect(_camera, &CameraPage::changed, this, [this] { rebuild(); });
+    // The face frame is painted with the picture it frames.
+    _camera->preview()->addOverlay(
+        [this](QPainter& painter, const QRect& area) { paintFaceFrame(painter, area); }, this);
     _figure->setObjectName(QStringLiteral("ekyc_liveness_start_countdown"));
     _figure->setAlignment(Qt::AlignCenter);
     _figure->setFont(ekyc_style::font(QStringLiteral("svn_gilroy_bold"), 96, QFont::Bold));
@@ -155,7 +163,7 @@ EKycStepThreeLiveness::~EKycStepThreeLiveness() {
     delete _upload.data();
     // The engine's workers end before the camera goes, so no verdict meets a half-gone page.
     _faceValidation.reset();
-    disposeCamera();
+    _camera->release();
     forgetVideo();
 }
 
@@ -164,14 +172,19 @@ int EKycStepThreeLiveness::countdownSeconds() const {
 }
 
 std::optional<platform::CameraDescription> EKycStepThreeLiveness::selectedCamera() const {
-    if (_selectedCameraIndex < 0 || _selectedCameraIndex >= static_cast<int>(_cameras.size())) {
-        return std::nullopt;
-    }
-    return _cameras[static_cast<std::size_t>(_selectedCameraIndex)];
+    return _camera->selectedCamera();
+}
+
+int EKycStepThreeLiveness::selectedCameraIndex() const {
+    return _camera->selectedCameraIndex();
+}
+
+bool EKycStepThreeLiveness::isCameraInitialized() const {
+    return _camera->isCameraInitialized();
 }
 
 platform::CameraController* EKycStepThreeLiveness::cameraController() const {
-    return _cameraController.get();
+    return _camera->controller();
 }
 
 // --- what the page shows ---------------------------------------------------------------------
@@ -194,7 +207,6 @@ void EKycStepThreeLiveness::rebuild() {
 void EKycStepThreeLiveness::layoutOverlays() {
     const int w = width();
     const int h = height();
-    _preview->setGeometry(rect());
     _zoomHint->setGeometry(rect());
     _figure->setGeometry(0, 0, w, h);
     constexpr int kTop = 24;
@@ -221,8 +233,21 @@ void EKycStepThreeLiveness::showEvent(QShowEvent* event) {
     }
 }
 
-void EKycStepThreeLiveness::paintEvent(QPaintEvent*) {
-    // Nothing of the page itself: the preview and the face frame are painted by their widgets.
+void EKycStepThreeLiveness::paintFaceFrame(QPainter& painter, const QRect& area) {
+    if (!_faceFrame->isValid()) {
+        return;
+    }
+    // The oval across the screen's width, centred on the face window; the screen above and
+    // below the picture is dimmed as the picture's own edges are.
+    const QSizeF natural = _faceFrame->defaultSize();
+    const double height = area.width() * natural.height() / std::max(1.0, natural.width());
+    const double centre = area.height() / 2.0;
+    const QRectF frame(0, centre - height / 2, area.width(), height);
+    const QColor dim(0, 0, 0, 140);
+    painter.fillRect(QRectF(0, 0, area.width(), std::max(0.0, frame.top())), dim);
+    painter.fillRect(QRectF(0, frame.bottom(), area.width(), area.height() - frame.bottom()), dim);
+    painter.setRenderHint(QPainter::Antialiasing);
+    _faceFrame->render(&painter, frame);
 }
 
 // --- the visit's life ----------------------------------------------------------------------
@@ -233,7 +258,7 @@ void EKycStepThreeLiveness::resetState() {
         [this] {
             _headTurn.reset();
             _accepted = false;
-            onNewCameraSelected(_selectedCameraIndex);
+            onNewCameraSelected();
             _model.clearData();
             _model.setLivenessMessage(kPutFaceInFrame);
             _model.setSaptureButtonState(State::kWaitingForFace);
@@ -246,80 +271,38 @@ void EKycStepThreeLiveness::resetState() {
 }
 
 void EKycStepThreeLiveness::initZeltorSDK() {
-    // TODO(engine): configured once the engine factory is merged.
+    auto config = std::make_shared<verification_engine::SdkConfig>();
+    config->screenSize = {static_cast<double>(width()), static_cast<double>(height())};
+    config->maskView = {0, kWindowInset, static_cast<double>(width()),
+                        std::max(0.0, height() - 2 * kWindowInset)};
+    config->validationStep = verification_engine::ValidationStep::CARDBACK;
+    // The camera the preview shows, never another: its lens and sensor orientation turn the
+    // frames and set the sign of the head turn.
+    _engineCamera = _camera->selectedCamera();
+    config->cameraDescription = _engineCamera.value_or(platform::CameraDescription{});
+    QPointer<EKycStepThreeLiveness> self(this);
+    _faceValidation = makeFaceValidation(
+        config,
+        [self](const std::vector<verification_engine::Detection>&, const QImage&, bool isValid,
+               const std::string&, const std::string&, double percent) {
+            if (self && isMounted(self.data())) {
+                self->onFaceDetectionCallback(isValid, percent);
+            }
+        },
+        [self](bool isValid, const std::string& name, const std::string&) {
+            if (self && isMounted(self.data())) {
+                self->onFaceLivenessCallback(isValid, QString::fromStdString(name));
+            }
+        });
 }
 
-void EKycStepThreeLiveness::onNewCameraSelected(int index) {
-    if (_isInitingCamera) {
-        return;
-    }
-    if (index < 0 || index >= static_cast<int>(_cameras.size())) {
-        return;
-    }
-    platform::CameraService* service = PlatformServices::current().cameraService;
-    if (!service) {
-        return;
-    }
-    _isInitingCamera = true;
-    disposeCamera();
-    _cameraController = service->createController(_cameras[static_cast<std::size_t>(index)],
-                                                  platform::ResolutionPreset::high, false);
-    platform::CameraController* controller = _cameraController.get();
-    QPointer<EKycStepThreeLiveness> self(this);
-    QPointer<platform::CameraController> opened(controller);
-    connect(controller, &platform::CameraController::valueChanged, this, [this] {
-        if (isMounted(this)) {
-            rebuild();
-        }
-    });
-    // Each step checks that the page is still here and that this is still its camera: an
-    // opening overtaken by a release (a switch, the close control) changes nothing.
-    const auto current = [self, opened] {
-        return self && isMounted(self.data()) && opened &&
-               opened.data() == self->_cameraController.get();
-    };
-    controller->prepareForVideoRecording([self, opened, current](platform::CameraStatus) {
-        if (!current()) {
-            return;
-        }
-        opened->initialize([self, opened, current](platform::CameraStatus status) {
-            if (!current()) {
-                return;
-            }
-            self->_isInitingCamera = false;
-            if (status) {
-                return;  // the preview stays empty; the next camera change is accepted
-            }
-            self->_isCameraInitialized = true;
-            self->_preview->setController(opened);
-            opened->startImageStream([self](const platform::CameraImage& frame) {
-                if (self && self->_faceValidation) {
-                    self->_faceValidation->runDetect(frame);
-                }
-            });
-            self->rebuild();
-        });
-    });
+void EKycStepThreeLiveness::onNewCameraSelected() {
+    // A failure leaves the preview black and the page as it is; the next change is accepted.
+    _camera->open();
 }
 
 void EKycStepThreeLiveness::disposeCamera(std::function<void()> done) {
-    _isCameraInitialized = false;
-    _preview->setController(nullptr);
-    if (!_cameraController) {
-        if (done) {
-            done();
-        }
-        return;
-    }
-    platform::CameraController* controller = _cameraController.release();
-    disconnect(controller, nullptr, this, nullptr);
-    controller->release([controller, done = std::move(done)] {
-        controller->deleteLater();
-        if (done) {
-            done();
-        }
-    });
-    _isInitingCamera = false;
+    _camera->release(std::move(done));
 }
 
 // --- verdicts ------------------------------------------------------------------------------
@@ -384,7 +367,7 @@ void EKycStepThreeLiveness::startVideoRecording() {
     if (_model.captureButtonState() != State::kStartingRecording) {
         return;
     }
-    platform::CameraController* controller = _cameraController.get();
+    platform::CameraController* controller = _camera->controller();
     if (!controller || !controller->value().isInitialized) {
         recordingCouldNotStart(QStringLiteral("Lỗi, không tìm thấy camera"));
         return;
@@ -399,7 +382,7 @@ void EKycStepThreeLiveness::startVideoRecording() {
             return;
         }
         // A camera switched meanwhile records nothing for this attempt.
-        if (status || !recorder || recorder != self->_cameraController.get()) {
+        if (status || !recorder || recorder != self->_camera->controller()) {
             self->recordingCouldNotStart(QStringLiteral("Lỗi, không quay được video"));
             return;
         }
@@ -431,7 +414,7 @@ void EKycStepThreeLiveness::startTimer() {
 }
 
 void EKycStepThreeLiveness::stopRecordingAndUpload() {
-    platform::CameraController* controller = _cameraController.get();
+    platform::CameraController* controller = _camera->controller();
     if (!controller) {
         _model.setSaptureButtonState(State::kAttemptFailed);
         handleVideoError();
@@ -548,16 +531,10 @@ void EKycStepThreeLiveness::showLivenessErrorDialog() {
 // --- controls ------------------------------------------------------------------------------
 
 void EKycStepThreeLiveness::onSwitchCamera() {
-    if (_cameras.size() < 2) {
-        return;
-    }
-    _isCameraInitialized = false;
+    // The camera page selects the other camera and opens it; the engine hears of it when it
+    // has opened, before its first frame. State and timers stay as they are.
+    _camera->switchCamera();
     rebuild();
-    _selectedCameraIndex = _selectedCameraIndex == 0 ? 1 : 0;
-    onNewCameraSelected(_selectedCameraIndex);
-    if (_faceValidation) {
-        _faceValidation->changeCamera(_cameras[static_cast<std::size_t>(_selectedCameraIndex)]);
-    }
 }
 
 void EKycStepThreeLiveness::cancelAttempt() {

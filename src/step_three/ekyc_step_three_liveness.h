@@ -21,18 +21,17 @@
 #include "platform/camera/camera_controller.h"
 
 class QLabel;
+class QPainter;
 class QPushButton;
 class QSvgRenderer;
 
-namespace platform {
-class CameraPreview;
-}
 namespace verification_engine {
 class FaceValidation;
 }
 
 namespace onboarding {
 
+class CameraPage;
 class EKycAlertDialog;
 class EKycStepThreeLivenessNotifier;
 class EKycStepThreeRecordingButton;
@@ -61,8 +60,8 @@ public:
     int countdownSeconds() const;
     int livenessStep() const { return _headTurn.step(); }
     int livenessErrorCount() const { return _livenessErrorCount; }
-    int selectedCameraIndex() const { return _selectedCameraIndex; }
-    bool isCameraInitialized() const { return _isCameraInitialized; }
+    int selectedCameraIndex() const;
+    bool isCameraInitialized() const;
     // The camera the preview shows (and the engine is configured with).
     std::optional<platform::CameraDescription> selectedCamera() const;
     // The camera the engine is configured with (none before its first layout).
@@ -78,6 +77,7 @@ public:
     EKycStepThreeRecordingButton* recordingBadge() const { return _badge; }
     EKycStepThreeZoomInOutAnim* zoomHint() const { return _zoomHint; }
     platform::CameraController* cameraController() const;
+    CameraPage* cameraPage() const { return _camera; }
 
     // The engine's verdicts (public so that the engine's callbacks and tests reach them).
     void onFaceLivenessCallback(bool isValid, const QString& name);
@@ -86,14 +86,14 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void rebuild();
+    void paintFaceFrame(QPainter& painter, const QRect& area);
     void layoutOverlays();
 
     void resetState();
-    void onNewCameraSelected(int index);
+    void onNewCameraSelected();
     void disposeCamera(std::function<void()> done = {});
     void initZeltorSDK();
     void startTimer3SecondCountDown();
@@ -111,9 +111,6 @@ private:
     void forgetVideo();
 
     EKycStepThreeLivenessNotifier& _model;
-    std::vector<platform::CameraDescription> _cameras;
-    int _selectedCameraIndex = 1;
-    bool _isCameraInitialized = false;
     bool _isSdkInitialized = false;
     // Set by an accepted video: verdicts still on their way are ignored until the page is
     // reset after step four is left.
@@ -125,9 +122,9 @@ private:
     LivenessHeadTurnSteps _headTurn;
     LivenessRecordingCounter* _counter;
     std::unique_ptr<verification_engine::FaceValidation> _faceValidation;
-    // The open camera; the opening in progress is counted so that a late one is released.
-    std::unique_ptr<platform::CameraController> _cameraController;
-    bool _isInitingCamera = false;
+    // The camera: one opening at a time, released before the page leaves; the engine is told
+    // of every camera that opens, so it judges the frames by the camera they come from.
+    CameraPage* _camera;
 
     Timer _openingDelay;
     Timer _resetDelay;
@@ -142,7 +139,6 @@ private:
     QPointer<EKycAlertDialog> _videoErrorDialog;
     QPointer<EKycAlertDialog> _tooManyAttemptsDialog;
 
-    platform::CameraPreview* _preview;
     QSvgRenderer* _faceFrame;
     QLabel* _figure;
     EKycStepThreeZoomInOutAnim* _zoomHint;
