@@ -26,6 +26,23 @@ Navigator* Navigator::of(const QWidget* context) {
     return primary();
 }
 
+Navigator* Navigator::rootOf(const QWidget* context) {
+    Navigator* navigator = of(context);
+    while (navigator && navigator->enclosing()) {
+        navigator = navigator->enclosing();
+    }
+    return navigator;
+}
+
+Navigator* Navigator::enclosing() const {
+    for (const QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+        if (auto* navigator = qobject_cast<Navigator*>(const_cast<QWidget*>(w))) {
+            return navigator;
+        }
+    }
+    return nullptr;
+}
+
 namespace {
 QPointer<Navigator>& primaryNavigator() {
     static QPointer<Navigator> navigator;
@@ -42,6 +59,10 @@ void Navigator::setPrimary(Navigator* navigator) {
 }
 
 Route* Navigator::pushNamed(const QString& name, const std::optional<QVariant>& arguments) {
+    if (!hasRouteTable()) {
+        Navigator* outer = enclosing();
+        return outer ? outer->pushNamed(name, arguments) : nullptr;
+    }
     return push(_factory(name, arguments));
 }
 
@@ -58,6 +79,10 @@ Route* Navigator::push(std::unique_ptr<Route> owned) {
 Route* Navigator::pushReplacementNamed(const QString& name,
                                        const std::optional<QVariant>& arguments,
                                        const QVariant& result) {
+    if (!hasRouteTable()) {
+        Navigator* outer = enclosing();
+        return outer ? outer->pushReplacementNamed(name, arguments, result) : nullptr;
+    }
     return pushReplacement(_factory(name, arguments), result);
 }
 
@@ -85,7 +110,9 @@ Route* Navigator::adopt(std::unique_ptr<Route> owned) {
 
 bool Navigator::pop(const QVariant& result) {
     if (_routes.size() <= 1) {
-        return false;
+        // Only the page's content is left on its own stack: the page is what closes.
+        Navigator* outer = hasRouteTable() ? nullptr : enclosing();
+        return outer && outer->pop(result);
     }
     Route* old = topRoute();
     _routes.pop_back();
@@ -105,6 +132,12 @@ void Navigator::popUntil(const std::function<bool(const Route&)>& predicate) {
 }
 
 void Navigator::popUntilNamed(const QString& name) {
+    if (!hasRouteTable()) {
+        if (Navigator* outer = enclosing()) {
+            outer->popUntilNamed(name);
+        }
+        return;
+    }
     popUntil([&name](const Route& route) { return route.carriesName(name); });
 }
 
@@ -140,12 +173,30 @@ bool Navigator::handleBack() {
     if (!top) {
         return false;
     }
+    // A picker open on the page's own stack closes before anything of the page itself.
+    if (Navigator* pageStack = openPageStack()) {
+        return pageStack->handleBack();
+    }
     if (const auto& handler = top->backHandler()) {
         // The handler may itself navigate; keep the route object alive meanwhile.
         auto keep = handler;
         return keep();
     }
     return pop();
+}
+
+Navigator* Navigator::openPageStack() const {
+    Route* top = topRoute();
+    if (!top || !top->widget()) {
+        return nullptr;
+    }
+    for (Navigator* nested : top->widget()->findChildren<Navigator*>()) {
+        if (nested->enclosing() == this && nested->routes().size() > 1 &&
+            nested->isVisibleTo(top->widget())) {
+            return nested;
+        }
+    }
+    return nullptr;
 }
 
 void Navigator::resizeEvent(QResizeEvent* event) {

@@ -4,6 +4,13 @@
 //
 // Screens find the navigator that holds them with `Navigator::of(widget)`. The navigator never
 // pops its last route, so the module's view is never left empty.
+//
+// A navigator made without a route factory is a page's own stack (see app/page_shell.h), nested
+// inside a route of another navigator: it holds the page's content and the pickers opened over
+// it. Named routes live only on the module's navigator, so a page's own stack hands named pushes,
+// replacements and pops-until on to the navigator that holds it, and a pop that finds only the
+// page's content there closes the page itself. The system back action reaches an open page stack
+// before the route that holds it.
 #pragma once
 
 #include <QPointer>
@@ -23,12 +30,16 @@ public:
     using RouteFactory = std::function<std::unique_ptr<Route>(const QString& name,
                                                               const std::optional<QVariant>& args)>;
 
+    // Without a factory: a page's own stack, nested in another navigator's route.
     explicit Navigator(RouteFactory factory, QWidget* parent = nullptr);
     ~Navigator() override;
 
     // The navigator that holds the widget; for a context outside every navigator (or none), the
     // module's own navigator; null when there is none.
     static Navigator* of(const QWidget* context);
+    // The outermost navigator that holds the widget (the one with the route table); the module's
+    // own navigator for a context outside every navigator.
+    static Navigator* rootOf(const QWidget* context);
     // The module's own navigator (set by the shell while it lives).
     static Navigator* primary();
     static void setPrimary(Navigator* navigator);
@@ -56,8 +67,14 @@ public:
     // The route whose widget holds this widget, or null.
     Route* routeOf(const QWidget* widget) const;
 
-    // The system back action: the top route's back handler, else pop. True when handled.
+    // The system back action: first an open page stack inside the top route (its own back
+    // action), then the top route's back handler, else pop. True when handled.
     bool handleBack();
+
+    // The navigator whose route holds this one; null for the module's own navigator.
+    Navigator* enclosing() const;
+    // False for a page's own stack, which hands named routes on to its enclosing navigator.
+    bool hasRouteTable() const { return static_cast<bool>(_factory); }
 
 signals:
     void topRouteChanged(onboarding::Route* route);
@@ -71,6 +88,8 @@ private:
     void detach(Route* route, const QVariant& result);
     void relayout();
     void settle(Route* previousTop);
+    // A page stack nested in the top route that has something above its first route.
+    Navigator* openPageStack() const;
 
     RouteFactory _factory;
     std::vector<Route*> _routes;

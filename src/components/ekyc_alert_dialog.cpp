@@ -10,6 +10,7 @@
 
 #include "app/navigator.h"
 #include "components/ekyc_style.h"
+#include "helpers/navigator_helper.h"
 
 namespace onboarding {
 namespace {
@@ -20,7 +21,21 @@ constexpr int kSideMargin = 40;
 
 EKycAlertDialog* EKycAlertDialog::open(QWidget* context, const QString& key, const QString& body,
                                        std::vector<Action> actions, bool richBody) {
-    Navigator* navigator = Navigator::of(context);
+    return open(context, key, body, std::move(actions),
+                Options{.richBody = richBody, .closesOnTapOutside = true});
+}
+
+EKycAlertDialog* EKycAlertDialog::openModal(QWidget* context, const QString& key,
+                                            const QString& body, std::vector<Action> actions,
+                                            bool richBody) {
+    return open(context, key, body, std::move(actions),
+                Options{.richBody = richBody, .closesOnTapOutside = false});
+}
+
+EKycAlertDialog* EKycAlertDialog::open(QWidget* context, const QString& key, const QString& body,
+                                       std::vector<Action> actions, Options options) {
+    // Over the whole module, also when the context sits inside a page's own stack.
+    Navigator* navigator = Navigator::rootOf(context);
     if (!navigator) {
         return nullptr;
     }
@@ -28,12 +43,11 @@ EKycAlertDialog* EKycAlertDialog::open(QWidget* context, const QString& key, con
     auto route = std::make_unique<Route>(
         RouteSettings{},
         [&](QWidget* parent) {
-            dialog = new EKycAlertDialog(body, richBody, parent);
+            dialog = new EKycAlertDialog(body, options, parent);
             return dialog;
         },
         Route::Kind::popup);
-    Route* shown = navigator->push(std::move(route));
-    dialog->_route = shown;
+    navigator->push(std::move(route));
     dialog->setObjectName(key);
     for (Action& action : actions) {
         dialog->addAction(std::move(action));
@@ -41,8 +55,8 @@ EKycAlertDialog* EKycAlertDialog::open(QWidget* context, const QString& key, con
     return dialog;
 }
 
-EKycAlertDialog::EKycAlertDialog(const QString& body, bool richBody, QWidget* parent)
-    : QWidget(parent) {
+EKycAlertDialog::EKycAlertDialog(const QString& body, Options options, QWidget* parent)
+    : QWidget(parent), _options(options) {
     _box = new QWidget(this);
     _box->setObjectName(QStringLiteral("ekyc_alert_box"));
     _box->setAttribute(Qt::WA_StyledBackground);
@@ -58,7 +72,7 @@ EKycAlertDialog::EKycAlertDialog(const QString& body, bool richBody, QWidget* pa
 
     auto* text = _text = new QLabel(_box);
     text->setObjectName(QStringLiteral("ekyc_alert_body"));
-    text->setTextFormat(richBody ? Qt::RichText : Qt::PlainText);
+    text->setTextFormat(_options.richBody ? Qt::RichText : Qt::PlainText);
     text->setText(body);
     text->setWordWrap(true);
     text->setFont(ekyc_style::medium(14));
@@ -99,14 +113,7 @@ void EKycAlertDialog::addAction(Action action) {
 }
 
 void EKycAlertDialog::close() {
-    if (!_route) {
-        return;
-    }
-    QPointer<Route> route = _route;
-    _route = nullptr;
-    if (Navigator* navigator = Navigator::of(this); navigator && navigator->holds(route)) {
-        navigator->removeRoute(route);
-    }
+    closeUnrecorded(this);
 }
 
 void EKycAlertDialog::paintEvent(QPaintEvent*) {
@@ -115,7 +122,8 @@ void EKycAlertDialog::paintEvent(QPaintEvent*) {
 }
 
 void EKycAlertDialog::mousePressEvent(QMouseEvent* event) {
-    if (!_box->geometry().contains(event->position().toPoint())) {
+    // The barrier takes the press either way: nothing below a dialog reacts to it.
+    if (_options.closesOnTapOutside && !_box->geometry().contains(event->position().toPoint())) {
         close();
     }
 }

@@ -1,9 +1,13 @@
 // The module's alert dialog: the title "Thông báo", a scrollable body and text actions, over a
-// dimmed barrier; a tap outside the box closes it. It is opened straight on the navigator, so
-// closing it leaves the route-name history alone.
+// dimmed barrier. It opens on the module's navigator, never recorded in the route-name history,
+// and closes through `closeUnrecorded` (helpers/navigator_helper.h), which leaves that history
+// alone.
+//
+// Two forms: the registration screens' alerts close on a tap outside the box (`open`); the
+// alerts of the capture, step-four and completion screens are modal (`openModal`): a tap outside
+// does nothing, only an action (or the system back action) closes them.
 #pragma once
 
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -15,8 +19,6 @@ class QVBoxLayout;
 
 namespace onboarding {
 
-class Route;
-
 class EKycAlertDialog : public QWidget {
     Q_OBJECT
 
@@ -27,15 +29,31 @@ public:
         std::function<void()> onPressed;
     };
 
-    // Opens the dialog on the navigator that holds the context. `body` is plain text unless
-    // `richBody` is set. Null when no navigator holds the context.
+    struct Options {
+        // The body is rich text rather than plain text.
+        bool richBody = false;
+        // A tap on the barrier outside the box closes the dialog.
+        bool closesOnTapOutside = true;
+    };
+
+    // Opens the dialog, keyed `key` (its object name), on the module's navigator. Null when
+    // there is no navigator.
+    static EKycAlertDialog* open(QWidget* context, const QString& key, const QString& body,
+                                 std::vector<Action> actions, Options options);
+    // Closes on a tap outside, as the registration screens expect.
     static EKycAlertDialog* open(QWidget* context, const QString& key, const QString& body,
                                  std::vector<Action> actions, bool richBody = false);
+    // Modal: a tap outside does not close it.
+    static EKycAlertDialog* openModal(QWidget* context, const QString& key, const QString& body,
+                                      std::vector<Action> actions, bool richBody = false);
 
-    EKycAlertDialog(const QString& body, bool richBody, QWidget* parent = nullptr);
+    EKycAlertDialog(const QString& body, Options options, QWidget* parent = nullptr);
 
-    // Closes this dialog's own route; a dialog that has already gone is left alone.
+    // Closes this dialog's own route (never another one, never a recorded name); a dialog that
+    // has already gone is left alone.
     void close();
+
+    bool closesOnTapOutside() const { return _options.closesOnTapOutside; }
 
     QWidget* box() const { return _box; }
 
@@ -53,7 +71,7 @@ private:
     QScrollArea* _scroll;
     QVBoxLayout* _boxColumn;
     QWidget* _actions;
-    QPointer<Route> _route;
+    Options _options;
 };
 
 }  // namespace onboarding

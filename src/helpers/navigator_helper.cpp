@@ -89,6 +89,30 @@ void NavigatorHelper::popUntil(QWidget* context, const QString& name) {
     }
 }
 
+bool closeUnrecorded(QWidget* insideTheDialog, const QVariant& result) {
+    if (!insideTheDialog || !isMounted(insideTheDialog)) {
+        return false;
+    }
+    // From the innermost stack outwards: the first route that lies above the bottom of its stack
+    // is the dialog. The bottom route of a page's own stack is the page's content, and that of
+    // the module's navigator is never closed.
+    for (const QWidget* w = insideTheDialog; w;) {
+        auto* navigator = qobject_cast<Navigator*>(const_cast<QWidget*>(w));
+        if (!navigator) {
+            w = w->parentWidget();
+            continue;
+        }
+        Route* route = navigator->routeOf(insideTheDialog);
+        if (route && route != navigator->routes().front()) {
+            // A route opened by name is a screen of the flow, not a dialog: closing it here
+            // would leave its name in the history.
+            return route->requestedName().isEmpty() && navigator->removeRoute(route, result);
+        }
+        w = navigator->parentWidget();
+    }
+    return false;
+}
+
 void NavigatorHelper::pushNamedWithCallback(QWidget* context, std::function<void()> action) {
     addRoute(kStepFourPointOne);
     Navigator* navigator = Navigator::of(context);

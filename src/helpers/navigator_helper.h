@@ -36,4 +36,14 @@ public:
     static void resetForTests();
 };
 
+// Closes the dialog, alert, sheet or picker that holds the widget, and nothing else: the route
+// that holds it, wherever it lies in its stack, on the page's own stack for a picker. The
+// route-name history is left as it is, because such routes were never recorded in it (a
+// `NavigatorHelper::pop` would drop the name of the screen below). A widget in a page's own
+// content closes that page when the page itself was opened as a dialog (a full-screen dialog
+// page). Nothing is closed for a screen opened by name, for the first route, or for a route that
+// has already gone. True when a route was closed; `result` goes to whoever waits for it (a
+// picker's choice).
+bool closeUnrecorded(QWidget* insideTheDialog, const QVariant& result = {});
+
 }  // namespace onboarding

@@ -5,6 +5,7 @@
 
 #include "app/navigator.h"
 #include "helpers/mounted.h"
+#include "helpers/navigator_helper.h"
 #include "helpers/toast_sheet.h"
 
 namespace onboarding {
@@ -39,14 +40,9 @@ void open(QWidget* context, const QString& message, ToastOptions options,
     };
     QObject::connect(shown, &QObject::destroyed, uncount);
 
-    QPointer<Navigator> nav(navigator);
-    QPointer<Route> self(shown);
     auto* sheet = static_cast<ToastSheet*>(shown->widget());
-    QObject::connect(sheet, &ToastSheet::barrierPressed, navigator, [nav, self] {
-        if (nav && self) {
-            nav->removeRoute(self);
-        }
-    });
+    QPointer<ToastSheet> self(sheet);
+    QObject::connect(sheet, &ToastSheet::barrierPressed, sheet, [self] { closeUnrecorded(self); });
     QPointer<QWidget> screen(context);
     const bool guarded = context != nullptr;
     QObject::connect(
@@ -60,13 +56,7 @@ void open(QWidget* context, const QString& message, ToastOptions options,
     // Guarded by the sheet: a toast that has already gone (closed by the customer, or removed
     // with the screens below it) ends its timer with it.
     Clock::instance().singleShot(
-        options.timeout,
-        [nav, self] {
-            if (nav && self) {
-                nav->removeRoute(self);
-            }
-        },
-        sheet);
+        options.timeout, [self] { closeUnrecorded(self); }, sheet);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "app/state_models.h"
 #include "components/ekyc_medium_text.h"
 #include "components/ekyc_style.h"
+#include "helpers/navigator_helper.h"
 #include "step_two/fee_modal/fee_detail_modal_notifier.h"
 
 namespace onboarding {
@@ -64,12 +65,8 @@ QWidget* closeBar(QWidget* page) {
     close->setFixedSize(70, 30);
     row->addWidget(close);
     // The page was never recorded in the route-name history, so closing it leaves the
-    // history as it is.
-    QObject::connect(close, &QPushButton::clicked, page, [page] {
-        if (Navigator* navigator = Navigator::of(page)) {
-            navigator->pop();
-        }
-    });
+    // history as it is; it closes its own route, also when a toast lies above it.
+    QObject::connect(close, &QPushButton::clicked, page, [page] { closeUnrecorded(page); });
     return bar;
 }
 
