@@ -54,14 +54,11 @@ std::optional<QByteArray> DemoHost::settingsMessage() {
         // Sent as written, so the module sees the file's own key order and number forms.
         return text;
     }
-    platform::Json message{
-        {"partner_code", "DEMO"}, {"env", "dev"}, {"screen_id", "/step_one"}, {"language", "vi"}};
-    if (!_sandbox.tarskBaseUrl().isEmpty()) {
-        message["tarsk_url"] = _sandbox.tarskBaseUrl().toStdString();
-        message["tarsk_token_key"] = _sandbox.tarskTokenKey().toStdString();
-        message["tarsk_xcsrf_token"] = _sandbox.tarskCsrfToken().toStdString();
-    }
-    return platform::jsonToText(message);
+    return demoSettingsMessage(_options.screen, tarskAccess());
+}
+
+TarskAccess DemoHost::tarskAccess() const {
+    return {_sandbox.tarskBaseUrl(), _sandbox.tarskTokenKey(), _sandbox.tarskCsrfToken()};
 }
 
 bool DemoHost::start() {
@@ -92,6 +89,13 @@ bool DemoHost::start() {
     if (!_options.noConfig && _options.configFile.isEmpty()) {
         settings = settingsMessage();
     }
+    // The capture mode's front page pulls the Tarsk settings from the host when it opens; an
+    // --answer for the channel still wins.
+    const QString initChannel = QStringLiteral("init_channel");
+    if (!_options.screen.isEmpty() && !_options.answers.contains(initChannel)) {
+        _bridge.setAutoAnswer(initChannel,
+                              platform::HostAnswer::success(initChannelAnswer(tarskAccess())));
+    }
 
     if (!_options.screenshotsDir.isEmpty()) {
         _screenshots = std::make_unique<ScreenshotWriter>(_options.screenshotsDir);
@@ -111,6 +115,7 @@ bool DemoHost::start() {
     services.hostBridge = &_bridge;
     services.platformQuery = &_platform;
     services.cameraService = _camera.get();
+    services.urlOpener = &_urlOpener;
     _module = std::make_unique<onboarding::OnboardingModule>(services, std::move(deployment));
     layout->addWidget(_module->view());
     connect(_module.get(), &onboarding::OnboardingModule::topRouteChanged, this,

@@ -3,12 +3,14 @@
 #pragma once
 
 #include "demo/demo_options.h"
+#include "demo/host_settings.h"
 #include "demo/sandbox_process.h"
 #include "demo/screenshot_writer.h"
 #include "onboarding_module.h"
 #include "platform/host_bridge/json_line_host_bridge.h"
 #include "platform/host_bridge/line_reader.h"
 #include "platform/platform_query.h"
+#include "platform/url_opener/desktop_url_opener.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -40,6 +42,7 @@ public:
 
 private:
     std::optional<QByteArray> settingsMessage();
+    TarskAccess tarskAccess() const;
     bool makeCamera();
     void reportRoute(const QString& name);
 
@@ -47,6 +50,7 @@ private:
     SandboxProcess _sandbox;
     platform::FixedPlatform _platform;
     std::unique_ptr<platform::CameraService> _camera;
+    platform::DesktopUrlOpener _urlOpener;
     platform::JsonLineHostBridge _bridge;
     std::unique_ptr<platform::LineReader> _stdin;
     std::unique_ptr<ScreenshotWriter> _screenshots;

@@ -45,6 +45,9 @@ QString demoHelpText() {
         "                         (call id 0); without it a default message opens\n"
         "                         \"/step_one\" against the sandbox\n"
         "  --no-config            send no settings message\n"
+        "  --screen ROUTE         the default message opens ROUTE (\"/capture_front_id\",\n"
+        "                         \"/capture_liveness\") with the sandbox's Tarsk address and\n"
+        "                         tokens, and \"init_channel\" is answered with them\n"
         "  --answer CHANNEL=JSON  answer every call on CHANNEL at once with that value\n"
         "  --platform ios|android the platform the module believes it runs on\n"
         "  --camera desktop|simulated  the camera service (default simulated)\n"
@@ -82,6 +85,15 @@ ParsedOptions parseDemoOptions(const QStringList& arguments) {
             options.noConfig = true;
         } else if (is("--config")) {
             if (!takeValue(arguments, i, QStringLiteral("--config"), options.configFile, error)) {
+                return parsed;
+            }
+        } else if (is("--screen")) {
+            if (!takeValue(arguments, i, QStringLiteral("--screen"), options.screen, error)) {
+                return parsed;
+            }
+            if (!options.screen.startsWith(QLatin1Char('/'))) {
+                error = QStringLiteral("--screen takes a route such as /capture_front_id, not ") +
+                        options.screen;
                 return parsed;
             }
         } else if (is("--answer")) {
@@ -149,6 +161,12 @@ ParsedOptions parseDemoOptions(const QStringList& arguments) {
     }
     if (options.noConfig && !options.configFile.isEmpty()) {
         error = QStringLiteral("--config and --no-config exclude each other");
+        return parsed;
+    }
+    if (!options.screen.isEmpty() && (options.noConfig || !options.configFile.isEmpty())) {
+        error = QStringLiteral(
+            "--screen names the route of the demo's own settings message: it "
+            "excludes --config and --no-config");
         return parsed;
     }
     parsed.options = std::move(options);

@@ -15,6 +15,9 @@ namespace demo {
 struct DemoOptions {
     QString configFile;  // --config: the settings message to send; empty: the default message
     bool noConfig = false;
+    // --screen: the route that the default settings message opens (a capture-mode route); the
+    // demo then also answers "init_channel" with the sandbox's Tarsk address and tokens.
+    QString screen;
     std::map<QString, platform::HostValue> answers;  // --answer CHANNEL=JSON
     platform::OperatingSystem platform = platform::OperatingSystem::other;
     bool offscreen = false;

@@ -1,5 +1,6 @@
 // The demo host as a script drives it: a child process fed JSON lines on stdin, read back on
 // stdout, with the sandbox behind it.
+#include "demo/host_settings.h"
 #include "demo/screenshot_writer.h"
 #include "platform/host_bridge/host_value_json.h"
 
@@ -142,8 +143,8 @@ TEST(DemoEndToEnd, BadSettingsAreRefusedAndGoodOnesOpenTheirRoute) {
 
     // Lines the protocol itself refuses: the demo says so and reads on.
     for (const QByteArray& line : {QByteArray("not json"), QByteArray("[1]"),
-                                  QByteArray(R"({"id": "7", "channel": "config"})"),
-                                  QByteArray(R"({"answer": 42, "result": null})")}) {
+                                   QByteArray(R"({"id": "7", "channel": "config"})"),
+                                   QByteArray(R"({"answer": 42, "result": null})")}) {
         demo.send(line);
         ASSERT_TRUE(demo.waitFor([](const Json& j) { return j.contains("protocolError"); }))
             << line.toStdString();
@@ -210,7 +211,9 @@ TEST(DemoEndToEnd, BadOptionsEndTheDemoWithAReason) {
          {QStringList{"--platform", "windows"}, QStringList{"--answer", "close"},
           QStringList{"--answer", "close=tru"}, QStringList{"--exit-after", "soon"},
           QStringList{"--config", "/nonexistent/settings.json"},
-          QStringList{"--scene", "back=/nonexistent/card.png"}, QStringList{"--bogus"}}) {
+          QStringList{"--scene", "back=/nonexistent/card.png"}, QStringList{"--bogus"},
+          QStringList{"--screen", "capture_front_id"}, QStringList{"--screen"},
+          QStringList{"--screen", "/capture_liveness", "--no-config"}}) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
         DemoProcess demo(arguments);
         ASSERT_TRUE(demo.process().waitForFinished(15000));
@@ -218,6 +221,39 @@ TEST(DemoEndToEnd, BadOptionsEndTheDemoWithAReason) {
         EXPECT_TRUE(demo.process().readAllStandardOutput().isEmpty());
         EXPECT_FALSE(demo.process().readAllStandardError().isEmpty());
     }
+}
+
+TEST(DemoEndToEnd, AScreenOptionOpensThatRoute) {
+    DemoProcess demo({QStringLiteral("--screen"), QStringLiteral("/capture_front_id"),
+                      QStringLiteral("--exit-after"), QStringLiteral("3000")});
+    ASSERT_TRUE(demo.started());
+    const auto answer = demo.answerTo(0);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(*answer, Json::parse(R"({"answer": 0, "result": null})"));
+    ASSERT_TRUE(demo.waitFor([](const Json& j) { return isRoute(j, "/capture_front_id"); }));
+}
+
+TEST(HostSettings, TheScreenAndTheTarskAccessReachTheModule) {
+    const demo::TarskAccess tarsk{"https://127.0.0.1:4430/tarsk/", "key-1", "csrf-1"};
+    const Json stepOne = Json::parse(demo::demoSettingsMessage({}, tarsk).toStdString());
+    EXPECT_EQ(stepOne["screen_id"], "/step_one");
+    EXPECT_FALSE(stepOne.contains("liveness_type"));
+    EXPECT_EQ(stepOne["tarsk_url"], "https://127.0.0.1:4430/tarsk/");
+
+    const Json capture =
+        Json::parse(demo::demoSettingsMessage("/capture_liveness", tarsk).toStdString());
+    EXPECT_EQ(capture["screen_id"], "/capture_liveness");
+    EXPECT_EQ(capture["liveness_type"], "OPEN_CARD");
+    EXPECT_EQ(capture["tarsk_token_key"], "key-1");
+    EXPECT_EQ(capture["tarsk_xcsrf_token"], "csrf-1");
+
+    // The answer to "init_channel" is a JSON text of one object, as a host app sends it.
+    EXPECT_EQ(Json::parse(demo::initChannelAnswer(tarsk).toStdString()),
+              Json::parse(R"({"tarsk_url": "https://127.0.0.1:4430/tarsk/",
+                              "tarsk_token_key": "key-1", "tarsk_xcsrf_token": "csrf-1"})"));
+    EXPECT_EQ(demo::initChannelAnswer({}), "{}") << "without a sandbox every member is absent";
+    EXPECT_FALSE(Json::parse(demo::demoSettingsMessage("/capture_front_id", {}).toStdString())
+                     .contains("tarsk_url"));
 }
 
 TEST(ScreenshotWriter, RouteNamesFromTheHostStayInsideTheFolder) {

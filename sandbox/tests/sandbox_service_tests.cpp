@@ -1,11 +1,14 @@
 // The sandbox as its clients meet it: over real HTTPS on loopback, through the test launcher.
+#include "platform/camera/video_recorder.h"
 #include "test_support/sandbox_launcher.h"
 
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QHttpMultiPart>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -15,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <future>
 #include <memory>
 
 using test_support::SandboxFault;
@@ -597,6 +601,62 @@ TEST_F(SandboxTest, VideosRunAboutEightSecondsByTheirMovieHeader) {
         const Reply r = c.upload(verify, "video", "livenss.mov", "file/mov", k.video, tokens);
         EXPECT_EQ(r.status, 200) << k.what;
         EXPECT_EQ(r.json()["statusCode"].toInt(-1), k.statusCode) << k.what;
+    }
+}
+
+// A video as the camera service records it: frames stamped over `length`, encoded by FFmpeg.
+QByteArray recordedVideo(const QTemporaryDir& dir, platform::VideoRecorder::Container container,
+                         std::chrono::milliseconds length) {
+    platform::VideoRecorder::Options options;
+    options.path = dir.filePath(QString("video-%1-%2").arg(int(container)).arg(length.count()));
+    options.size = QSize(64, 48);
+    options.container = container;
+    QString error;
+    auto recorder = platform::VideoRecorder::start(options, &error);
+    EXPECT_TRUE(recorder) << error.toStdString();
+    if (!recorder)
+        return {};
+    QImage picture(options.size, QImage::Format_RGB32);
+    const auto step = std::chrono::microseconds(1000000 / options.framesPerSecond);
+    for (std::chrono::microseconds at{0}; at < length; at += step) {
+        picture.fill(QColor::fromHsv(int(at.count() / 10000) % 360, 200, 200));
+        recorder->addFrame(picture, at);
+    }
+    std::promise<QString> finished;
+    recorder->finish(length, [&](QString failure) { finished.set_value(failure); });
+    const QString failure = finished.get_future().get();
+    EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+    QFile file(options.path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST_F(SandboxTest, RecordedVideosOfEightSecondsPassAndShortOnesDoNot) {
+    QTemporaryDir dir;
+    const QString verify = sandbox->tarskBaseUrl() + "rest/v1/services/liveness?action=verify";
+    const QList<std::pair<QByteArray, QByteArray>> tokens = {
+        {"TokenKey", sandbox->tarskTokenKey().toUtf8()},
+        {"x-csrf-token", sandbox->tarskCsrfToken().toUtf8()},
+        {"ChannelType", "Web"}};
+    using Container = platform::VideoRecorder::Container;
+    struct Case {
+        Container container;
+        std::chrono::milliseconds length;
+        int statusCode;
+    } cases[] = {
+        {Container::mp4, 8000ms, 0},
+        {Container::quickTime, 8000ms, 0},
+        {Container::mp4, 3000ms, 1002},
+    };
+    Client c(*sandbox);
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << (k.container == Container::mp4 ? "mp4 " : "mov ")
+                                        << k.length.count() << " ms");
+        const QByteArray video = recordedVideo(dir, k.container, k.length);
+        ASSERT_FALSE(video.isEmpty());
+        const bool mp4 = k.container == Container::mp4;
+        const Reply r = c.upload(verify, "video", mp4 ? "liveness.mp4" : "livenss.mov",
+                                 mp4 ? "file/mp4" : "file/mov", video, tokens);
+        EXPECT_EQ(r.json()["statusCode"].toInt(-1), k.statusCode);
     }
 }
 
