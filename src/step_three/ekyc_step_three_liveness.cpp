@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QSvgRenderer>
 
@@ -237,16 +238,19 @@ void EKycStepThreeLiveness::paintFaceFrame(QPainter& painter, const QRect& area)
     if (!_faceFrame->isValid()) {
         return;
     }
-    // The oval across the screen's width, centred on the face window; the screen above and
-    // below the picture is dimmed as the picture's own edges are.
+    // The oval picture across the screen's width, centred on the face window, and the screen
+    // dimmed around the oval it draws (centred in the picture, 276 of its 390 wide and 376 of
+    // its 500 high).
     const QSizeF natural = _faceFrame->defaultSize();
     const double height = area.width() * natural.height() / std::max(1.0, natural.width());
-    const double centre = area.height() / 2.0;
-    const QRectF frame(0, centre - height / 2, area.width(), height);
-    const QColor dim(0, 0, 0, 140);
-    painter.fillRect(QRectF(0, 0, area.width(), std::max(0.0, frame.top())), dim);
-    painter.fillRect(QRectF(0, frame.bottom(), area.width(), area.height() - frame.bottom()), dim);
+    const QRectF frame(0, area.height() / 2.0 - height / 2, area.width(), height);
+    const QSizeF oval(frame.width() * 276.0 / 390.0, frame.height() * 376.0 / 500.0);
+    QPainterPath dim;
+    dim.addRect(QRectF(area));
+    dim.addEllipse(QRectF(frame.center() - QPointF(oval.width() / 2, oval.height() / 2), oval));
+    dim.setFillRule(Qt::OddEvenFill);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(dim, QColor(0, 0, 0, 140));
     _faceFrame->render(&painter, frame);
 }
 
@@ -497,29 +501,29 @@ void EKycStepThreeLiveness::onReturnFromStepFour() {
 void EKycStepThreeLiveness::handleVideoError(const QString& message) {
     QPointer<EKycStepThreeLiveness> self(this);
     _videoErrorDialog =
-        EKycAlertDialog::open(this, QStringLiteral("alert_dialog_video_error"), message,
-                              {{QStringLiteral("Thử lại"),
-                                [self] {
-                                    if (self && isMounted(self.data())) {
-                                        self->resetState();
-                                    }
-                                }},
-                               {QStringLiteral("Bỏ qua"), [self] {
-                                    if (!self || !isMounted(self.data())) {
-                                        return;
-                                    }
-                                    if (self->_tooManyAttemptsDialog) {
-                                        self->_tooManyAttemptsDialog->close();
-                                    }
-                                    self->cancelAttempt();
-                                    self->disposeCamera();
-                                    NavigatorHelper::pop(self.data());
-                                }}});
+        EKycAlertDialog::openModal(this, QStringLiteral("alert_dialog_video_error"), message,
+                                   {{QStringLiteral("Thử lại"),
+                                     [self] {
+                                         if (self && isMounted(self.data())) {
+                                             self->resetState();
+                                         }
+                                     }},
+                                    {QStringLiteral("Bỏ qua"), [self] {
+                                         if (!self || !isMounted(self.data())) {
+                                             return;
+                                         }
+                                         if (self->_tooManyAttemptsDialog) {
+                                             self->_tooManyAttemptsDialog->close();
+                                         }
+                                         self->cancelAttempt();
+                                         self->disposeCamera();
+                                         NavigatorHelper::pop(self.data());
+                                     }}});
 }
 
 void EKycStepThreeLiveness::showLivenessErrorDialog() {
     QPointer<EKycStepThreeLiveness> self(this);
-    _tooManyAttemptsDialog = EKycAlertDialog::open(
+    _tooManyAttemptsDialog = EKycAlertDialog::openModal(
         this, QStringLiteral("alert_dialog_liveness"), kTooManyAttempts,
         {{QStringLiteral("Đóng"), [self] {
               if (self && isMounted(self.data())) {

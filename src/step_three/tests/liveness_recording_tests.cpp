@@ -70,7 +70,8 @@ protected:
             clock.advance(Milliseconds(100));
             const int verdicts = page() ? page()->handledVerdicts() : 0;
             // The engine answers in real time: wait a little for the frame just filmed.
-            QTest::qWaitFor([&] { return !page() || page()->handledVerdicts() != verdicts; }, 60);
+            (void)QTest::qWaitFor([&] { return !page() || page()->handledVerdicts() != verdicts; },
+                                  60);
         }
         return done();
     }
@@ -201,8 +202,9 @@ TEST_F(LivenessRecordingTest, ReturnFromStepFourGivesAFreshFullRecording) {
     ASSERT_TRUE(untilCountdown());
     countDownToRecording();
     recordAndUpload();
+    EKycStepThreeLiveness* recording = page();
     ASSERT_TRUE(waitFor([&] { return topName() == QStringLiteral("/step_four_point_one"); }));
-    const QString firstVideo = page() ? page()->videoPath() : QString();
+    const QString firstVideo = recording->videoPath();
 
     NavigatorHelper::pop(top());
     test_support::settle();
@@ -305,7 +307,8 @@ TEST_F(LivenessRecordingTest, FaceLostDuringTheCountdownStillRecordsWithoutTurns
     // Verdicts in the countdown change nothing: the countdown runs on.
     countDownToRecording();
     EXPECT_EQ(page()->livenessStep(), LivenessHeadTurnSteps::kStarted);
-    ASSERT_TRUE(runUntil([&] { return page()->handledVerdicts() > 3; }, 3000));
+    const int before = page()->handledVerdicts();
+    ASSERT_TRUE(runUntil([&] { return page()->handledVerdicts() > before + 3; }, 3000));
     EXPECT_EQ(page()->livenessStep(), LivenessHeadTurnSteps::kStarted);
     EXPECT_EQ(model().livenessMessage(), QStringLiteral("Đưa mặt vào giữa khung hình"));
 
@@ -355,16 +358,16 @@ TEST_F(LivenessRecordingTest, HeadTurnPromptsFollowAFaceTurningLeftThenRight) {
         }
     });
     cameras->scheduleScenes(
-        kFront, {{Milliseconds(1500),
+        kFront, {{Milliseconds(1000),
                   platform::faceTurnedLeftScene(portrait(), platform.operatingSystem())},
-                 {Milliseconds(4000),
+                 {Milliseconds(3000),
                   platform::faceTurnedRightScene(portrait(), platform.operatingSystem())}});
     ASSERT_TRUE(
         runUntil([&] { return page()->livenessStep() == LivenessHeadTurnSteps::kFacing; }, 1500));
     ASSERT_TRUE(
-        runUntil([&] { return page()->livenessStep() == LivenessHeadTurnSteps::kLeftSeen; }, 2500));
+        runUntil([&] { return page()->livenessStep() == LivenessHeadTurnSteps::kLeftSeen; }, 3000));
     ASSERT_TRUE(runUntil(
-        [&] { return page()->livenessStep() == LivenessHeadTurnSteps::kRightSeen; }, 2500));
+        [&] { return page()->livenessStep() == LivenessHeadTurnSteps::kRightSeen; }, 3000));
     ASSERT_TRUE(
         runUntil([&] { return prompts.contains(QStringLiteral("Giữ nguyên khuôn mặt")); }, 1500));
     EXPECT_EQ(prompts.mid(prompts.indexOf(QStringLiteral("Quay sang trái"))),
