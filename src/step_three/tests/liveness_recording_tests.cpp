@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "app/state_models.h"
+#include "components/camera_page.h"
 #include "components/ekyc_button_action.h"
 #include "helpers/navigator_helper.h"
 #include "platform/camera/face_scenes.h"
@@ -395,6 +396,69 @@ TEST_F(LivenessRecordingTest, CloseDuringTheUploadLeavesAndTheLateAnswerDoesNoth
     EXPECT_EQ(topName(), QStringLiteral("/step_three_liveeness_instruction"));
     EXPECT_EQ(eventsNamed(QStringLiteral("REGISTER_eKYC_VIDEO")), 0);
     EXPECT_EQ(dialog(QStringLiteral("alert_dialog_video_error")), nullptr);
+}
+
+TEST_F(LivenessRecordingTest, PrecheckEventsAndPromptsFollowTheVerdictsInTheirOrder) {
+    ASSERT_NE(openRecordingPage(), nullptr);
+    // No camera verdicts from here on: the test gives them itself.
+    cameras->setScene(kFront, platform::SimulatedScene::ofColour(Qt::black));
+    page()->cameraPage()->release();
+    advance(1500, 100);
+    bridge.clearCalls();
+    QStringList prompts;
+    QObject::connect(&model(), &ChangeNotifier::changed, page(),
+                     [&] { prompts << model().livenessMessage(); });
+    page()->onFaceLivenessCallback(false, QStringLiteral("NO_FACE"));
+    page()->onFaceLivenessCallback(false, QStringLiteral("MASK"));
+    page()->onFaceLivenessCallback(true, QStringLiteral("VALID"));
+    EXPECT_EQ(eventNames(),
+              QStringList(3, QStringLiteral("REGISTER_eKYC_OCR_CMND_BACK_precheck_fail")));
+    EXPECT_EQ(eventPayload(0), QStringLiteral(R"({"dataArray": [{"No_Face": ""}]})"));
+    EXPECT_EQ(eventPayload(1), QStringLiteral(R"({"dataArray": [{"Face_covered": ""}]})"));
+    EXPECT_EQ(eventPayload(2), QStringLiteral(R"({"dataArray": []})"));
+    EXPECT_FALSE(prompts.contains(QStringLiteral("Hãy bỏ khẩu trang")));
+    EXPECT_EQ(model().livenessMessage(),
+              QStringLiteral("Video sẽ tự động bắt đầu, vui lòng giữ nguyên khuôn mặt"));
+    EXPECT_EQ(state(), State::kStartCountdown);
+    // Outside state 1 the verdicts change nothing and send nothing.
+    page()->onFaceLivenessCallback(false, QStringLiteral("TWO_FACE"));
+    EXPECT_EQ(eventNames().size(), 3);
+
+    // Recording without a camera: the toast, and the page waits for a face again.
+    advance(4000, 100);
+    ASSERT_TRUE(
+        waitFor([&] { return toastText() == QStringLiteral("Lỗi, không tìm thấy camera"); }));
+    EXPECT_EQ(state(), State::kWaitingForFace);
+    EXPECT_EQ(page()->startCountdownSeconds(), 3);
+}
+
+TEST_F(LivenessRecordingTest, RecordingThatBreaksOffShowsTheErrorWithoutCountingARefusal) {
+    ASSERT_NE(openRecordingPage(), nullptr);
+    ASSERT_TRUE(untilCountdown());
+    countDownToRecording();
+    advance(2000, 100);
+    cameras->disconnectCamera(kFront);
+    advance(6000, 100);
+    ASSERT_TRUE(waitFor([&] { return state() != State::kRecording; }));
+    ASSERT_TRUE(waitFor([&] { return dialog(QStringLiteral("alert_dialog_video_error")); }));
+    EXPECT_EQ(state(), State::kAttemptFailed);
+    EXPECT_EQ(page()->livenessErrorCount(), 0);
+    EXPECT_TRUE(test_support::showsText(dialog(QStringLiteral("alert_dialog_video_error")),
+                                        EKycStepThreeLiveness::kDefaultVideoError));
+    EXPECT_EQ(sandbox->requests(kLivenessPath).size(), 0);
+}
+
+TEST_F(LivenessRecordingTest, PageLeftBeforeItsCameraOpensOpensNone) {
+    start();
+    click(topAs<EKycStepThreeLivenessInstruction>()->startButton());
+    ASSERT_NE(page(), nullptr);
+    advance(200, 100);
+    module->handleBackAction();
+    test_support::settle();
+    advance(2000, 100);
+    EXPECT_EQ(topName(), QStringLiteral("/step_three_liveeness_instruction"));
+    EXPECT_FALSE(cameras->isFilming(kFront));
+    EXPECT_FALSE(cameras->isFilming(kBack));
 }
 
 }  // namespace
