@@ -42,12 +42,14 @@ int main(int argc, char** argv) {
     // F2 steps the simulated cameras through the demo's scenes (scene_keys.h).
     std::unique_ptr<demo::SceneKeys> sceneKeys;
     if (auto* simulated = dynamic_cast<platform::SimulatedCameraService*>(host.camera())) {
-        sceneKeys = std::make_unique<demo::SceneKeys>(
-            simulated,
-            demo::demoSceneCycles(*simulated, parsed.options->scenes, parsed.options->platform,
-                                  QStringLiteral(ONBOARDING_DEMO_SCENE_DIR "/card-front.png"),
-                                  QStringLiteral(ONBOARDING_DEMO_SCENE_DIR "/card-back.png"),
-                                  QStringLiteral(ONBOARDING_DEMO_SHARED_DIR "/fixtures/face.png")));
+        const demo::DemoOptions& options = *parsed.options;
+        sceneKeys = std::make_unique<demo::SceneKeys>(simulated, [simulated, &options] {
+            return demo::demoSceneCycles(
+                *simulated, options.scenes, options.platform,
+                QStringLiteral(ONBOARDING_DEMO_SCENE_DIR "/card-front.png"),
+                QStringLiteral(ONBOARDING_DEMO_SCENE_DIR "/card-back.png"),
+                QStringLiteral(ONBOARDING_DEMO_SHARED_DIR "/fixtures/face.png"));
+        });
         app.installEventFilter(sceneKeys.get());
     }
     if (parsed.options->exitAfterMs) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "platform/camera/face_scenes.h"
 
@@ -40,11 +41,14 @@ std::vector<SceneCycle> demoSceneCycles(const platform::SimulatedCameraService& 
     return cycles;
 }
 
-SceneKeys::SceneKeys(platform::SimulatedCameraService* service, std::vector<SceneCycle> cycles,
-                     QObject* parent)
-    : QObject(parent), _service(service), _cycles(std::move(cycles)) {}
+SceneKeys::SceneKeys(platform::SimulatedCameraService* service,
+                     std::function<std::vector<SceneCycle>()> makeCycles, QObject* parent)
+    : QObject(parent), _service(service), _makeCycles(std::move(makeCycles)) {}
 
 void SceneKeys::advance() {
+    if (_makeCycles) {
+        _cycles = std::exchange(_makeCycles, {})();
+    }
     bool changed = false;
     for (SceneCycle& cycle : _cycles) {
         if (!_service->isFilming(cycle.cameraName)) {

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 #include "platform/camera/simulated_camera.h"
@@ -33,8 +34,10 @@ class SceneKeys final : public QObject {
     Q_OBJECT
 
 public:
-    SceneKeys(platform::SimulatedCameraService* service, std::vector<SceneCycle> cycles,
-              QObject* parent = nullptr);
+    // The cycles are made on the first press, so that the demo does not read and scale their
+    // pictures at start.
+    SceneKeys(platform::SimulatedCameraService* service,
+              std::function<std::vector<SceneCycle>()> makeCycles, QObject* parent = nullptr);
 
     // What F2 does; also for tests.
     void advance();
@@ -44,6 +47,7 @@ protected:
 
 private:
     platform::SimulatedCameraService* _service;
+    std::function<std::vector<SceneCycle>()> _makeCycles;
     std::vector<SceneCycle> _cycles;
 };
 

@@ -151,9 +151,9 @@ TEST(DemoEndToEnd, BadSettingsAreRefusedAndGoodOnesOpenTheirRoute) {
     }
 
     demo.send(R"({"id": 50, "channel": "config", "method": "get_config"})");
-    EXPECT_EQ(*demo.answerTo(50), Json::parse(R"({"answer": 50, "result": null})"));
+    EXPECT_EQ(demo.answerTo(50), Json::parse(R"({"answer": 50, "result": null})"));
     demo.send(R"({"id": 51, "channel": "no_such_channel", "method": "m", "argument": 1})");
-    EXPECT_EQ(*demo.answerTo(51), Json::parse(R"({"answer": 51, "notImplemented": true})"));
+    EXPECT_EQ(demo.answerTo(51), Json::parse(R"({"answer": 51, "notImplemented": true})"));
 
     // Nothing of the refused messages moved the module.
     EXPECT_EQ(demo.routes(), std::vector<std::string>{"/"});
@@ -162,7 +162,7 @@ TEST(DemoEndToEnd, BadSettingsAreRefusedAndGoodOnesOpenTheirRoute) {
     demo.send(settingsCall(60,
                            "{\"partner_code\": \"P1\", \"logo_ratio\": \"2\", "
                            "\"screen_id\": \"/step_one\"}"));
-    EXPECT_EQ(*demo.answerTo(60), Json::parse(R"({"answer": 60, "result": null})"));
+    EXPECT_EQ(demo.answerTo(60), Json::parse(R"({"answer": 60, "result": null})"));
     ASSERT_TRUE(demo.waitFor([](const Json& j) { return isRoute(j, "/step_one"); }));
 
     // The waiting screen is gone: a second message has no screen to go to.

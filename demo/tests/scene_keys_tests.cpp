@@ -31,7 +31,7 @@ TEST(SceneKeysTest, F2MovesTheFilmingCameraThroughItsScenes) {
     for (const auto& cycle : cycles) {
         service.setScene(cycle.cameraName, cycle.scenes.front());
     }
-    demo::SceneKeys keys(&service, std::move(cycles));
+    demo::SceneKeys keys(&service, [&] { return std::move(cycles); });
     QWidget window;
     window.installEventFilter(&keys);
     window.show();

@@ -86,7 +86,8 @@ public:
     // cameras or while an opening runs (the preview and the engine stay on the opening camera).
     void switchCamera();
     // Releases the camera in use; `done` runs on the UI loop once every camera this helper
-    // opened is closed (at once-later when none is open).
+    // opened is closed (on the next turn of the loop when none is open). A `done` still
+    // waiting when the helper goes is dropped.
     void release(std::function<void()> done = {});
 
 signals:

@@ -5,22 +5,13 @@
 #include <QFileInfo>
 #include <QThread>
 
-#include "helpers/clock.h"
 #include "helpers/console_log.h"
+#include "helpers/engine_clock.h"
 #include "helpers/platform_services.h"
 #include "verification_engine/src/callback/qt_dispatcher.h"
 
 namespace onboarding {
 namespace {
-
-// The engine reads time through its own small interface; this answers it from the module clock
-// at every call, so the engine's frame rule moves with the module's timers.
-class ModuleEngineClock final : public verification_engine::Clock {
-public:
-    std::chrono::steady_clock::time_point now() const override {
-        return std::chrono::steady_clock::time_point(onboarding::Clock::instance().now());
-    }
-};
 
 bool onUiThread() {
     const QCoreApplication* app = QCoreApplication::instance();
@@ -35,7 +26,7 @@ struct SharedPieces {
         std::make_shared<verification_engine::FolderAssetLoader>(modelAssetFolder());
     std::shared_ptr<verification_engine::InterpreterFactory> interpreters =
         verification_engine::tfliteInterpreterFactory();
-    std::shared_ptr<const verification_engine::Clock> clock = std::make_shared<ModuleEngineClock>();
+    std::shared_ptr<const verification_engine::Clock> clock = std::make_shared<EngineClock>();
     verification_engine::LogSink log;
 
     SharedPieces() {

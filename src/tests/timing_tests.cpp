@@ -10,9 +10,13 @@
 #include "helpers/manual_clock.h"
 #include "helpers/mounted.h"
 #include "helpers/throttler.h"
+#include "platform/camera/face_scenes.h"
+#include "platform/camera/simulated_camera.h"
 #include "test_support/phone_keyboard.h"
+#include "test_support/test_paths.h"
 #include "test_support/widget_helpers.h"
 #include "utils/debouncer.h"
+#include "verification_engine/src/face_validation.h"
 #include "verification_engine/src/utils/throttler.h"
 
 namespace onboarding {
@@ -121,6 +125,79 @@ TEST_F(TimingTest, TheEngineFrameRuleRunsOnTheModuleClock) {
         frames.run([&] { runs.push_back(now()); });
     }
     EXPECT_EQ(runs, (std::vector<int>{5000, 5300, 5600}));
+}
+
+// The camera's scene schedule, its frames and the engine's frame rule all move with one test
+// clock: a face that turns left at 2 s and right at 4 s of a run is judged so, frame by frame,
+// without waiting those seconds.
+TEST_F(TimingTest, ASceneScheduleIsJudgedByTheEngineOnTheSameClock) {
+    using platform::OperatingSystem;
+    const QString portrait = test_support::fixture("face.png");
+    platform::SimulatedCameraOptions options;
+    options.operatingSystem = OperatingSystem::ios;
+    options.frameInterval = Milliseconds(100);  // fewer frames nobody judges
+    platform::SimulatedCameraService service(std::move(options));
+    const platform::CameraDescription front = service.availableCameras().cameras.at(1);
+    const QString name = QString::fromStdString(front.name);
+    service.setScene(name, platform::straightFaceScene(portrait));
+    auto camera = service.createController(front, platform::ResolutionPreset::high, false);
+    bool opened = false;
+    camera->initialize([&](platform::CameraStatus status) { opened = !status; });
+    ASSERT_TRUE(test_support::waitUntil([&] { return opened; }));
+    std::optional<platform::CameraImage> latest;
+    camera->startImageStream([&](const platform::CameraImage& frame) { latest = frame; });
+
+    auto dispatcher = std::make_shared<verification_engine::ManualDispatcher>();
+    verification_engine::EngineEnvironment env;
+    env.dispatcher = dispatcher;
+    env.assets = std::make_shared<verification_engine::FolderAssetLoader>(test_support::assetDir());
+    env.platform = std::make_shared<platform::FixedPlatform>(OperatingSystem::ios);
+    env.clock = std::make_shared<EngineClock>();
+    env.log = {};
+    auto config = std::make_shared<verification_engine::SdkConfig>();
+    config->screenSize = {390, 844};
+    config->maskView = {0, 173, 390, 498};
+    config->cameraDescription = front;
+    std::vector<double> turns;
+    verification_engine::FaceValidation engine(
+        env, config,
+        [&](const auto&, const QImage&, bool, const std::string&, const std::string&,
+            double percent) { turns.push_back(percent); },
+        {});
+    // A frame every 600 ms of the clock passes the engine's 300 ms rule; each is judged before
+    // the clock moves on. Until the models have loaded, frames pass without a verdict.
+    const auto judgeNext = [&] {
+        const std::size_t before = turns.size();
+        clock.advance(Milliseconds(600));
+        engine.runDetect(*latest);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (turns.size() == before && std::chrono::steady_clock::now() < deadline) {
+            dispatcher->waitAndRun(10);
+        }
+        return turns.size() > before;
+    };
+    for (int attempt = 0; attempt < 20 && !judgeNext(); ++attempt) {
+    }
+    ASSERT_FALSE(turns.empty()) << "the engine judged no frame";
+
+    service.scheduleScenes(
+        name,
+        {{Milliseconds(2000), platform::faceTurnedLeftScene(portrait, OperatingSystem::ios)},
+         {Milliseconds(4000), platform::faceTurnedRightScene(portrait, OperatingSystem::ios)}});
+    turns.clear();
+    for (int at = 600; at <= 6000; at += 600) {
+        ASSERT_TRUE(judgeNext()) << "no verdict at " << at << " ms";
+        const double turn = turns.back();
+        SCOPED_TRACE(testing::Message() << at << " ms: " << turn);
+        if (at < 2000) {
+            EXPECT_LT(std::abs(turn), 50);
+        } else if (at < 4000) {
+            EXPECT_LT(turn, -50);
+        } else {
+            EXPECT_GT(turn, 50);
+        }
+    }
+    camera->release();
 }
 
 TEST(SystemClockTest, RealTimersFireAndDieWithTheirGuard) {

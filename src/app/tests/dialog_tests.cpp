@@ -8,6 +8,7 @@
 
 #include "app/page_shell.h"
 #include "components/ekyc_alert_dialog.h"
+#include "helpers/manual_clock.h"
 #include "helpers/navigator_helper.h"
 #include "helpers/toast_helper.h"
 #include "test_support/screenshot.h"
@@ -158,6 +159,7 @@ TEST_F(DialogTest, RegistrationAlertStillClosesOnATapOutsideWithTheHistoryKept) 
 }
 
 TEST_F(DialogTest, ClosingADialogUnderAToastClosesOnlyThatDialogAndKeepsTheHistory) {
+    ManualClock clock;  // the toast stays until the clock is moved
     EKycAlertDialog::openModal(top(), QStringLiteral("alert_dialog_under"), QStringLiteral("A"),
                                {{QStringLiteral("Đồng ý"), {}}});
     test_support::settle();
@@ -199,6 +201,13 @@ TEST_F(DialogTest, ClosingADialogUnderAToastClosesOnlyThatDialogAndKeepsTheHisto
     test_support::settle();
     EXPECT_FALSE(page);
     EXPECT_EQ(navigator()->routes().size(), routes - 1);
+    EXPECT_EQ(NavigatorHelper::routingHistory(), (History{"/step_one", "/step_two"}));
+
+    // The toast closes itself the same way when its time is up.
+    clock.advance(Milliseconds(3000));
+    test_support::settle();
+    EXPECT_FALSE(ToastHelper::isShowing());
+    EXPECT_EQ(topName(), QStringLiteral("/step_two"));
     EXPECT_EQ(NavigatorHelper::routingHistory(), (History{"/step_one", "/step_two"}));
 }
 
@@ -285,6 +294,16 @@ TEST_F(DialogTest, NamedRoutesFromInsideAPageGoToTheModuleAndAPickerLeftWithItsP
     test_support::settle();
     EXPECT_EQ(topName(), QStringLiteral("/step_two"));
     EXPECT_TRUE(results.isEmpty());
+
+    // A recorded page's close action from a control inside its own shell closes the page.
+    NavigatorHelper::addRoute(QStringLiteral("/ekyc_contract"));
+    QPointer<ShellPage> contract = openShellPage();
+    ASSERT_TRUE(contract);
+    NavigatorHelper::pop(contract->chooser);
+    test_support::settle();
+    EXPECT_FALSE(contract);
+    EXPECT_EQ(topName(), QStringLiteral("/step_two"));
+    EXPECT_EQ(NavigatorHelper::routingHistory(), (History{"/step_one", "/step_two"}));
 }
 
 }  // namespace
