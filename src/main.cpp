@@ -20,6 +20,8 @@
 #include "step_three/ekyc_step_three_back_camera_review.h"
 #include "step_three/ekyc_step_three_front_camera.h"
 #include "step_three/ekyc_step_three_front_camera_review.h"
+#include "step_three/ekyc_step_three_liveness.h"
+#include "step_three/ekyc_step_three_liveness_instruction.h"
 #include "step_three/ekyc_step_three_liveness_notifier.h"
 #include "step_three/ekyc_step_three_notifier.h"
 #include "step_two/ekyc_step_two.h"
@@ -81,12 +83,9 @@ void registerStateModels(StateModels& models) {
     models.registerModel<EKycStepTwoNotifier>(byConstructor<EKycStepTwoNotifier>());
     models.registerModel<EKycStepFourNotifier>(byConstructor<EKycStepFourNotifier>());
     models.registerModel<EKycStepThreeNotifier>(byConstructor<EKycStepThreeNotifier>());
-    models.registerModel<EKycStepThreeLivenessNotifier>([] {
-        auto model = std::make_unique<EKycStepThreeLivenessNotifier>();
-        model->captureButtonState = 1;
-        model->livenessMessage = QString();
-        return model;
-    });
+    // Created with the record button in its first state and no prompt.
+    models.registerModel<EKycStepThreeLivenessNotifier>(
+        byConstructor<EKycStepThreeLivenessNotifier>());
     models.registerModel<CaptureFrontIDNotifier>(byConstructor<CaptureFrontIDNotifier>());
     models.registerModel<CaptureBackIDNotifier>(byConstructor<CaptureBackIDNotifier>());
     models.registerModel<CaptureLivenessNotifier>(byConstructor<CaptureLivenessNotifier>());
@@ -104,8 +103,10 @@ const std::vector<NamedRoute>& routeTable() {
          [](QWidget* parent) { return new EKycStepThreeBackCamera(parent); }},
         {QStringLiteral("/step_three_front_camera"),
          [](QWidget* parent) { return new EKycStepThreeFrontCamera(parent); }},
-        placeholder("/step_three_liveness", "EKycStepThreeLiveness"),
-        placeholder("/step_three_liveeness_instruction", "EKycStepThreeLivenessInstruction"),
+        {QStringLiteral("/step_three_liveness"),
+         [](QWidget* parent) { return new EKycStepThreeLiveness(parent); }},
+        {QStringLiteral("/step_three_liveeness_instruction"),
+         [](QWidget* parent) { return new EKycStepThreeLivenessInstruction(parent); }},
         {QStringLiteral("/step_three_front_camera_review"),
          [](QWidget* parent) { return new EKycStepThreeFrontCameraReview(parent); }},
         {QStringLiteral("/step_three_back_camera_review"),
