@@ -112,29 +112,39 @@ HWY_INLINE void pointwiseTile(const RowWork& w, int32_t ox, size_t co) {
         const V w2 = NV > 2 ? hn::LoadU(d, weights + 2 * N) : w0;
         const V x0 = hn::Set(d, in[ci]);
         a00 = hn::MulAdd(x0, w0, a00);
-        if constexpr (NV > 1) a01 = hn::MulAdd(x0, w1, a01);
-        if constexpr (NV > 2) a02 = hn::MulAdd(x0, w2, a02);
+        if constexpr (NV > 1)
+            a01 = hn::MulAdd(x0, w1, a01);
+        if constexpr (NV > 2)
+            a02 = hn::MulAdd(x0, w2, a02);
         if constexpr (P > 1) {
             const V x1 = hn::Set(d, in[cp + ci]);
             a10 = hn::MulAdd(x1, w0, a10);
-            if constexpr (NV > 1) a11 = hn::MulAdd(x1, w1, a11);
-            if constexpr (NV > 2) a12 = hn::MulAdd(x1, w2, a12);
+            if constexpr (NV > 1)
+                a11 = hn::MulAdd(x1, w1, a11);
+            if constexpr (NV > 2)
+                a12 = hn::MulAdd(x1, w2, a12);
             const V x2 = hn::Set(d, in[2 * cp + ci]);
             a20 = hn::MulAdd(x2, w0, a20);
-            if constexpr (NV > 1) a21 = hn::MulAdd(x2, w1, a21);
-            if constexpr (NV > 2) a22 = hn::MulAdd(x2, w2, a22);
+            if constexpr (NV > 1)
+                a21 = hn::MulAdd(x2, w1, a21);
+            if constexpr (NV > 2)
+                a22 = hn::MulAdd(x2, w2, a22);
             const V x3 = hn::Set(d, in[3 * cp + ci]);
             a30 = hn::MulAdd(x3, w0, a30);
-            if constexpr (NV > 1) a31 = hn::MulAdd(x3, w1, a31);
-            if constexpr (NV > 2) a32 = hn::MulAdd(x3, w2, a32);
+            if constexpr (NV > 1)
+                a31 = hn::MulAdd(x3, w1, a31);
+            if constexpr (NV > 2)
+                a32 = hn::MulAdd(x3, w2, a32);
         }
     }
     const V lo = hn::Set(d, s.pointwiseMin), hi = hn::Set(d, s.pointwiseMax);
     const auto put = [&](int p, V a0, V a1, V a2) {
         float* out = w.pointwiseRow + static_cast<size_t>(ox + p) * op + co;
         hn::StoreU(hn::Min(hn::Max(a0, lo), hi), d, out);
-        if (NV > 1) hn::StoreU(hn::Min(hn::Max(a1, lo), hi), d, out + N);
-        if (NV > 2) hn::StoreU(hn::Min(hn::Max(a2, lo), hi), d, out + 2 * N);
+        if (NV > 1)
+            hn::StoreU(hn::Min(hn::Max(a1, lo), hi), d, out + N);
+        if (NV > 2)
+            hn::StoreU(hn::Min(hn::Max(a2, lo), hi), d, out + 2 * N);
     };
     put(0, a00, a01, a02);
     if constexpr (P > 1) {
@@ -204,7 +214,8 @@ void RunImage(const RowWork& w, const float* image, const float* residual, float
             rows[ky] = ringRowFor(w, image, top + ky);
         depthwiseRow(w, rows);
         pointwiseRow(w);
-        finishRow(w, residual == nullptr ? nullptr : residual + oy * residualRow, out + oy * outRow);
+        finishRow(w, residual == nullptr ? nullptr : residual + oy * residualRow,
+                  out + oy * outRow);
     }
 }
 
@@ -256,19 +267,11 @@ FusedBlock::FusedBlock(const FusedBlockShape& shape, const float* depthwise,
 }
 
 void FusedBlock::run(const float* in, const float* residual, float* out) {
-    fused::RowWork w{&_shape,
-                     _channelsPadded,
-                     _outPadded,
-                     _paddedWidth,
-                     _depthwise.data(),
-                     _depthwiseBias.data(),
-                     _pointwise.data(),
-                     _pointwiseBias.data(),
-                     _ring.data(),
-                     _depthwiseRow.data(),
-                     _pointwiseRow.data(),
-                     _zeroRow.data(),
-                     _ringRow.data()};
+    fused::RowWork w{
+        &_shape,           _channelsPadded,       _outPadded,           _paddedWidth,
+        _depthwise.data(), _depthwiseBias.data(), _pointwise.data(),    _pointwiseBias.data(),
+        _ring.data(),      _depthwiseRow.data(),  _pointwiseRow.data(), _zeroRow.data(),
+        _ringRow.data()};
     const FusedBlockShape& s = _shape;
     const size_t inImage = static_cast<size_t>(s.inH) * s.inW * s.channels;
     const size_t outImage = static_cast<size_t>(s.outH) * s.outW * s.outChannels;
