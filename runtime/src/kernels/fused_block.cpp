@@ -64,27 +64,65 @@ const float* ringRowFor(const RowWork& w, const float* image, int32_t iy) {
     return row;
 }
 
-void depthwiseRow(const RowWork& w, const float* const* rows) {
+// Four pixels of one channel vector at a time, so that four independent sums hide the
+// latency of the multiply-adds. KH and KW are the kernel's size when known at compile time
+// (the loops then unroll), or 0 for any size.
+template <int KH, int KW>
+void depthwiseRowOf(const RowWork& w, const float* const* rows) {
     const FusedBlockShape& s = *w.shape;
     const D d;
     const size_t N = hn::Lanes(d);
     const size_t cp = static_cast<size_t>(w.channelsPadded);
+    const int32_t kh = KH > 0 ? KH : s.kernelH;
+    const int32_t kw = KW > 0 ? KW : s.kernelW;
+    const size_t step = static_cast<size_t>(s.strideW) * cp;
     const V lo = hn::Set(d, s.depthwiseMin), hi = hn::Set(d, s.depthwiseMax);
-    for (int32_t ox = 0; ox < s.outW; ++ox) {
-        const size_t column = static_cast<size_t>(ox) * s.strideW * cp;
-        float* out = w.depthwiseRow + static_cast<size_t>(ox) * cp;
-        for (size_t c = 0; c < cp; c += N) {
-            V acc = hn::LoadU(d, w.depthwiseBias + c);
+    for (size_t c = 0; c < cp; c += N) {
+        const V bias = hn::LoadU(d, w.depthwiseBias + c);
+        int32_t ox = 0;
+        for (; ox + 4 <= s.outW; ox += 4) {
+            V a0 = bias, a1 = bias, a2 = bias, a3 = bias;
             const float* tap = w.depthwise + c;
-            for (int32_t ky = 0; ky < s.kernelH; ++ky) {
-                const float* in = rows[ky] + column + c;
-                for (int32_t kx = 0; kx < s.kernelW; ++kx) {
-                    acc = hn::MulAdd(hn::LoadU(d, in + kx * cp), hn::LoadU(d, tap), acc);
-                    tap += cp;
+            const size_t column = static_cast<size_t>(ox) * step + c;
+            for (int32_t ky = 0; ky < kh; ++ky) {
+                const float* in = rows[ky] + column;
+                for (int32_t kx = 0; kx < kw; ++kx, tap += cp, in += cp) {
+                    const V t = hn::LoadU(d, tap);
+                    a0 = hn::MulAdd(hn::LoadU(d, in), t, a0);
+                    a1 = hn::MulAdd(hn::LoadU(d, in + step), t, a1);
+                    a2 = hn::MulAdd(hn::LoadU(d, in + 2 * step), t, a2);
+                    a3 = hn::MulAdd(hn::LoadU(d, in + 3 * step), t, a3);
                 }
             }
-            hn::StoreU(hn::Min(hn::Max(acc, lo), hi), d, out + c);
+            float* out = w.depthwiseRow + static_cast<size_t>(ox) * cp + c;
+            hn::StoreU(hn::Min(hn::Max(a0, lo), hi), d, out);
+            hn::StoreU(hn::Min(hn::Max(a1, lo), hi), d, out + cp);
+            hn::StoreU(hn::Min(hn::Max(a2, lo), hi), d, out + 2 * cp);
+            hn::StoreU(hn::Min(hn::Max(a3, lo), hi), d, out + 3 * cp);
         }
+        for (; ox < s.outW; ++ox) {
+            V a0 = bias;
+            const float* tap = w.depthwise + c;
+            const size_t column = static_cast<size_t>(ox) * step + c;
+            for (int32_t ky = 0; ky < kh; ++ky) {
+                const float* in = rows[ky] + column;
+                for (int32_t kx = 0; kx < kw; ++kx, tap += cp, in += cp)
+                    a0 = hn::MulAdd(hn::LoadU(d, in), hn::LoadU(d, tap), a0);
+            }
+            hn::StoreU(hn::Min(hn::Max(a0, lo), hi), d,
+                       w.depthwiseRow + static_cast<size_t>(ox) * cp + c);
+        }
+    }
+}
+
+void depthwiseRow(const RowWork& w, const float* const* rows) {
+    const FusedBlockShape& s = *w.shape;
+    if (s.kernelH == 3 && s.kernelW == 3) {
+        depthwiseRowOf<3, 3>(w, rows);
+    } else if (s.kernelH == 5 && s.kernelW == 5) {
+        depthwiseRowOf<5, 5>(w, rows);
+    } else {
+        depthwiseRowOf<0, 0>(w, rows);
     }
 }
 
