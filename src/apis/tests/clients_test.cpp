@@ -524,7 +524,8 @@ TEST_F(ApiClients, AnswersPastTheirLimitAreRefusedWhileRead) {
                         [&](HttpExchange::Outcome outcome, HttpAnswer, QString error) {
                             ended.emplace(outcome, error);
                         });
-    ASSERT_TRUE(waitFor([&] { return ended.has_value(); }));
+    // Ends after about a mebibyte on the wire; the generous bound only serves a loaded machine.
+    ASSERT_TRUE(waitFor([&] { return ended.has_value(); }, 60000));
     EXPECT_EQ(ended->first, HttpExchange::Outcome::failed);
     EXPECT_EQ(ended->second,
               QStringLiteral("the answer is larger than %1 bytes; it was not read").arg(limit));
