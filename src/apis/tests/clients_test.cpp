@@ -417,6 +417,8 @@ TEST_F(ApiClients, UploadsNameTheirPartsPerPlatform) {
 }
 
 TEST_F(ApiClients, UploadFailuresAnswerLocally) {
+    // Toasts close on the clock: held still, every toast shown so far is still open when counted.
+    ManualClock clock;
     signIn();
     const QString picture = writeFile("front.jpg", "jpeg");
     ConfigValues values;
@@ -539,8 +541,10 @@ TEST_F(ApiTimeouts, PictureUploadIsBoundWhileReadingAndByItsDeadline) {
     ASSERT_TRUE(sandbox->setFault(kFront, SandboxFault::delayed(30s, true)));
     Outcome<HttpAnswer> reading;
     ApiHelper().upload(screen, kFront, picture, "front", reading.callback());
+    const int timersBeforeHeaders = clock.pendingTimers();
     ASSERT_TRUE(waitFor([&] { return sandbox->requests(kFront).size() == 1; }));
-    QTest::qWait(200);  // the headers reach the client
+    // The headers have reached the client once its reading limit runs beside the deadline.
+    ASSERT_TRUE(waitFor([&] { return clock.pendingTimers() > timersBeforeHeaders; }));
     advance(59s);
     EXPECT_FALSE(reading.done());
     // Ended by the 60 s of reading (counted from the headers), well before the 120 s deadline.
