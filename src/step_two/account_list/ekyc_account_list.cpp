@@ -1,6 +1,7 @@
 #include "step_two/account_list/ekyc_account_list.h"
 
 #include <QFont>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -14,6 +15,7 @@
 
 #include "app/state_models.h"
 #include "components/ekyc_style.h"
+#include "components/fitting_label.h"
 #include "step_two/ekyc_step_two_notifier.h"
 
 namespace onboarding {
@@ -22,10 +24,13 @@ namespace {
 constexpr int kHeaderHeight = 46;
 constexpr int kRowHeight = 73;
 constexpr int kChoiceColumnWidth = 97;
+constexpr int kIconColumn = 0;
+constexpr int kNumberColumn = 1;
+constexpr int kFeeColumn = 2;
+constexpr int kChoiceColumn = 3;
 
 QLabel* cell(const QString& text, const QFont& font, const QColor& color, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setFont(font);
+    auto* label = new FittingLabel(text, font, parent);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);
@@ -108,62 +113,65 @@ EKycAccountList::EKycAccountList(QWidget* context, QWidget* parent) : QWidget(pa
     QPalette white = box->palette();
     white.setColor(QPalette::Window, Qt::white);
     box->setPalette(white);
-    auto* rows = new QVBoxLayout(box);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(0);
+    // One grid for the titles and the rows, so that every value stands under its title. The
+    // number and the fees take the width they need; on a narrow phone they are drawn smaller
+    // rather than cut.
+    auto* grid = new QGridLayout(box);
+    grid->setContentsMargins(12, 0, 0, 0);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(0);
+    grid->setColumnStretch(kNumberColumn, 1);
+    grid->setColumnStretch(kFeeColumn, 1);
+    grid->setColumnMinimumWidth(kChoiceColumn, kChoiceColumnWidth);
+    grid->setRowMinimumHeight(0, kHeaderHeight);
 
-    auto* header = new QWidget(box);
-    header->setFixedHeight(kHeaderHeight);
-    auto* titles = new QHBoxLayout(header);
-    titles->setContentsMargins(12, 0, 0, 0);
     const QFont titleFont = ekyc_style::medium(13, QFont::DemiBold);
-    titles->addWidget(cell(QStringLiteral("Số tài khoản"), titleFont, ekyc_style::darkText, header),
-                      1);
-    titles->addWidget(cell(QStringLiteral("Phí đăng ký"), titleFont, ekyc_style::darkText, header),
-                      1);
-    QLabel* choice = cell(QStringLiteral("Lựa chọn"), titleFont, ekyc_style::darkText, header);
+    auto* numberTitle = cell(QStringLiteral("Số tài khoản"), titleFont, ekyc_style::darkText, box);
+    numberTitle->setObjectName(QStringLiteral("ekyc_account_number_title"));
+    grid->addWidget(numberTitle, 0, kIconColumn, 1, 2);
+    auto* feeTitle = cell(QStringLiteral("Phí đăng ký"), titleFont, ekyc_style::darkText, box);
+    feeTitle->setObjectName(QStringLiteral("ekyc_account_fee_title"));
+    grid->addWidget(feeTitle, 0, kFeeColumn);
+    QLabel* choice = cell(QStringLiteral("Lựa chọn"), titleFont, ekyc_style::darkText, box);
     choice->setFixedWidth(kChoiceColumnWidth);
     choice->setAlignment(Qt::AlignCenter);
-    titles->addWidget(choice);
-    rows->addWidget(header);
+    grid->addWidget(choice, 0, kChoiceColumn);
 
     const int length = model.getCurrentSelectedAccountLength();
+    int line = 1;
     for (const EKycAccountListModel& candidate : model.accountListModels()) {
         if (candidate.accountLength == length) {
-            rows->addWidget(row(candidate, context, model));
+            addRow(grid, line++, candidate, context, model);
         }
     }
     column->addWidget(box);
 }
 
-QWidget* EKycAccountList::row(const EKycAccountListModel& candidate, QWidget* context,
-                              EKycStepTwoNotifier& model) {
-    auto* line = new QWidget(this);
-    line->setFixedHeight(kRowHeight);
-    auto* cells = new QHBoxLayout(line);
-    cells->setContentsMargins(12, 0, 0, 0);
+void EKycAccountList::addRow(QGridLayout* grid, int line, const EKycAccountListModel& candidate,
+                             QWidget* context, EKycStepTwoNotifier& model) {
+    QWidget* box = grid->parentWidget();
+    grid->setRowMinimumHeight(line, kRowHeight);
 
-    auto* number = new QHBoxLayout;
-    auto* icon = new QLabel(line);
+    auto* icon = new QLabel(box);
     icon->setPixmap(QPixmap(ekyc_style::assetPath(QStringLiteral("assets/images/ic_account.png")))
                         .scaled(20, 20, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    number->addWidget(icon);
-    number->addWidget(cell(candidate.accountNumber, ekyc_style::medium(14, QFont::DemiBold),
-                           ekyc_style::darkText, line),
-                      1);
-    cells->addLayout(number, 1);
+    icon->setFixedSize(20, 20);
+    grid->addWidget(icon, line, kIconColumn, Qt::AlignVCenter);
+    grid->addWidget(cell(candidate.accountNumber, ekyc_style::medium(14, QFont::DemiBold),
+                         ekyc_style::darkText, box),
+                    line, kNumberColumn, Qt::AlignVCenter);
 
-    auto* fees = new QVBoxLayout;
+    auto* feeHolder = new QWidget(box);
+    auto* fees = new QVBoxLayout(feeHolder);
+    fees->setContentsMargins(0, 0, 0, 0);
     fees->setSpacing(2);
-    fees->addStretch(1);
     fees->addWidget(cell(feeText(candidate.fee, true), ekyc_style::medium(14, QFont::DemiBold),
-                         ekyc_style::brandColor(), line));
+                         ekyc_style::brandColor(), feeHolder));
     QFont struck = ekyc_style::medium(12);
     struck.setStrikeOut(true);
     fees->addWidget(
-        cell(feeText(candidate.feeOrigional, false), struck, ekyc_style::lightGrey, line));
-    fees->addStretch(1);
-    cells->addLayout(fees, 1);
+        cell(feeText(candidate.feeOrigional, false), struck, ekyc_style::lightGrey, feeHolder));
+    grid->addWidget(feeHolder, line, kFeeColumn, Qt::AlignVCenter);
 
     const QString selecting = model.selectingAccountNumber();
     QPointer<QWidget> requestContext(context);
@@ -173,15 +181,9 @@ QWidget* EKycAccountList::row(const EKycAccountListModel& candidate, QWidget* co
         [&model, requestContext, candidate] {
             model.selectSpecialAccount(requestContext, candidate);
         },
-        line);
-    auto* holder = new QWidget(line);
-    holder->setFixedWidth(kChoiceColumnWidth);
-    auto* centred = new QHBoxLayout(holder);
-    centred->setContentsMargins(0, 0, 0, 0);
-    centred->addWidget(button, 0, Qt::AlignCenter);
-    cells->addWidget(holder);
+        box);
+    grid->addWidget(button, line, kChoiceColumn, Qt::AlignCenter);
     _buttons.push_back(button);
-    return line;
 }
 
 }  // namespace onboarding

@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <functional>
 
+class QGridLayout;
+
 #include "step_two/account_list/ekyc_account_list_model.h"
 
 namespace onboarding {
@@ -47,8 +49,8 @@ public:
     const std::vector<EKycAccountListButton*>& rowButtons() const { return _buttons; }
 
 private:
-    QWidget* row(const EKycAccountListModel& candidate, QWidget* context,
-                 EKycStepTwoNotifier& model);
+    void addRow(QGridLayout* grid, int line, const EKycAccountListModel& candidate,
+                QWidget* context, EKycStepTwoNotifier& model);
     std::vector<EKycAccountListButton*> _buttons;
 };
 
