@@ -390,7 +390,9 @@ TEST_F(LivenessRecordingTest, CloseDuringTheUploadLeavesAndTheLateAnswerDoesNoth
     ASSERT_TRUE(sandbox->setFault(
         kLivenessPath, test_support::SandboxFault::delayed(std::chrono::milliseconds(1500))));
     start();
-    NavigatorHelper::pushNamed(top(), QStringLiteral("/step_three_back_camera_review"));
+    // The back review is in the history as on the road; its page itself needs a card answer that
+    // this test has none of (it would return to its capture page), so only its name is recorded.
+    NavigatorHelper::addRoute(QStringLiteral("/step_three_back_camera_review"));
     NavigatorHelper::pushNamed(top(), QStringLiteral("/step_three_liveeness_instruction"));
     cameras->setScene(kFront, platform::straightFaceScene(portrait()));
     test_support::settle();
