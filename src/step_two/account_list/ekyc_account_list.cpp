@@ -1,6 +1,7 @@
 #include "step_two/account_list/ekyc_account_list.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "app/state_models.h"
@@ -24,16 +26,53 @@ namespace {
 constexpr int kHeaderHeight = 46;
 constexpr int kRowHeight = 73;
 constexpr int kChoiceColumnWidth = 97;
+// The narrowest the choice column gets on a small phone: the "Chọn" button and a little air.
+constexpr int kNarrowChoiceColumnWidth = 68;
+constexpr int kLeftMargin = 12;
+constexpr int kSpacing = 6;
+constexpr int kIconSize = 20;
+// The page's column already stands 16 from the screen's edges; the box stands 18 from them.
+constexpr int kBoxMargin = 2;
 constexpr int kIconColumn = 0;
 constexpr int kNumberColumn = 1;
 constexpr int kFeeColumn = 2;
 constexpr int kChoiceColumn = 3;
 
-QLabel* cell(const QString& text, const QFont& font, const QColor& color, QWidget* parent) {
-    auto* label = new FittingLabel(text, font, parent);
+void paint(QLabel* label, const QColor& color) {
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);
+}
+
+// A number or a fee: one line, whole, drawn smaller on a narrow phone rather than cut.
+QLabel* cell(const QString& text, const QFont& font, const QColor& color, QWidget* parent) {
+    auto* label = new FittingLabel(text, font, parent);
+    paint(label, color);
+    return label;
+}
+
+// The narrowest a title can be when it may take two lines, broken at a blank.
+int twoLineWidth(const QLabel* label) {
+    const QFontMetrics metrics(label->font());
+    const QString text = label->text();
+    int best = metrics.horizontalAdvance(text);
+    for (qsizetype blank = text.indexOf(QLatin1Char(' ')); blank >= 0;
+         blank = text.indexOf(QLatin1Char(' '), blank + 1)) {
+        best = std::min(best, std::max(metrics.horizontalAdvance(text.left(blank)),
+                                       metrics.horizontalAdvance(text.mid(blank + 1))));
+    }
+    // A little more than the widest line: text layout rounds glyph advances on its own.
+    return best + label->contentsMargins().left() + label->contentsMargins().right() + 4;
+}
+
+// A column title: it takes its column's width and wraps between words there, so that the
+// columns are sized by the values they hold.
+QLabel* title(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setFont(ekyc_style::medium(13, QFont::DemiBold));
+    label->setWordWrap(true);
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    paint(label, ekyc_style::darkText);
     return label;
 }
 
@@ -100,7 +139,7 @@ QString EKycAccountList::feeText(const QString& fee, bool onlineFee) {
 EKycAccountList::EKycAccountList(QWidget* context, QWidget* parent) : QWidget(parent) {
     EKycStepTwoNotifier& model = StateModels::of<EKycStepTwoNotifier>();
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(18, 0, 18, 0);
+    column->setContentsMargins(kBoxMargin, 0, kBoxMargin, 0);
     column->setSpacing(0);
     if (model.accountListModels().empty()) {
         setFixedHeight(0);
@@ -114,26 +153,27 @@ EKycAccountList::EKycAccountList(QWidget* context, QWidget* parent) : QWidget(pa
     white.setColor(QPalette::Window, Qt::white);
     box->setPalette(white);
     // One grid for the titles and the rows, so that every value stands under its title. The
-    // number and the fees take the width they need; on a narrow phone they are drawn smaller
-    // rather than cut.
+    // number and the fees take the width they need; on a narrow phone the choice column gives
+    // up its spare room first (see resizeEvent), then the values are drawn smaller rather than
+    // cut.
     auto* grid = new QGridLayout(box);
-    grid->setContentsMargins(12, 0, 0, 0);
-    grid->setHorizontalSpacing(6);
+    _grid = grid;
+    grid->setContentsMargins(kLeftMargin, 0, 0, 0);
+    grid->setHorizontalSpacing(kSpacing);
     grid->setVerticalSpacing(0);
-    grid->setColumnStretch(kNumberColumn, 1);
     grid->setColumnStretch(kFeeColumn, 1);
+    grid->setColumnMinimumWidth(kIconColumn, kIconSize);
     grid->setColumnMinimumWidth(kChoiceColumn, kChoiceColumnWidth);
     grid->setRowMinimumHeight(0, kHeaderHeight);
 
-    const QFont titleFont = ekyc_style::medium(13, QFont::DemiBold);
-    auto* numberTitle = cell(QStringLiteral("Số tài khoản"), titleFont, ekyc_style::darkText, box);
+    auto* numberTitle = title(QStringLiteral("Số tài khoản"), box);
     numberTitle->setObjectName(QStringLiteral("ekyc_account_number_title"));
     grid->addWidget(numberTitle, 0, kIconColumn, 1, 2);
-    auto* feeTitle = cell(QStringLiteral("Phí đăng ký"), titleFont, ekyc_style::darkText, box);
+    auto* feeTitle = title(QStringLiteral("Phí đăng ký"), box);
     feeTitle->setObjectName(QStringLiteral("ekyc_account_fee_title"));
     grid->addWidget(feeTitle, 0, kFeeColumn);
-    QLabel* choice = cell(QStringLiteral("Lựa chọn"), titleFont, ekyc_style::darkText, box);
-    choice->setFixedWidth(kChoiceColumnWidth);
+    _feeTitleWidth = twoLineWidth(feeTitle);
+    QLabel* choice = title(QStringLiteral("Lựa chọn"), box);
     choice->setAlignment(Qt::AlignCenter);
     grid->addWidget(choice, 0, kChoiceColumn);
 
@@ -155,11 +195,12 @@ void EKycAccountList::addRow(QGridLayout* grid, int line, const EKycAccountListM
     auto* icon = new QLabel(box);
     icon->setPixmap(QPixmap(ekyc_style::assetPath(QStringLiteral("assets/images/ic_account.png")))
                         .scaled(20, 20, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    icon->setFixedSize(20, 20);
+    icon->setFixedSize(kIconSize, kIconSize);
     grid->addWidget(icon, line, kIconColumn, Qt::AlignVCenter);
-    grid->addWidget(cell(candidate.accountNumber, ekyc_style::medium(14, QFont::DemiBold),
-                         ekyc_style::darkText, box),
-                    line, kNumberColumn, Qt::AlignVCenter);
+    QLabel* number = cell(candidate.accountNumber, ekyc_style::medium(14, QFont::DemiBold),
+                          ekyc_style::darkText, box);
+    grid->addWidget(number, line, kNumberColumn, Qt::AlignVCenter);
+    _numberWidth = std::max(_numberWidth, number->sizeHint().width());
 
     auto* feeHolder = new QWidget(box);
     auto* fees = new QVBoxLayout(feeHolder);
@@ -172,6 +213,7 @@ void EKycAccountList::addRow(QGridLayout* grid, int line, const EKycAccountListM
     fees->addWidget(
         cell(feeText(candidate.feeOrigional, false), struck, ekyc_style::lightGrey, feeHolder));
     grid->addWidget(feeHolder, line, kFeeColumn, Qt::AlignVCenter);
+    _feeWidth = std::max(_feeWidth, feeHolder->sizeHint().width());
 
     const QString selecting = model.selectingAccountNumber();
     QPointer<QWidget> requestContext(context);
@@ -184,6 +226,34 @@ void EKycAccountList::addRow(QGridLayout* grid, int line, const EKycAccountListM
         box);
     grid->addWidget(button, line, kChoiceColumn, Qt::AlignCenter);
     _buttons.push_back(button);
+}
+
+void EKycAccountList::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (!_grid) {
+        return;
+    }
+    // The choice column is 97 wide where the number and the fees fit beside it at their own
+    // size; on a narrower phone it shrinks towards the button's width first. What room is then
+    // left is shared by the number and the fee columns in proportion to what they need, and
+    // their texts are drawn as much smaller as that takes.
+    const int boxWidth = width() - 2 * kBoxMargin;
+    const int fixed = kLeftMargin + kIconSize + 3 * kSpacing;
+    const int wanted = _numberWidth + _feeWidth;
+    const int choice =
+        std::clamp(boxWidth - fixed - wanted, kNarrowChoiceColumnWidth, kChoiceColumnWidth);
+    const int room = std::max(0, boxWidth - fixed - choice);
+    int number = _numberWidth;
+    int fee = _feeWidth;
+    if (wanted > room && wanted > 0) {
+        number = static_cast<int>(static_cast<long long>(room) * _numberWidth / wanted);
+        // The fee title keeps to the two lines its band has room for.
+        number = std::min(number, room - std::min(room, _feeTitleWidth));
+        fee = room - number;
+    }
+    _grid->setColumnMinimumWidth(kChoiceColumn, choice);
+    _grid->setColumnMinimumWidth(kNumberColumn, number);
+    _grid->setColumnMinimumWidth(kFeeColumn, fee);
 }
 
 }  // namespace onboarding

@@ -196,44 +196,81 @@ TEST_F(StepTwoTest, TailDigitsPickTheRangeAndTheSearchFillsTabsAndRows) {
               QStringLiteral(R"({"dataArray": [{"luckyaccount_paid": "yes"}]})"));
 }
 
-// Thirteen-digit numbers with a fee of millions: every row shows the whole number and the whole
-// fee under their titles, on a phone of 390 and of 320 points.
+// Every row shows the whole number and the whole fee under their titles, on a phone of 390 and
+// of 320 points: the longest numbers (free, "0 VND" struck), eight digits at "2 000 000 VND",
+// and four digits at the dearest fees.
 TEST_F(StepTwoTest, ResultRowsShowTheWholeNumberAndFeeUnderTheirTitles) {
+    struct Case {
+        int range;
+        int tab;
+        int length;
+    };
     reachStepTwo();
     typeTail(QStringLiteral("6868"));
-    combo()->setCurrentIndex(3);
-    combo()->activated(3);
-    ASSERT_TRUE(searchFound());
-    ASSERT_FALSE(screen()->accountList()->rowButtons().empty());
-    for (const int width : {390, 320}) {
-        SCOPED_TRACE(width);
-        module->view()->resize(width, 844);
-        test_support::settle();
-        screenshot(QStringLiteral("step_two_results_%1").arg(width));
-        auto* table = screen()->accountList()->findChild<QWidget*>("ekyc_account_table");
-        ASSERT_NE(table, nullptr);
-        const auto* numberTitle = table->findChild<QLabel*>("ekyc_account_number_title");
-        const auto* feeTitle = table->findChild<QLabel*>("ekyc_account_fee_title");
-        const QRect tableRect = table->rect();
-        int numbers = 0;
-        for (const QLabel* label : table->findChildren<QLabel*>()) {
-            if (label->text().isEmpty()) {
-                continue;  // the row's picture
+    for (const Case& c : {Case{3, 0, 13}, Case{1, 1, 8}, Case{0, 0, 4}}) {
+        SCOPED_TRACE(c.length);
+        combo()->setCurrentIndex(c.range);
+        combo()->activated(c.range);
+        sandbox->clearRequests();
+        ASSERT_TRUE(searchFound());
+        ASSERT_TRUE(waitFor([&] { return !sandbox->requests(kSearchPath).isEmpty(); }));
+        ASSERT_GT(screen()->lengthTabs()->tabs().size(), static_cast<std::size_t>(c.tab));
+        click(screen()->lengthTabs()->tabs()[c.tab]);
+        ASSERT_EQ(model().getCurrentSelectedAccountLength(), c.length);
+        ASSERT_FALSE(screen()->accountList()->rowButtons().empty());
+        for (const int width : {390, 320}) {
+            SCOPED_TRACE(width);
+            module->view()->resize(width, 844);
+            test_support::settle();
+            screenshot(QStringLiteral("step_two_results_%1_%2").arg(c.length).arg(width));
+            auto* table = screen()->accountList()->findChild<QWidget*>("ekyc_account_table");
+            ASSERT_NE(table, nullptr);
+            const auto* numberTitle = table->findChild<QLabel*>("ekyc_account_number_title");
+            const auto* feeTitle = table->findChild<QLabel*>("ekyc_account_fee_title");
+            const int feeColumn = feeTitle->mapTo(table, QPoint(0, 0)).x();
+            const QRect tableRect = table->rect();
+            int numbers = 0;
+            int fees = 0;
+            for (const QLabel* label : table->findChildren<QLabel*>()) {
+                if (label->text().isEmpty()) {
+                    continue;  // the row's picture
+                }
+                SCOPED_TRACE(label->text().toStdString());
+                const QRect inside = label->contentsRect();
+                const QFontMetrics metrics(label->font());
+                if (label->wordWrap()) {
+                    // A title may wrap between words, never inside one, and stays in its band.
+                    const QRect needed =
+                        metrics.boundingRect(QRect(0, 0, inside.width(), 1000),
+                                             Qt::TextWordWrap | Qt::AlignLeft, label->text());
+                    EXPECT_LE(needed.width(), inside.width());
+                    EXPECT_LE(needed.height(), inside.height());
+                } else {
+                    EXPECT_LE(metrics.horizontalAdvance(label->text()), inside.width());
+                }
+                const QRect place(label->mapTo(table, QPoint(0, 0)), label->size());
+                EXPECT_TRUE(tableRect.contains(place));
+                const bool isFee = label->text().endsWith(QStringLiteral(" VND")) ||
+                                   label->text() == QStringLiteral("Miễn phí");
+                const bool isNumber =
+                    label->text().size() == c.length && label->text().endsWith("6868");
+                if (isFee) {
+                    ++fees;
+                    EXPECT_GE(place.left(), feeColumn);
+                } else if (isNumber) {
+                    ++numbers;
+                    EXPECT_GE(place.left(), numberTitle->mapTo(table, QPoint(0, 0)).x());
+                    EXPECT_LT(place.right(), feeColumn);
+                }
+                if (isNumber || (isFee && !label->font().strikeOut())) {
+                    // Shrunk to fit a narrow phone, but still read at a glance.
+                    EXPECT_GE(label->font().pixelSize(), 11);
+                }
             }
-            SCOPED_TRACE(label->text().toStdString());
-            const int needed = QFontMetrics(label->font()).horizontalAdvance(label->text());
-            EXPECT_LE(needed, label->contentsRect().width());
-            const QRect place(label->mapTo(table, QPoint(0, 0)), label->size());
-            EXPECT_TRUE(tableRect.contains(place));
-            if (label->text().endsWith(QStringLiteral(" VND"))) {
-                EXPECT_GE(place.left(), feeTitle->mapTo(table, QPoint(0, 0)).x());
-            } else if (label->text().size() == 13 && label->text().endsWith("6868")) {
-                ++numbers;
-                EXPECT_GE(place.left(), numberTitle->mapTo(table, QPoint(0, 0)).x());
-                EXPECT_LT(place.right(), feeTitle->mapTo(table, QPoint(0, 0)).x());
-            }
+            const auto rows = static_cast<int>(screen()->accountList()->rowButtons().size());
+            EXPECT_EQ(numbers, rows);
+            EXPECT_EQ(fees, 2 * rows);
         }
-        EXPECT_EQ(numbers, static_cast<int>(screen()->accountList()->rowButtons().size()));
     }
 }
 
