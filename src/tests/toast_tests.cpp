@@ -74,11 +74,14 @@ TEST_F(ToastTest, ToastsShownTogetherStackAndEachClosesOnItsOwnTime) {
     ASSERT_EQ(toasts().size(), 1u);
     EXPECT_EQ(toasts()[0]->message(), "Sai mã OTP");
     EXPECT_EQ(toasts()[0]->boxGeometry(), lower) << "the one left does not move";
-    // A new toast takes the place that is free again.
+    // A new toast takes the place that is free again: each box stands centred in its place,
+    // so a one-line box there shares the two-line box's middle, not its edges.
     ToastHelper::show(screen, "Thông báo");  // closes at 5.3 s
     test_support::settle();
     ASSERT_EQ(toasts().size(), 2u);
-    EXPECT_EQ(toasts()[1]->boxGeometry().bottom(), upper.bottom());
+    const QRect again = toasts()[1]->boxGeometry();
+    EXPECT_NEAR(again.center().y(), upper.center().y(), 1);
+    EXPECT_LT(again.bottom(), lower.top());
     at(2500);
     ASSERT_EQ(toasts().size(), 1u);
     EXPECT_EQ(toasts()[0]->message(), "Thông báo");
