@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "app/navigator.h"
@@ -220,19 +221,24 @@ TEST_F(FlowTest, FourthResendIsRefusedAndTheScreenStays) {
     ASSERT_TRUE(registerWith(kPhone, SandboxService::pidResumingAt("")));
     auto* otp = topAs<EKycOtp>();
     const auto answers = [&] { return log.filter(QStringLiteral("API_RESPONSE")).size(); };
+    const auto requests = [&] { return log.filter(QStringLiteral("API_REQUEST: ")).size(); };
     for (int resend = 1; resend <= 4; ++resend) {
         clock.advance(31s);
         ASSERT_TRUE(otp->canResend());
         const qsizetype answered = answers();
+        const qsizetype asked = requests();
         click(otp->resendButton());
         if (resend < 4) {
             // The clock moves on only once the answer is in: moved while the request is out, it
             // would end the request by its own time limit instead.
             ASSERT_TRUE(waitFor([&] { return answers() > answered; })) << resend;
+        } else {
+            // Refused on the spot: the toast shows and no request is even started.
+            EXPECT_EQ(toastText(), ToastHelper::kTooManyAttempts);
+            EXPECT_EQ(requests(), asked);
         }
         clock.advance(3s);  // any toast goes
     }
-    QTest::qWait(100);
     EXPECT_EQ(sandbox->requests(kRegister).size(), 4);  // the fourth resend sends nothing
     EXPECT_EQ(topName(), QStringLiteral("/otp_step_one"));
     EXPECT_EQ(NavigatorHelper::routingHistory(), (QStringList{"/step_one", "/otp_step_one"}));
@@ -260,9 +266,10 @@ TEST_F(FlowTest, NumberFieldsTakeOnlyTheKeysOfTheirKeyboard) {
     test_support::typeCharacters(QApplication::focusWidget(), QStringLiteral("+*#x"));
     EXPECT_EQ(topAs<EKycStepOne>()->phoneField()->input()->text(), QStringLiteral("12+*#"));
 
-    QLineEdit* id = topAs<EKycStepOne>()->idNumberField()->input();
-    click(id);
-    test_support::typeCharacters(id, QStringLiteral("ab1+2 "));
+    // The phone field's leaving rebuilds the screen: the press's focus lands in the new field.
+    click(topAs<EKycStepOne>()->idNumberField()->input());
+    ASSERT_EQ(QApplication::focusWidget(), topAs<EKycStepOne>()->idNumberField()->input());
+    test_support::typeCharacters(QApplication::focusWidget(), QStringLiteral("ab1+2 "));
     EXPECT_EQ(topAs<EKycStepOne>()->idNumberField()->input()->text(), QStringLiteral("12"));
 
     module.reset();
@@ -332,10 +339,16 @@ TEST_F(FlowTest, FailedOrTimedOutRegistrationLeavesTheButtonUsable) {
     clock.advance(61s);
     ASSERT_TRUE(waitFor([&] { return !StateModels::of<EKycStepOneNotifier>().isLoading(); }));
     clock.advance(4s);
+    // A request is started (and logged) on the press itself: the second press starts none.
+    const auto started = [&] {
+        return log.filter(QRegularExpression(QStringLiteral("API_REQUEST: .*") + kRegister + "$"))
+            .size();
+    };
+    const qsizetype before = started();
     click(topAs<EKycStepOne>()->submitButton());
     click(topAs<EKycStepOne>()->submitButton());
+    EXPECT_EQ(started(), before + 1);
     ASSERT_TRUE(waitForTop("/otp_step_one"));
-    QTest::qWait(100);
     EXPECT_EQ(sandbox->requests(kRegister).size(), 2);
 }
 
