@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -322,6 +323,45 @@ TEST_F(StepTwoTest, RangeListFollowsTheViewAndBackReturnsToStepOne) {
     QTest::keyClick(module->view(), Qt::Key_Escape);
     ASSERT_TRUE(waitForTop(QStringLiteral("/step_one")));
     EXPECT_EQ(NavigatorHelper::routingHistory(), QStringList{"/step_one"});
+}
+
+// Tabs wider than a small phone scroll under the finger, with no bar: a drag moves the row and
+// presses no tab; a tap still does.
+TEST_F(StepTwoTest, LengthTabsScrollByDraggingWithoutABar) {
+    reachStepTwo();
+    module->view()->resize(320, 844);
+    typeTail(QStringLiteral("6868"));
+    combo()->setCurrentIndex(3);
+    combo()->activated(3);
+    ASSERT_TRUE(searchFound());
+    test_support::settle();
+    EKycStepTwoSelectButtons* row = screen()->lengthTabs();
+    ASSERT_EQ(row->tabs().size(), 3u);
+    QScrollBar* sideways = row->horizontalScrollBar();
+    ASSERT_GT(sideways->maximum(), 0) << "the three tabs are wider than the phone";
+    for (const QScrollBar* bar : row->findChildren<QScrollBar*>()) {
+        EXPECT_FALSE(bar->isVisible());
+    }
+    EXPECT_EQ(row->viewport()->height(), row->height() - row->frameWidth() * 2);
+
+    const auto send = [](QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+        QMouseEvent event(type, QPointF(at), QPointF(target->mapToGlobal(at)), Qt::LeftButton, held,
+                          Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+    };
+    QWidget* second = row->tabs()[1];
+    const QPoint start = second->rect().center();
+    send(second, QEvent::MouseButtonPress, start, Qt::LeftButton);
+    for (int step = 1; step <= 8; ++step) {
+        send(second, QEvent::MouseMove, start - QPoint(10 * step, 0), Qt::LeftButton);
+    }
+    send(second, QEvent::MouseButtonRelease, start - QPoint(80, 0), Qt::NoButton);
+    test_support::settle();
+    EXPECT_GT(row->horizontalScrollBar()->value(), 0);
+    EXPECT_EQ(model().getCurrentSelectedAccountLength(), 13) << "the drag pressed no tab";
+
+    click(screen()->lengthTabs()->tabs()[1]);
+    EXPECT_EQ(model().getCurrentSelectedAccountLength(), 14);
 }
 
 // Typed keys that a number keyboard has no key for do not reach the tail field; a paste does.
