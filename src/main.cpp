@@ -12,6 +12,13 @@
 #include "step_four/ekyc_step_four_notifier.h"
 #include "step_one/ekyc_step_one.h"
 #include "step_one/ekyc_step_one_notifier.h"
+#include "step_three/ekyc_step_three.h"
+#include "step_three/ekyc_step_three_back_camera.h"
+#include "step_three/ekyc_step_three_back_camera_review.h"
+#include "step_three/ekyc_step_three_front_camera.h"
+#include "step_three/ekyc_step_three_front_camera_review.h"
+#include "step_three/ekyc_step_three_liveness.h"
+#include "step_three/ekyc_step_three_liveness_instruction.h"
 #include "step_three/ekyc_step_three_liveness_notifier.h"
 #include "step_three/ekyc_step_three_notifier.h"
 #include "step_two/ekyc_step_two.h"
@@ -72,12 +79,9 @@ void registerStateModels(StateModels& models) {
     models.registerModel<EKycStepTwoNotifier>(byConstructor<EKycStepTwoNotifier>());
     models.registerModel<EKycStepFourNotifier>(byConstructor<EKycStepFourNotifier>());
     models.registerModel<EKycStepThreeNotifier>(byConstructor<EKycStepThreeNotifier>());
-    models.registerModel<EKycStepThreeLivenessNotifier>([] {
-        auto model = std::make_unique<EKycStepThreeLivenessNotifier>();
-        model->captureButtonState = 1;
-        model->livenessMessage = QString();
-        return model;
-    });
+    // Created with the record button in its first state and no prompt.
+    models.registerModel<EKycStepThreeLivenessNotifier>(
+        byConstructor<EKycStepThreeLivenessNotifier>());
     models.registerModel<CaptureFrontIDNotifier>(byConstructor<CaptureFrontIDNotifier>());
     models.registerModel<CaptureBackIDNotifier>(byConstructor<CaptureBackIDNotifier>());
     models.registerModel<CaptureLivenessNotifier>(byConstructor<CaptureLivenessNotifier>());
@@ -89,14 +93,20 @@ const std::vector<NamedRoute>& routeTable() {
         {QStringLiteral("/step_one"),
          [](QWidget* parent) { return new EKycStepOne(cameras(), parent); }},
         {QStringLiteral("/step_two"), [](QWidget* parent) { return new EKycStepTwo(parent); }},
-        placeholder("/step_three", "EKycStepThree"),
+        {QStringLiteral("/step_three"), [](QWidget* parent) { return new EKycStepThree(parent); }},
         placeholder("/capture_front_id", "CaptureFrontID"),
-        placeholder("/step_three_back_camera", "EKycStepThreeBackCamera"),
-        placeholder("/step_three_front_camera", "EKycStepThreeFrontCamera"),
-        placeholder("/step_three_liveness", "EKycStepThreeLiveness"),
-        placeholder("/step_three_liveeness_instruction", "EKycStepThreeLivenessInstruction"),
-        placeholder("/step_three_front_camera_review", "EKycStepThreeFrontCameraReview"),
-        placeholder("/step_three_back_camera_review", "EKycStepThreeBackCameraReview"),
+        {QStringLiteral("/step_three_back_camera"),
+         [](QWidget* parent) { return new EKycStepThreeBackCamera(parent); }},
+        {QStringLiteral("/step_three_front_camera"),
+         [](QWidget* parent) { return new EKycStepThreeFrontCamera(parent); }},
+        {QStringLiteral("/step_three_liveness"),
+         [](QWidget* parent) { return new EKycStepThreeLiveness(parent); }},
+        {QStringLiteral("/step_three_liveeness_instruction"),
+         [](QWidget* parent) { return new EKycStepThreeLivenessInstruction(parent); }},
+        {QStringLiteral("/step_three_front_camera_review"),
+         [](QWidget* parent) { return new EKycStepThreeFrontCameraReview(parent); }},
+        {QStringLiteral("/step_three_back_camera_review"),
+         [](QWidget* parent) { return new EKycStepThreeBackCameraReview(parent); }},
         placeholder("/step_four_point_one", "EKycStepFourPointOne"),
         placeholder("/step_four_point_two", "EKycStepFourPointTwo"),
         placeholder("/ekyc_contract", "EKycContract"),

@@ -108,6 +108,12 @@ TEST(ClassifierAssets, CardModelRulesUnderTheGpuDelegate) {
         {"blue margin 39 is not enough", {100, 100, 139}, {100, 100, 139}, 0},
         {"blue margin exactly 40", {100, 100, 140}, {100, 100, 140}, 1},
         {"half blue, half grey: the mean decides", {0, 0, 255}, {128, 128, 128}, 1},
+        {"yellow: invalid_cut_edge_CCCD_front", {220, 200, 40}, {220, 200, 40}, 7},
+        {"magenta: invalid_hand_cover_CCCD_front", {200, 40, 190}, {200, 40, 190}, 5},
+        {"a strong red that is also yellow stays red", {230, 150, 60}, {230, 150, 60}, 2},
+        {"a blue that is also magenta stays blue", {120, 40, 200}, {120, 40, 200}, 1},
+        {"the demo's front card is no cut edge", {43, 87, 199}, {43, 87, 199}, 1},
+        {"the demo's back card is no covered card", {194, 52, 57}, {194, 52, 57}, 2},
     };
     for (const ColourCase& c : cases) {
         std::vector<float> scores = runOnce(interpreter.get(), picture(c.top, c.bottom));

@@ -23,7 +23,13 @@
 //     1  valid_front_CCCD               B - R >= 40 and B - G >= 40  (mainly blue)
 //     2  valid_back_CCCD                R - G >= 40 and R - B >= 40  (mainly red)
 //     25 valid_PASSPORT                 G - R >= 40 and G - B >= 40  (mainly green)
+//     7  invalid_cut_edge_CCCD_front    R - B >= 40 and G - B >= 40  (mainly yellow: a card
+//                                                                     cut by the window)
+//     5  invalid_hand_cover_CCCD_front  R - G >= 40 and B - G >= 40  (mainly magenta: a card
+//                                                                     covered by a hand)
 //     0  invalid_background             anything else                (no card)
+//   Where two colour rules hold at once (a strong red is also yellow), the one listed first wins:
+//   its logit is the larger.
 //   Every other class scores lowest.
 //
 // Layout of both networks: pooling to the colour statistics (AVERAGE_POOL_2D over the two
@@ -168,11 +174,14 @@ std::vector<uint8_t> buildCardClassifier() {
                        {0, 0, 0, 1, 1, 0, 0, 0, 0},  // blue
                        {0, 0, 0, 0, 0, 1, 1, 0, 0},  // red
                        {0, 0, 0, 0, 0, 0, 0, 1, 1},  // green
+                       {0, 0, 0, 0, 0, 0, 1, 0, 1},  // yellow
+                       {0, 0, 0, 0, 1, 1, 0, 0, 0},  // magenta
                    },
-                   {-12, -6, -6, -6}};
+                   {-12, -6, -6, -6, -6, -6}};
     int32_t f = addFullyConnected(b, "features", u, combined, true);
-    Layer logits = logitLayer(kCardClassCount, 4, 0, 5.0f,
-                              {{9, 0, 20.0f}, {1, 1, 10.0f}, {2, 2, 10.0f}, {25, 3, 10.0f}});
+    Layer logits = logitLayer(
+        kCardClassCount, 6, 0, 5.0f,
+        {{9, 0, 20.0f}, {1, 1, 10.0f}, {2, 2, 10.0f}, {25, 3, 10.0f}, {7, 4, 8.0f}, {5, 5, 8.0f}});
     int32_t l = addFullyConnected(b, "logits", f, logits, false);
     int32_t scores = addSoftmax(b, l, kCardClassCount);
     b.setInputs({input});

@@ -52,8 +52,8 @@ TEST_F(ModuleTest, StateModelsAreCreatedOnFirstUseAndShared) {
     EKycStepTwoNotifier* first = &StateModels::of<EKycStepTwoNotifier>();
     EXPECT_EQ(first, &StateModels::of<EKycStepTwoNotifier>());
     const auto& liveness = StateModels::of<EKycStepThreeLivenessNotifier>();
-    EXPECT_EQ(liveness.captureButtonState, 1);
-    EXPECT_TRUE(liveness.livenessMessage.isEmpty());
+    EXPECT_EQ(liveness.captureButtonState(), 1);
+    EXPECT_TRUE(liveness.livenessMessage().isEmpty());
     EXPECT_FALSE(models->isCreated<SplashScreenNotifier>());
 }
 

@@ -1,0 +1,69 @@
+#include "step_three/card_precheck.h"
+
+#include "helpers/event_helper.h"
+
+namespace onboarding {
+
+using verification_engine::CardValidationClass;
+
+CardPrecheck cardPrecheck(std::optional<CardValidationClass> result) {
+    static const QString outOfFrame = QStringLiteral("Vui lòng đưa giấy tờ tùy thân vào khung");
+    static const QString covered =
+        QStringLiteral("Tránh để giấy tờ bị chói sáng hoặc che khuất thông tin");
+    if (!result) {
+        return {QStringLiteral("Không tồn tại"), {}};
+    }
+    switch (*result) {
+        case CardValidationClass::invalid_background:
+            return {outOfFrame, {}};
+        case CardValidationClass::valid_front_CCCD:
+            return {QStringLiteral("Mặt trước CCCD hợp lệ"), {}};
+        case CardValidationClass::valid_front_CMND:
+            return {QStringLiteral("Mặt trước CMND hợp lệ"), {}};
+        case CardValidationClass::valid_front_chip:
+            return {QStringLiteral("Mặt trước CCCD găn chíp hợp lệ"), {}};
+        case CardValidationClass::valid_back_CCCD:
+            return {QStringLiteral("Mặt sau CCCD hợp lệ"), {}};
+        case CardValidationClass::valid_back_chip:
+            return {QStringLiteral("Mặt sau CCCD găn chíp hợp lệ"), {}};
+        case CardValidationClass::valid_back_CMND:
+            return {QStringLiteral("Mặt sau CMND hợp lệ"), {}};
+        case CardValidationClass::valid_PASSPORT:
+            return {QStringLiteral("Hộ chiếu hợp lệ"), {}};
+        case CardValidationClass::invalid_hand_cover_CCCD_front:
+        case CardValidationClass::invalid_hand_cover_CCCD_back:
+        case CardValidationClass::invalid_hand_cover_CMND_front:
+        case CardValidationClass::invalid_hand_cover_CMND_back:
+        case CardValidationClass::invalid_hand_cover_CHIP_front:
+        case CardValidationClass::invalid_hand_cover_CHIP_back:
+        case CardValidationClass::invalid_spotlight_CCCD_front:
+        case CardValidationClass::invalid_spotlight_CCCD_back:
+        case CardValidationClass::invalid_spotlight_CMND_front:
+        case CardValidationClass::invalid_spotlight_CMND_back:
+        case CardValidationClass::invalid_spotlight_CHIP_front:
+        case CardValidationClass::invalid_spotlight_CHIP_back:
+            return {covered, QStringLiteral("Invalid_ID_Information")};
+        case CardValidationClass::invalid_cut_edge_CCCD_front:
+        case CardValidationClass::invalid_cut_edge_CCCD_back:
+        case CardValidationClass::invalid_cut_edge_CMND_front:
+        case CardValidationClass::invalid_cut_edge_CMND_back:
+        case CardValidationClass::invalid_cut_edge_CHIP_front:
+        case CardValidationClass::invalid_cut_edge_CHIP_back:
+            return {outOfFrame, QStringLiteral("Out_Of_Frame")};
+        case CardValidationClass::invalid_SIDE:
+            return {QStringLiteral("Hãy sử dụng đúng mặt giấy tờ tùy thân"),
+                    QStringLiteral("Wrong_side")};
+    }
+    return {QStringLiteral("Không tồn tại"), {}};
+}
+
+QString getMessageFromCardValidationResult(std::optional<CardValidationClass> result,
+                                           const QString& event) {
+    const CardPrecheck precheck = cardPrecheck(result);
+    if (!precheck.eventKey.isEmpty()) {
+        EventHelper::registerEvents(event, {{precheck.eventKey, QString()}});
+    }
+    return precheck.bannerText;
+}
+
+}  // namespace onboarding

@@ -1,0 +1,25 @@
+// What a card capture page says about a refused card: the red banner's text for each card
+// class and, for the covered or glaring, the cut and the wrong-side cards, the key of the
+// precheck event it sends.
+#pragma once
+
+#include <QString>
+#include <optional>
+
+#include "verification_engine/src/utils/card_validation_result_handle.h"
+
+namespace onboarding {
+
+struct CardPrecheck {
+    QString bannerText;
+    QString eventKey;  // empty: no event
+};
+
+CardPrecheck cardPrecheck(std::optional<verification_engine::CardValidationClass> result);
+
+// The banner text for `result`; sends `event` first with the one key of its row (and an empty
+// value) when the row has one.
+QString getMessageFromCardValidationResult(
+    std::optional<verification_engine::CardValidationClass> result, const QString& event);
+
+}  // namespace onboarding

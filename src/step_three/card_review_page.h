@@ -1,0 +1,55 @@
+// What the two card review pages share: the title, the accepted picture, the box of what the
+// service read, the note, and "Chụp lại" beside "Tiếp tục". The page reads the state model once,
+// when it is built, and does not listen to it.
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+namespace onboarding {
+
+class EKycButtonAction;
+class EKycButtonActionNoBg;
+
+class CardReviewPage : public QWidget {
+    Q_OBJECT
+
+public:
+    struct Field {
+        QString label;
+        QString value;
+        bool wraps = false;  // the place of issue, which may run over several lines
+    };
+    struct Content {
+        QString title;
+        QImage picture;
+        std::vector<Field> fields;
+        // Each gets the page, for the navigation.
+        std::function<void(QWidget* page)> onRetake;
+        std::function<void(QWidget* page)> onContinue;
+    };
+
+    CardReviewPage(Content content, QWidget* parent);
+
+    EKycButtonAction* continueButton() const { return _continue; }
+    EKycButtonActionNoBg* retakeButton() const { return _retake; }
+    // The picture as the page shows it (decoded from its JPEG bytes).
+    QImage shownPicture() const { return _shown; }
+
+    // Back to a capture route: popped to when the route history holds it, else in place of
+    // this page.
+    static void returnTo(QWidget* context, const QString& route);
+    // A page reached without its answer or picture goes back to its capture route once it is
+    // on the navigator.
+    static void returnLater(QWidget* page, const QString& route);
+
+private:
+    EKycButtonAction* _continue = nullptr;
+    EKycButtonActionNoBg* _retake = nullptr;
+    QImage _shown;
+};
+
+}  // namespace onboarding

@@ -1,0 +1,52 @@
+#include "step_three/ekyc_step_three_back_camera_review.h"
+
+#include "app/state_models.h"
+#include "helpers/event_helper.h"
+#include "helpers/navigator_helper.h"
+#include "step_three/ekyc_step_three_notifier.h"
+
+namespace onboarding {
+namespace {
+
+const QString kCaptureRoute = QStringLiteral("/step_three_back_camera");
+
+CardReviewPage::Content backContent() {
+    const EKycStepThreeNotifier& model = StateModels::of<EKycStepThreeNotifier>();
+    const CaptureBackResponseModel::Data back = model.captureBackResponseModel()
+                                                    ? model.captureBackResponseModel()->data
+                                                    : CaptureBackResponseModel::Data{};
+    const QString expiry =
+        model.captureFrontResponseModel() ? model.captureFrontResponseModel()->data.doe : QString();
+    CardReviewPage::Content content;
+    content.title = QStringLiteral("Xác nhận thông tin mặt sau CMND/ CCCD");
+    content.picture = model.backReviewImage();
+    content.fields.push_back({QStringLiteral("Ngày cấp"), back.issueDate});
+    // Cards of the old kind carry no expiry date; the comparison is exact.
+    if (back.type != QLatin1String("old_back")) {
+        content.fields.push_back({QStringLiteral("Ngày hết hạn"), expiry});
+    }
+    content.fields.push_back({QStringLiteral("Nơi cấp"), back.issueLoc, true});
+    content.onRetake = [](QWidget* page) {
+        EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_OCR_CMND_B_RETRY"));
+        StateModels::of<EKycStepThreeNotifier>().clearCapturedBackImage();
+        CardReviewPage::returnTo(page, kCaptureRoute);
+    };
+    content.onContinue = [](QWidget* page) {
+        EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_OCR_CMND_B"));
+        NavigatorHelper::pushNamed(page, QStringLiteral("/step_three_liveeness_instruction"));
+    };
+    return content;
+}
+
+}  // namespace
+
+EKycStepThreeBackCameraReview::EKycStepThreeBackCameraReview(QWidget* parent)
+    : CardReviewPage(backContent(), parent) {
+    setObjectName(QStringLiteral("ekyc_step_three_back_camera_review"));
+    const EKycStepThreeNotifier& model = StateModels::of<EKycStepThreeNotifier>();
+    if (!model.captureBackResponseModel() || model.backReviewImage().isNull()) {
+        returnLater(this, kCaptureRoute);
+    }
+}
+
+}  // namespace onboarding

@@ -1,0 +1,47 @@
+#include "step_three/ekyc_step_three_front_camera_review.h"
+
+#include "app/state_models.h"
+#include "helpers/event_helper.h"
+#include "helpers/navigator_helper.h"
+#include "step_three/ekyc_step_three_notifier.h"
+
+namespace onboarding {
+namespace {
+
+const QString kCaptureRoute = QStringLiteral("/step_three_front_camera");
+
+CardReviewPage::Content frontContent() {
+    const EKycStepThreeNotifier& model = StateModels::of<EKycStepThreeNotifier>();
+    const CaptureFrontResponseModel::Data data = model.captureFrontResponseModel()
+                                                     ? model.captureFrontResponseModel()->data
+                                                     : CaptureFrontResponseModel::Data{};
+    CardReviewPage::Content content;
+    content.title = QStringLiteral("Xác nhận thông tin mặt trước CMND/ CCCD");
+    content.picture = model.frontReviewImage();
+    content.fields = {{QStringLiteral("Họ và tên"), data.name},
+                      {QStringLiteral("Số CMND/ CCCD"), data.pid},
+                      {QStringLiteral("Ngày sinh"), data.dob}};
+    content.onRetake = [](QWidget* page) {
+        EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_OCR_CMND_F_RETRY"));
+        StateModels::of<EKycStepThreeNotifier>().clearCapturedFrontImage();
+        CardReviewPage::returnTo(page, kCaptureRoute);
+    };
+    content.onContinue = [](QWidget* page) {
+        EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_OCR_CMND_F"));
+        NavigatorHelper::pushNamed(page, QStringLiteral("/step_three_back_camera"));
+    };
+    return content;
+}
+
+}  // namespace
+
+EKycStepThreeFrontCameraReview::EKycStepThreeFrontCameraReview(QWidget* parent)
+    : CardReviewPage(frontContent(), parent) {
+    setObjectName(QStringLiteral("ekyc_step_three_front_camera_review"));
+    const EKycStepThreeNotifier& model = StateModels::of<EKycStepThreeNotifier>();
+    if (!model.captureFrontResponseModel() || model.frontReviewImage().isNull()) {
+        returnLater(this, kCaptureRoute);
+    }
+}
+
+}  // namespace onboarding

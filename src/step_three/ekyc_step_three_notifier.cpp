@@ -1,0 +1,250 @@
+#include "step_three/ekyc_step_three_notifier.h"
+
+#include <QBuffer>
+#include <QImageWriter>
+#include <QSaveFile>
+
+#include "apis/api_helper.h"
+#include "app/navigator.h"
+#include "helpers/mounted.h"
+#include "helpers/navigator_helper.h"
+#include "helpers/private_folder.h"
+#include "helpers/toast_helper.h"
+
+namespace onboarding {
+namespace {
+
+// Baseline JPEG at full quality; empty when the picture cannot be encoded.
+QByteArray encodeJpeg(const QImage& picture) {
+    QByteArray bytes;
+    if (picture.isNull()) {
+        return bytes;
+    }
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(100);
+    writer.setProgressiveScanWrite(false);
+    if (!writer.write(picture)) {
+        bytes.clear();
+    }
+    return bytes;
+}
+
+// Writes the whole file under its fixed name in the module's folder and flushes it to storage.
+// The bytes go to a new file that then replaces the old name, so a half-written picture is
+// never sent and a link planted under that name is replaced, not followed. Empty on failure.
+QString writePicture(const QString& fixedName, const QByteArray& jpeg) {
+    const QString path = PrivateFolder::file(fixedName);
+    if (path.isEmpty() || jpeg.isEmpty()) {
+        return {};
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(jpeg) != jpeg.size() || !file.commit()) {
+        return {};
+    }
+    return path;
+}
+
+// Where the exchange lives: the module's navigator, so that an answer still reaches the model
+// after the customer has left the capture page. Without a navigator, the page itself.
+QWidget* exchangeContext(QWidget* page) {
+    Navigator* navigator = Navigator::rootOf(page);
+    return navigator ? static_cast<QWidget*>(navigator) : page;
+}
+
+bool isUpperFail(const QString& status) {
+    return status.toUpper() == QLatin1String("FAIL");
+}
+
+}  // namespace
+
+void EKycStepThreeNotifier::setIsLoading(bool loading) {
+    _isLoading = loading;
+    notifyListeners();
+}
+
+void EKycStepThreeNotifier::setCapturedFrontImage(const QImage& picture) {
+    _capturedFrontImage = picture;
+    _isCapturedFrontImage = true;
+    _frontReviewImage = picture;
+    notifyListeners();
+}
+
+void EKycStepThreeNotifier::clearCapturedFrontImage() {
+    _capturedFrontImage = QImage();
+    _isCapturedFrontImage = false;
+    notifyListeners();
+}
+
+void EKycStepThreeNotifier::setIsCapturedFrontImage() {
+    _isCapturedFrontImage = false;
+    notifyListeners();
+}
+
+void EKycStepThreeNotifier::setIsCaptureFrontCameraError(bool error) {
+    _isCaptureFrontCameraError = error;
+    notifyListeners();
+}
+
+void EKycStepThreeNotifier::setCaptureFrontCameraErrorMessage(const QString& message) {
+    _captureFrontCameraErrorMessage = message;
+    notifyListeners();
+}
+
+void EKycStepThreeNotifier::setCapturedBackImage(const QImage& picture) {
+    _capturedBackImage = picture;
+    _backReviewImage = picture;
+    _isCapturedBackImage = true;
+    notifyListeners();
+}
+
+void EKycStepThreeNotifier::clearCapturedBackImage() {
+    _capturedBackImage = QImage();
+    _isCapturedBackImage = false;
+    notifyListeners();
+}
+
+void EKycStepThreeNotifier::setIsCapturedBackImage() {
+    _isCapturedBackImage = false;
+    notifyListeners();
+}
+
+void EKycStepThreeNotifier::setIsCaptureBackCameraError(bool error) {
+    _isCaptureBackCameraError = error;
+    notifyListeners();
+}
+
+void EKycStepThreeNotifier::setCaptureBackCameraErrorMessage(const QString& message) {
+    _captureBackCameraErrorMessage = message;
+    notifyListeners();
+}
+
+void EKycStepThreeNotifier::setZeltorCameraImage(const platform::CameraImage&) {
+    notifyListeners();
+}
+
+void EKycStepThreeNotifier::uploadImageFront(QWidget* context, const QImage& picture,
+                                             std::function<void()> onSuccess) {
+    upload(Side::front, context, picture, std::move(onSuccess));
+}
+
+void EKycStepThreeNotifier::uploadImageBack(QWidget* context, const QImage& picture,
+                                            std::function<void()> onSuccess) {
+    upload(Side::back, context, picture, std::move(onSuccess));
+}
+
+void EKycStepThreeNotifier::upload(Side side, QWidget* context, const QImage& picture,
+                                   std::function<void()> onSuccess) {
+    const bool front = side == Side::front;
+    setIsLoading(true);
+    const ApiHelper api;
+    const QByteArray jpeg = encodeJpeg(picture);
+    if (front) {
+        setCapturedFrontImage(picture);
+    } else {
+        setCapturedBackImage(picture);
+    }
+    const QString file = writePicture(front ? kFrontFileName : kBackFileName, jpeg);
+    if (file.isEmpty()) {
+        fail(side, context, false);
+        return;
+    }
+    QPointer<QWidget> page(context);
+    api.upload(exchangeContext(context), front ? kFrontPath : kBackPath, file,
+               front ? QStringLiteral("front") : QStringLiteral("back"),
+               [this, side, page, onSuccess = std::move(onSuccess)](ApiResult<HttpAnswer> result) {
+                   onAnswer(side, page, onSuccess, std::move(result));
+               });
+}
+
+void EKycStepThreeNotifier::onAnswer(Side side, QPointer<QWidget> page,
+                                     std::function<void()> onSuccess,
+                                     ApiResult<HttpAnswer> result) {
+    if (!result.ok()) {
+        fail(side, page, false);
+        return;
+    }
+    const HttpAnswer& answer = result.value();
+    // The client has shown its error toast for any status other than 200.
+    const bool answeredOk = answer.statusCode == 200;
+    const bool front = side == Side::front;
+    std::optional<CaptureFrontResponseModel> frontAnswer;
+    std::optional<CaptureBackResponseModel> backAnswer;
+    try {
+        const Json json = parseJsonObject(answer.body);
+        if (front) {
+            frontAnswer = CaptureFrontResponseModel::fromJson(json);
+        } else {
+            backAnswer = CaptureBackResponseModel::fromJson(json);
+        }
+    } catch (const DecodeError&) {
+        fail(side, page, !answeredOk);
+        return;
+    }
+    // The front compares in upper case, the back only exactly.
+    const bool refused =
+        front ? isUpperFail(frontAnswer->status) : backAnswer->status == QLatin1String("FAIL");
+    if (!refused && !answeredOk) {
+        // Whatever else such a body says, it is no acceptance.
+        fail(side, page, true);
+        return;
+    }
+    const QString message = front ? frontAnswer->message : backAnswer->message;
+    if (front) {
+        _captureFrontResponseModel = std::move(frontAnswer);
+    } else {
+        _captureBackResponseModel = std::move(backAnswer);
+    }
+
+    if (refused) {
+        showRefusal(side, message);
+    } else {
+        clearCaptured(side);
+        if (front) {
+            setCaptureFrontCameraErrorMessage(QString());
+            setIsCaptureFrontCameraError(false);
+        } else {
+            setCaptureBackCameraErrorMessage(QString());
+            setIsCaptureBackCameraError(false);
+        }
+        if (page && isMounted(page)) {
+            if (onSuccess) {
+                onSuccess();
+            }
+            NavigatorHelper::pushReplacementNamed(
+                page, front ? QStringLiteral("/step_three_front_camera_review")
+                            : QStringLiteral("/step_three_back_camera_review"));
+        }
+    }
+    setIsLoading(false);
+}
+
+void EKycStepThreeNotifier::showRefusal(Side side, const QString& message) {
+    clearCaptured(side);
+    if (side == Side::front) {
+        setCaptureFrontCameraErrorMessage(message);
+        setIsCaptureFrontCameraError(true);
+    } else {
+        setCaptureBackCameraErrorMessage(message);
+        setIsCaptureBackCameraError(true);
+    }
+}
+
+void EKycStepThreeNotifier::clearCaptured(Side side) {
+    if (side == Side::front) {
+        clearCapturedFrontImage();
+    } else {
+        clearCapturedBackImage();
+    }
+}
+
+void EKycStepThreeNotifier::fail(Side side, QWidget* page, bool toastAlreadyShown) {
+    clearCaptured(side);
+    setIsLoading(false);
+    if (!toastAlreadyShown && page && isMounted(page)) {
+        ToastHelper::showError(page, ApiHelper::kRetryLaterMessage);
+    }
+}
+
+}  // namespace onboarding

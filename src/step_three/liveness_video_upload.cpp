@@ -1,0 +1,45 @@
+#include "step_three/liveness_video_upload.h"
+
+#include "apis/api_helper.h"
+#include "apis/models/response/capture_liveness_response_model.h"
+#include "helpers/mounted.h"
+
+namespace onboarding {
+namespace {
+
+LivenessUploadOutcome judge(const HttpAnswer& answer) {
+    LivenessUploadOutcome outcome;
+    std::optional<CaptureLivenessResponseModel> model;
+    try {
+        model = CaptureLivenessResponseModel::fromJson(parseJsonObject(answer.body));
+    } catch (const DecodeError&) {
+        // Not the liveness answer: a refusal without a message of its own.
+    }
+    if (model) {
+        outcome.message = model->message;
+    }
+    outcome.kind = answer.statusCode == 200 && model && model->status == QLatin1String("SUCCESS")
+                       ? LivenessUploadOutcome::Kind::accepted
+                       : LivenessUploadOutcome::Kind::refused;
+    return outcome;
+}
+
+}  // namespace
+
+void uploadLivenessVideo(QObject* context, const QString& videoPath,
+                         std::function<void(LivenessUploadOutcome)> done) {
+    QPointer<QObject> guard(context);
+    ApiHelper().uploadVideo(
+        context, videoPath, [guard, done = std::move(done)](ApiResult<HttpAnswer> result) {
+            if (!isMounted(guard.data())) {
+                return;
+            }
+            if (!result.ok()) {
+                done({LivenessUploadOutcome::Kind::unreadable, result.error().message()});
+                return;
+            }
+            done(judge(result.value()));
+        });
+}
+
+}  // namespace onboarding

@@ -1,0 +1,333 @@
+// The front and back capture pages on the simulated camera: the road from the introduction to
+// the liveness instruction on both platform branches, the banner rows by card class, the
+// service's refusal and a retry, camera failures, and the back actions.
+#include <QApplication>
+#include <QBuffer>
+#include <QImageWriter>
+#include <QPushButton>
+#include <QTest>
+
+#include "apis/api_helper.h"
+#include "components/camera_page.h"
+#include "components/ekyc_button_action.h"
+#include "helpers/navigator_helper.h"
+#include "step_three/capture_control.h"
+#include "step_three/capture_error_banner.h"
+#include "step_three/card_capture_frame.h"
+#include "step_three/card_capture_page.h"
+#include "step_three/card_review_page.h"
+#include "step_three/ekyc_step_three.h"
+#include "step_three/tests/card_flow_fixture.h"
+
+namespace onboarding::testing {
+namespace {
+
+using platform::OperatingSystem;
+using platform::SimulatedScene;
+using test_support::SandboxFault;
+
+const QString kBackCamera = QStringLiteral("simulated-back");
+const QString kFrontEvent = QStringLiteral("REGISTER_eKYC_OCR_CMND_FRONT_precheck_fail");
+const QString kBackEvent = QStringLiteral("REGISTER_eKYC_OCR_CMND_BACK_precheck_fail");
+
+QByteArray jpegOf(const QImage& picture) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(100);
+    writer.write(picture);
+    return bytes;
+}
+
+SimulatedScene scene(const QString& demoFile) {
+    return SimulatedScene::ofPictureFile(QStringLiteral(ONBOARDING_SOURCE_DIR "/demo/scenes/") +
+                                         demoFile);
+}
+
+class CapturePages : public CardFlowTest {
+protected:
+    // Opens that capture route directly for a signed-in customer, with the camera filming.
+    void openCapture(const QString& route, OperatingSystem os = OperatingSystem::android,
+                     std::vector<platform::SimulatedCamera> cameras = defaultCameras()) {
+        start(QStringLiteral("/step_three"), os, std::move(cameras));
+        ASSERT_TRUE(waitForTop(QStringLiteral("/step_three")));
+        signIn();
+        NavigatorHelper::pushNamed(top(), route);
+        ASSERT_TRUE(waitForTop(route));
+    }
+    CardCapturePage* page() const { return topAs<CardCapturePage>(); }
+    bool filming() {
+        return filmUntil([&] { return page() && page()->hasFrame(); });
+    }
+    // A scene change, and a frame of the new scene at hand.
+    bool film(const SimulatedScene& newScene) {
+        cameraService->setScene(kBackCamera, newScene);
+        const int seen = page() ? page()->framesSeen() : 0;
+        return filmUntil([&] { return page() && page()->framesSeen() >= seen + 2; });
+    }
+    // A capture of what the camera films; true once its verdict has been handled (a banner, a
+    // toast or an upload that ended).
+    void capture() {
+        ASSERT_TRUE(filming());
+        click(page()->captureControl());
+    }
+    bool judged(bool front) {
+        return filmUntil([&] {
+            return !model().isLoading() &&
+                   (topName() != (front ? QStringLiteral("/step_three_front_camera")
+                                        : QStringLiteral("/step_three_back_camera")) ||
+                    (front ? model().isCaptureFrontCameraError()
+                           : model().isCaptureBackCameraError()) ||
+                    !toastText().isEmpty());
+        });
+    }
+};
+
+class CardRoad : public CapturePages, public ::testing::WithParamInterface<OperatingSystem> {};
+
+TEST_P(CardRoad, FromTheIntroductionThroughBothSidesToTheLivenessInstruction) {
+    const OperatingSystem os = GetParam();
+    start(QStringLiteral("/step_three"), os);
+    ASSERT_TRUE(waitForTop(QStringLiteral("/step_three")));
+    signIn();
+    click(topAs<EKycStepThree>()->startButton());
+    ASSERT_TRUE(waitForTop(QStringLiteral("/step_three_front_camera")));
+    ASSERT_TRUE(filming());
+    // The engine judges the window the page draws, with the camera the preview shows.
+    EXPECT_EQ(page()->sdkConfig()->maskView.y, 210);
+    EXPECT_EQ(page()->sdkConfig()->maskView.width, 390 - 32);
+    EXPECT_EQ(page()->sdkConfig()->cameraDescription, *page()->camera()->selectedCamera());
+    if (os == OperatingSystem::android) {
+        screenshots(QStringLiteral("step_three_front_camera"));
+    }
+
+    click(page()->captureControl());
+    ASSERT_TRUE(judged(true));
+    ASSERT_TRUE(waitForTop(QStringLiteral("/step_three_front_camera_review")))
+        << toastText().toStdString();
+    EXPECT_EQ(eventsNamed(QStringLiteral("reg_ekyc_gttt_start")), 1);
+    const auto front = sandbox->lastRequest(EKycStepThreeNotifier::kFrontPath);
+    ASSERT_TRUE(front.has_value());
+    EXPECT_EQ(front->parts.value(0).content, jpegOf(model().frontReviewImage()));
+    // The picture covers 640 × 480.
+    EXPECT_TRUE(model().frontReviewImage().width() >= 640 &&
+                model().frontReviewImage().height() >= 480);
+
+    click(topAs<CardReviewPage>()->continueButton());
+    ASSERT_TRUE(waitForTop(QStringLiteral("/step_three_back_camera")));
+    ASSERT_TRUE(film(scene(QStringLiteral("card-back.png"))));
+    if (os == OperatingSystem::android) {
+        screenshots(QStringLiteral("step_three_back_camera"));
+    }
+    click(page()->captureControl());
+    ASSERT_TRUE(judged(false));
+    ASSERT_TRUE(waitForTop(QStringLiteral("/step_three_back_camera_review")))
+        << toastText().toStdString();
+    const auto back = sandbox->lastRequest(EKycStepThreeNotifier::kBackPath);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->parts.value(0).fileName, QStringLiteral("back.jpeg"));
+    EXPECT_EQ(back->parts.value(0).content, jpegOf(model().backReviewImage()));
+    EXPECT_EQ(eventsNamed(QStringLiteral("reg_ekyc_gttt_start")), 1);
+
+    click(topAs<CardReviewPage>()->continueButton());
+    EXPECT_TRUE(waitForTop(QStringLiteral("/step_three_liveeness_instruction")));
+    EXPECT_EQ(eventsNamed(QStringLiteral("REGISTER_eKYC_OCR_CMND_F")), 1);
+    EXPECT_EQ(eventsNamed(QStringLiteral("REGISTER_eKYC_OCR_CMND_B")), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothBranches, CardRoad,
+                         ::testing::Values(OperatingSystem::android, OperatingSystem::ios),
+                         [](const auto& info) {
+                             return info.param == OperatingSystem::ios ? "ios" : "android";
+                         });
+
+struct BannerRow {
+    const char* what;
+    bool front;
+    SimulatedScene scene;
+    QString text;
+    QString eventKey;  // empty: no event
+};
+
+TEST_F(CapturePages, EachBannerRowByCardClass) {
+    const QString outOfFrame = QStringLiteral("Vui lòng đưa giấy tờ tùy thân vào khung");
+    const QString covered =
+        QStringLiteral("Tránh để giấy tờ bị chói sáng hoặc che khuất thông tin");
+    const QString wrongSide = QStringLiteral("Hãy sử dụng đúng mặt giấy tờ tùy thân");
+    const BannerRow rows[] = {
+        {"the back on the front page", true, scene(QStringLiteral("card-back.png")), wrongSide,
+         QStringLiteral("Wrong_side")},
+        {"a cut card", true, SimulatedScene::ofColour(QColor(0xDC, 0xC8, 0x28)), outOfFrame,
+         QStringLiteral("Out_Of_Frame")},
+        {"a covered card", true, SimulatedScene::ofColour(QColor(0xC8, 0x28, 0xBE)), covered,
+         QStringLiteral("Invalid_ID_Information")},
+        {"glare", true, SimulatedScene::ofColour(QColor(0xF8, 0xF8, 0xF8)), covered,
+         QStringLiteral("Invalid_ID_Information")},
+        {"no card", true, SimulatedScene::ofColour(QColor(0x78, 0x78, 0x78)), outOfFrame, {}},
+        {"the front on the back page", false, scene(QStringLiteral("card-front.png")), wrongSide,
+         QStringLiteral("Wrong_side")},
+        {"a cut card on the back page", false, SimulatedScene::ofColour(QColor(0xDC, 0xC8, 0x28)),
+         outOfFrame, QStringLiteral("Out_Of_Frame")},
+    };
+    openCapture(QStringLiteral("/step_three_front_camera"));
+    for (const BannerRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        const QString route = row.front ? QStringLiteral("/step_three_front_camera")
+                                        : QStringLiteral("/step_three_back_camera");
+        if (topName() != route) {
+            NavigatorHelper::pushReplacementNamed(top(), route);
+            ASSERT_TRUE(waitForTop(route));
+        }
+        bridge.clearCalls();
+        ASSERT_TRUE(film(row.scene));
+        click(page()->captureControl());
+        ASSERT_TRUE(judged(row.front));
+        EXPECT_TRUE(page()->banner()->isBannerShown());
+        EXPECT_EQ(page()->banner()->message(), row.text);
+        const QString event = row.front ? kFrontEvent : kBackEvent;
+        if (row.eventKey.isEmpty()) {
+            EXPECT_EQ(eventsNamed(event), 0);
+        } else {
+            EXPECT_EQ(eventsNamed(event), 1);
+            EXPECT_EQ(lastEventPayload(event),
+                      QStringLiteral(R"({"dataArray": [{"%1": ""}]})").arg(row.eventKey));
+        }
+        EXPECT_FALSE(sandbox->lastRequest(row.front ? EKycStepThreeNotifier::kFrontPath
+                                                    : EKycStepThreeNotifier::kBackPath));
+        if (QString::fromLatin1(row.what) == QLatin1String("a cut card")) {
+            screenshots(QStringLiteral("step_three_front_camera_banner"));
+        }
+    }
+}
+
+TEST_F(CapturePages, APassportIsAcceptedOnTheBackPage) {
+    openCapture(QStringLiteral("/step_three_back_camera"));
+    ASSERT_TRUE(film(SimulatedScene::ofColour(QColor(40, 180, 60))));
+    capture();
+    EXPECT_TRUE(waitForTop(QStringLiteral("/step_three_back_camera_review")));
+    EXPECT_EQ(eventsNamed(QStringLiteral("reg_ekyc_gttt_start")), 0);
+}
+
+TEST_F(CapturePages, ARefusalShowsTheServicesMessageAndARetakeIsAccepted) {
+    openCapture(QStringLiteral("/step_three_front_camera"));
+    sandbox->setFault(
+        EKycStepThreeNotifier::kFrontPath,
+        SandboxFault::answer(200, R"({"status":"FAIL","message":"Ảnh bị mờ"})").once());
+    capture();
+    ASSERT_TRUE(judged(true));
+    EXPECT_EQ(topName(), QStringLiteral("/step_three_front_camera"));
+    EXPECT_EQ(page()->banner()->message(), QStringLiteral("Ảnh bị mờ"));
+    EXPECT_TRUE(page()->frame()->capturedPicture().isNull());
+    EXPECT_TRUE(page()->camera()->isCameraInitialized());
+
+    click(page()->captureControl());
+    EXPECT_TRUE(waitForTop(QStringLiteral("/step_three_front_camera_review")));
+    EXPECT_EQ(eventsNamed(QStringLiteral("reg_ekyc_gttt_start")), 2);
+    EXPECT_EQ(sandbox->requests(EKycStepThreeNotifier::kFrontPath).size(), 2);
+}
+
+TEST_F(CapturePages, WhileAnUploadRunsTheWindowShowsThePictureAndTapsAreIgnored) {
+    openCapture(QStringLiteral("/step_three_front_camera"));
+    sandbox->setFault(EKycStepThreeNotifier::kFrontPath,
+                      SandboxFault::delayed(std::chrono::milliseconds(800)).once());
+    capture();
+    ASSERT_TRUE(model().isLoading());
+    EXPECT_TRUE(page()->captureControl()->isLoading());
+    EXPECT_FALSE(page()->frame()->capturedPicture().isNull());
+    click(page()->captureControl());
+    click(page()->captureControl());
+    EXPECT_EQ(eventsNamed(QStringLiteral("reg_ekyc_gttt_start")), 1);
+    EXPECT_TRUE(waitForTop(QStringLiteral("/step_three_front_camera_review")));
+    EXPECT_EQ(sandbox->requests(EKycStepThreeNotifier::kFrontPath).size(), 1);
+}
+
+TEST_F(CapturePages, ACaptureBeforeTheFirstFrameIsThePagesOwnToast) {
+    openCapture(QStringLiteral("/step_three_back_camera"));
+    // The camera is open, but the clock has not moved: nothing has been filmed yet.
+    ASSERT_TRUE(waitFor([&] { return page()->camera()->isCameraInitialized(); }));
+    ASSERT_FALSE(page()->hasFrame());
+    click(page()->captureControl());
+    EXPECT_EQ(toastText(), QStringLiteral("Lỗi khi chụp ảnh"));
+    EXPECT_FALSE(model().isLoading());
+    EXPECT_FALSE(page()->banner()->isBannerShown());
+}
+
+TEST_F(CapturePages, ACameraThatFailsToOpenLeavesThePageWithoutPreviewAndATapDoesNothing) {
+    std::vector<platform::SimulatedCamera> cameras = defaultCameras();
+    cameras[0].scene.openError = QStringLiteral("Camera in use");
+    openCapture(QStringLiteral("/step_three_front_camera"), OperatingSystem::android, cameras);
+    ASSERT_TRUE(waitFor([&] { return log.contains(QStringLiteral("Camera Error Camera in use")); }))
+        << log.join('\n').toStdString();
+    EXPECT_FALSE(page()->camera()->isCameraInitialized());
+    click(page()->captureControl());
+    EXPECT_FALSE(model().isLoading());
+    EXPECT_FALSE(page()->banner()->isBannerShown());
+    // The switch tries the other camera.
+    click(page()->switchCameraButton());
+    EXPECT_TRUE(filmUntil([&] { return page()->camera()->isCameraInitialized(); }));
+    EXPECT_EQ(page()->camera()->selectedCameraIndex(), 1);
+}
+
+TEST_F(CapturePages, WithoutCamerasThePreviewStaysBlackWithAnErrorToast) {
+    openCapture(QStringLiteral("/step_three_front_camera"), OperatingSystem::android, {});
+    EXPECT_TRUE(waitFor([&] { return !toastText().isEmpty(); }));
+    EXPECT_TRUE(toastText().startsWith(QStringLiteral("Camera Error ")));
+    click(page()->switchCameraButton());
+    click(page()->captureControl());
+    EXPECT_FALSE(model().isLoading());
+    EXPECT_FALSE(page()->camera()->isCameraInitialized());
+}
+
+TEST_F(CapturePages, TheSwitchAlternatesTheCamerasAndTellsTheEngine) {
+    openCapture(QStringLiteral("/step_three_front_camera"));
+    ASSERT_TRUE(filming());
+    click(page()->switchCameraButton());
+    ASSERT_TRUE(filmUntil([&] { return page()->camera()->isCameraInitialized(); }));
+    EXPECT_EQ(page()->camera()->selectedCameraIndex(), 1);
+    EXPECT_EQ(page()->sdkConfig()->cameraDescription.lensDirection,
+              platform::CameraLensDirection::front);
+    click(page()->switchCameraButton());
+    ASSERT_TRUE(filmUntil([&] { return page()->camera()->isCameraInitialized(); }));
+    EXPECT_EQ(page()->sdkConfig()->cameraDescription.lensDirection,
+              platform::CameraLensDirection::back);
+}
+
+TEST_F(CapturePages, BackActionsAndTheBannerFlagThatSurvivesThem) {
+    openCapture(QStringLiteral("/step_three_front_camera"));
+    ASSERT_TRUE(film(scene(QStringLiteral("card-back.png"))));
+    capture();
+    ASSERT_TRUE(judged(true));
+    ASSERT_TRUE(page()->banner()->isBannerShown());
+    click(page()->backButton());
+    ASSERT_TRUE(waitForTop(QStringLiteral("/step_three")));
+    EXPECT_FALSE(NavigatorHelper::contains(QStringLiteral("/step_three_front_camera")));
+    // Back on the page: the flag stayed, the text did not.
+    click(topAs<EKycStepThree>()->startButton());
+    ASSERT_TRUE(waitForTop(QStringLiteral("/step_three_front_camera")));
+    EXPECT_TRUE(page()->banner()->isBannerShown());
+    EXPECT_EQ(page()->banner()->message(), QString());
+
+    // The back page's back action returns to the page below.
+    NavigatorHelper::pushNamed(top(), QStringLiteral("/step_three_back_camera"));
+    ASSERT_TRUE(waitForTop(QStringLiteral("/step_three_back_camera")));
+    click(page()->backButton());
+    EXPECT_TRUE(waitForTop(QStringLiteral("/step_three_front_camera")));
+}
+
+TEST_F(CapturePages, ALeaveWhileThePhotoIsTakenOnIosJudgesAndSendsNothing) {
+    openCapture(QStringLiteral("/step_three_front_camera"), OperatingSystem::ios);
+    ASSERT_TRUE(filming());
+    // The customer leaves before the photo comes back: the release answers it.
+    QTest::mouseClick(page()->captureControl(), Qt::LeftButton);
+    QTest::mouseClick(page()->backButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitForTop(QStringLiteral("/step_three")));
+    advance(1000);
+    QTest::qWait(200);
+    EXPECT_FALSE(model().isLoading());
+    EXPECT_FALSE(sandbox->lastRequest(EKycStepThreeNotifier::kFrontPath).has_value());
+    EXPECT_EQ(topName(), QStringLiteral("/step_three"));
+}
+
+}  // namespace
+}  // namespace onboarding::testing

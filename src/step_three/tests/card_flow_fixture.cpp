@@ -1,0 +1,243 @@
+#include "step_three/tests/card_flow_fixture.h"
+
+#include <QApplication>
+#include <QTest>
+#include <iostream>
+
+#include "apis/step_one_api.h"
+#include "app/navigator.h"
+#include "app/state_models.h"
+#include "helpers/app_config.h"
+#include "helpers/app_data.h"
+#include "helpers/console_log.h"
+#include "helpers/navigator_helper.h"
+#include "helpers/toast_helper.h"
+#include "helpers/toast_sheet.h"
+#include "test_support/screenshot.h"
+
+namespace onboarding::testing {
+
+test_support::SandboxService* CardFlowTest::sandbox = nullptr;
+
+void CardFlowTest::SetUpTestSuite() {
+    sandbox = new test_support::SandboxService;
+}
+
+void CardFlowTest::TearDownTestSuite() {
+    delete sandbox;
+    sandbox = nullptr;
+}
+
+void CardFlowTest::SetUp() {
+    ASSERT_TRUE(sandbox->isRunning()) << sandbox->errorString().toStdString();
+    ASSERT_TRUE(sandbox->reset());
+    AppConfig::instance().resetForTests();
+    AppData::instance().clear();
+    NavigatorHelper::resetForTests();
+    ToastHelper::resetForTests();
+    ConsoleLog::setSink([this](const QString& line) { log << line; });
+}
+
+void CardFlowTest::TearDown() {
+    if (HasFailure()) {
+        for (const QString& line : log.mid(std::max<qsizetype>(0, log.size() - 30))) {
+            std::cerr << "  log: " << line.toStdString() << '\n';
+        }
+    }
+    module.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    cameraService.reset();
+    ConsoleLog::setSink(nullptr);
+}
+
+std::vector<platform::SimulatedCamera> CardFlowTest::defaultCameras() {
+    std::vector<platform::SimulatedCamera> cameras =
+        platform::SimulatedCameraOptions::defaultCameras();
+    for (platform::SimulatedCamera& camera : cameras) {
+        if (camera.description.lensDirection == platform::CameraLensDirection::back) {
+            camera.scene = platform::SimulatedScene::ofPictureFile(
+                QStringLiteral(ONBOARDING_SOURCE_DIR "/demo/scenes/card-front.png"));
+        }
+    }
+    return cameras;
+}
+
+void CardFlowTest::start(const QString& screen, platform::OperatingSystem os,
+                         std::vector<platform::SimulatedCamera> cameras) {
+    platform.setOperatingSystem(os);
+    platform::SimulatedCameraOptions options;
+    options.operatingSystem = os;
+    options.cameras = std::move(cameras);
+    cameraService = std::make_unique<platform::SimulatedCameraService>(options);
+    DeploymentSettings settings;
+    settings.testBaseUrl = sandbox->baseUrl();
+    settings.useSystemCaCertificates = false;
+    settings.extraCaCertificates = sandbox->caCertificates();
+    module = std::make_unique<OnboardingModule>(
+        OnboardingServices{&bridge, &platform, cameraService.get(), &urlOpener}, settings);
+    module->view()->resize(390, 844);
+    module->view()->show();
+    QApplication::processEvents();
+    Navigator* navigator = Navigator::primary();
+    QObject::connect(navigator, &Navigator::topRouteChanged, navigator, [this] {
+        const QString text = toastText();
+        if (!text.isEmpty() && (toasts.isEmpty() || toasts.back() != text)) {
+            toasts << text;
+        }
+    });
+    const QString message =
+        QStringLiteral(R"({"screen_id":"%1","env":"dev","partner_code":"PN01","campaign_id":"C1"})")
+            .arg(screen);
+    bridge.callModule(QStringLiteral("config"), QStringLiteral("set_config"), message);
+    QApplication::processEvents();
+}
+
+void CardFlowTest::signIn() {
+    const QString phone = QStringLiteral("0909111222");
+    const QString pid = QStringLiteral("079123456789");
+    std::optional<ApiResult<StepOneResponseModel>> registered;
+    StepOneApi(module->view())
+        .stepOneSubmit(
+            phone, pid, QStringLiteral("PN01"), {}, {},
+            [&](ApiResult<StepOneResponseModel> r) { registered.emplace(std::move(r)); });
+    ASSERT_TRUE(waitFor([&] { return registered.has_value(); }));
+    ASSERT_TRUE(registered->ok()) << registered->error().message().toStdString();
+    std::optional<ApiResult<StepOneConfirmOTPResponseModel>> confirmed;
+    StepOneApi(module->view())
+        .stepOneConfirmOtp(
+            phone, pid, registered->value().data.sessionToConfirmed,
+            test_support::SandboxService::kOneTimePassword, QStringLiteral("PN01"), {}, {},
+            [&](ApiResult<StepOneConfirmOTPResponseModel> r) { confirmed.emplace(std::move(r)); });
+    ASSERT_TRUE(waitFor([&] { return confirmed.has_value(); }));
+    ASSERT_TRUE(confirmed->ok()) << confirmed->error().message().toStdString();
+    AppData::instance().setValue(AppData::kJwt, confirmed->value().data.jwt);
+    ToastHelper::resetForTests();
+}
+
+EKycStepThreeNotifier& CardFlowTest::model() const {
+    return StateModels::of<EKycStepThreeNotifier>();
+}
+
+QWidget* CardFlowTest::top() const {
+    Navigator* navigator = Navigator::primary();
+    if (!navigator) {
+        return nullptr;
+    }
+    for (auto it = navigator->routes().rbegin(); it != navigator->routes().rend(); ++it) {
+        if ((*it)->kind() == Route::Kind::page) {
+            return (*it)->widget();
+        }
+    }
+    return nullptr;
+}
+
+QString CardFlowTest::topName() const {
+    Navigator* navigator = Navigator::primary();
+    if (!navigator) {
+        return {};
+    }
+    for (auto it = navigator->routes().rbegin(); it != navigator->routes().rend(); ++it) {
+        if ((*it)->kind() == Route::Kind::page) {
+            return (*it)->requestedName();
+        }
+    }
+    return {};
+}
+
+QStringList CardFlowTest::routeNames() const {
+    QStringList names;
+    if (Navigator* navigator = Navigator::primary()) {
+        for (Route* route : navigator->routes()) {
+            if (route->kind() == Route::Kind::page) {
+                names << route->requestedName();
+            }
+        }
+    }
+    return names;
+}
+
+bool CardFlowTest::waitFor(const std::function<bool()>& done, int milliseconds) {
+    return QTest::qWaitFor(done, milliseconds);
+}
+
+void CardFlowTest::advance(int milliseconds, int step) {
+    for (int passed = 0; passed < milliseconds; passed += step) {
+        clock.advance(Milliseconds{std::min(step, milliseconds - passed)});
+        QApplication::processEvents();
+    }
+}
+
+void CardFlowTest::click(QWidget* widget) {
+    ASSERT_NE(widget, nullptr);
+    ASSERT_TRUE(widget->isVisible());
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+    QApplication::processEvents();
+}
+
+bool CardFlowTest::filmUntil(const std::function<bool()>& done, int milliseconds) {
+    return QTest::qWaitFor(
+        [&] {
+            clock.advance(Milliseconds{40});
+            QApplication::processEvents();
+            return done();
+        },
+        milliseconds);
+}
+
+QString CardFlowTest::toastText() const {
+    Navigator* navigator = Navigator::primary();
+    if (!navigator) {
+        return {};
+    }
+    for (auto it = navigator->routes().rbegin(); it != navigator->routes().rend(); ++it) {
+        if (auto* sheet = qobject_cast<ToastSheet*>((*it)->widget())) {
+            return sheet->message();
+        }
+    }
+    return {};
+}
+
+int CardFlowTest::eventsNamed(const QString& name) const {
+    int count = 0;
+    for (const auto& call : bridge.callsOn(QStringLiteral("event"))) {
+        count += call.method == name;
+    }
+    return count;
+}
+
+QString CardFlowTest::lastEventPayload(const QString& name) const {
+    QString payload;
+    for (const auto& call : bridge.callsOn(QStringLiteral("event"))) {
+        if (call.method == name) {
+            payload = call.argument.isText() ? call.argument.toText() : QString();
+        }
+    }
+    return payload;
+}
+
+void CardFlowTest::screenshots(const QString& name) {
+    for (const int width : {390, 320}) {
+        module->view()->resize(width, 844);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        EXPECT_FALSE(
+            test_support::saveScreenshot(module->view(), name + QStringLiteral("_%1").arg(width))
+                .isEmpty());
+    }
+    module->view()->resize(390, 844);
+    QApplication::processEvents();
+}
+
+QImage CardFlowTest::picture(const QString& demoScene) {
+    const QImage scene(QStringLiteral(ONBOARDING_SOURCE_DIR "/demo/scenes/") + demoScene);
+    // The part a card window sees, at the size the engine hands over.
+    return scene.copy(89, 318, 543, 346).scaled(640, 480, Qt::KeepAspectRatioByExpanding);
+}
+
+QImage CardFlowTest::plainPicture(const QColor& colour) {
+    QImage image(640, 480, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+}  // namespace onboarding::testing

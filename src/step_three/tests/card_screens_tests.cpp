@@ -1,0 +1,210 @@
+// The card screens of step three on screen: the introduction, the front and back capture pages
+// on the simulated camera and the review pages, driven by real clicks against the sandbox.
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTest>
+
+#include "components/ekyc_button_action.h"
+#include "components/ekyc_label_info.h"
+#include "components/ekyc_step_indicator.h"
+#include "helpers/deployment_settings.h"
+#include "helpers/navigator_helper.h"
+#include "step_three/card_review_page.h"
+#include "step_three/ekyc_step_three.h"
+#include "step_three/linked_paragraph.h"
+#include "step_three/tests/card_flow_fixture.h"
+#include "test_support/widget_helpers.h"
+
+namespace onboarding::testing {
+namespace {
+
+using test_support::SandboxFault;
+
+// The labels and values of a review page's box, in order.
+QStringList reviewFields(QWidget* page) {
+    QStringList shown;
+    for (EKycLabelInfo* pair : page->findChildren<EKycLabelInfo*>()) {
+        shown << pair->labelText()->text() + QStringLiteral(": ") + pair->valueText()->text();
+    }
+    return shown;
+}
+
+class IntroductionScreen : public CardFlowTest {};
+
+TEST_F(IntroductionScreen, StartOpensTheFrontCaptureAndIsRecorded) {
+    start(QStringLiteral("/step_three"));
+    ASSERT_TRUE(waitForTop(QStringLiteral("/step_three")));
+    auto* screen = topAs<EKycStepThree>();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(test_support::showsText(
+        screen, QStringLiteral("Để thông tin nhận diện được chính xác bạn vui lòng đảm bảo")));
+    EXPECT_TRUE(screen->termsParagraph()->plainText().endsWith(QStringLiteral("bao gồm") +
+                                                               EKycStepThree::kTermsLink));
+    screenshots(QStringLiteral("step_three"));
+    click(screen->startButton());
+    EXPECT_TRUE(waitForTop(QStringLiteral("/step_three_front_camera")));
+    EXPECT_TRUE(NavigatorHelper::contains(QStringLiteral("/step_three_front_camera")));
+}
+
+TEST_F(IntroductionScreen, BackPopsToStepTwoWhenRecordedElseReplacesByIt) {
+    start(QStringLiteral("/step_three"));
+    ASSERT_TRUE(waitForTop(QStringLiteral("/step_three")));
+    click(topAs<EKycStepThree>()->stepIndicator()->findChild<QPushButton*>(
+        QStringLiteral("ekyc_step_back")));
+    ASSERT_TRUE(waitForTop(QStringLiteral("/step_two")));
+    EXPECT_EQ(routeNames(), QStringList{QStringLiteral("/step_two")});
+
+    NavigatorHelper::pushNamed(top(), QStringLiteral("/step_three"));
+    ASSERT_TRUE(waitForTop(QStringLiteral("/step_three")));
+    click(topAs<EKycStepThree>()->stepIndicator()->findChild<QPushButton*>(
+        QStringLiteral("ekyc_step_back")));
+    ASSERT_TRUE(waitForTop(QStringLiteral("/step_two")));
+    EXPECT_FALSE(NavigatorHelper::contains(QStringLiteral("/step_three")));
+    EXPECT_EQ(routeNames(), QStringList{QStringLiteral("/step_two")});
+}
+
+// A point of the paragraph that lies on its link.
+QPoint linkPoint(LinkedParagraph* paragraph) {
+    for (int y = 0; y < paragraph->height(); y += 2) {
+        for (int x = 0; x < paragraph->width(); x += 4) {
+            if (!paragraph->anchorAt({x, y}).isEmpty()) {
+                return {x, y};
+            }
+        }
+    }
+    return {-1, -1};
+}
+
+TEST_F(IntroductionScreen, TheTermsLinkOpensTheGeneralTermsOrSaysItCannot) {
+    start(QStringLiteral("/step_three"));
+    ASSERT_TRUE(waitForTop(QStringLiteral("/step_three")));
+    LinkedParagraph* terms = topAs<EKycStepThree>()->termsParagraph();
+    // The box scrolls by itself; the link lies at the end of its third paragraph.
+    for (QWidget* up = terms->parentWidget(); up; up = up->parentWidget()) {
+        if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
+            scroll->ensureWidgetVisible(terms, 0, 0);
+            break;
+        }
+    }
+    QApplication::processEvents();
+    const QPoint onLink = linkPoint(terms);
+    ASSERT_NE(onLink, QPoint(-1, -1));
+    QTest::mouseClick(terms, Qt::LeftButton, {}, onLink);
+    ASSERT_EQ(urlOpener.opened().size(), 1u);
+    EXPECT_EQ(urlOpener.opened()[0], QUrl(DeploymentSettings::current().generalTermsUrl));
+    EXPECT_TRUE(toastText().isEmpty());
+
+    urlOpener.setCanOpen(false);
+    QTest::mouseClick(terms, Qt::LeftButton, {}, onLink);
+    EXPECT_EQ(urlOpener.opened().size(), 1u);
+    EXPECT_EQ(toastText(), QStringLiteral("Lỗi không tìm thấy trang web"));
+    EXPECT_EQ(topName(), QStringLiteral("/step_three"));
+    // A press beside the link opens nothing.
+    QTest::mouseClick(terms, Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_EQ(urlOpener.asked().size(), 2u);
+}
+
+class ReviewScreens : public CardFlowTest {
+protected:
+    void SetUp() override {
+        CardFlowTest::SetUp();
+        start(QStringLiteral("/step_three"));
+        ASSERT_TRUE(waitForTop(QStringLiteral("/step_three")));
+        signIn();
+    }
+    // An accepted upload of that side from the page on top, as a capture page makes it.
+    void acceptedUpload(bool front, const QByteArray& answer = {}) {
+        if (!answer.isEmpty()) {
+            sandbox->setFault(
+                front ? EKycStepThreeNotifier::kFrontPath : EKycStepThreeNotifier::kBackPath,
+                SandboxFault::answer(200, answer).once());
+        }
+        const QImage card =
+            picture(front ? QStringLiteral("card-front.png") : QStringLiteral("card-back.png"));
+        QWidget* before = top();
+        if (front) {
+            model().uploadImageFront(top(), card, {});
+        } else {
+            model().uploadImageBack(top(), card, {});
+        }
+        const QString review = front ? QStringLiteral("/step_three_front_camera_review")
+                                     : QStringLiteral("/step_three_back_camera_review");
+        ASSERT_TRUE(waitFor([&] { return top() != before && topName() == review; }));
+    }
+};
+
+TEST_F(ReviewScreens, FrontShowsWhatTheServiceReadAndContinuesToTheBack) {
+    acceptedUpload(true);
+    auto* page = topAs<CardReviewPage>();
+    ASSERT_NE(page, nullptr);
+    const auto& read = model().captureFrontResponseModel()->data;
+    EXPECT_EQ(reviewFields(page), (QStringList{QStringLiteral("Họ và tên: ") + read.name,
+                                               QStringLiteral("Số CMND/ CCCD: ") + read.pid,
+                                               QStringLiteral("Ngày sinh: ") + read.dob}));
+    EXPECT_FALSE(page->shownPicture().isNull());
+    EXPECT_TRUE(
+        test_support::showsText(page, QStringLiteral("Xác nhận thông tin mặt trước CMND/ CCCD")));
+    screenshots(QStringLiteral("step_three_front_camera_review"));
+    click(page->continueButton());
+    EXPECT_EQ(eventsNamed(QStringLiteral("REGISTER_eKYC_OCR_CMND_F")), 1);
+    EXPECT_TRUE(waitForTop(QStringLiteral("/step_three_back_camera")));
+}
+
+TEST_F(ReviewScreens, FrontWithoutANameShowsTheLabelOverAnEmptyLine) {
+    acceptedUpload(true, R"({"status":"SUCCESS","data":{"pid":"001","dob":"01/02/1990"}})");
+    EXPECT_EQ(reviewFields(top()),
+              (QStringList{QStringLiteral("Họ và tên: "), QStringLiteral("Số CMND/ CCCD: 001"),
+                           QStringLiteral("Ngày sinh: 01/02/1990")}));
+}
+
+TEST_F(ReviewScreens, BackShowsTheExpiryRowUnlessTheCardIsExactlyOldBack) {
+    acceptedUpload(true, R"({"status":"SUCCESS","data":{"doe":"31/12/2035"}})");
+    const std::pair<const char*, bool> cases[] = {
+        {"CCCD", true}, {"old_back", false}, {"OLD_BACK", true}, {"", true}};
+    for (const auto& [type, expiry] : cases) {
+        SCOPED_TRACE(type);
+        acceptedUpload(false, QStringLiteral(R"({"status":"SUCCESS","data":{"issueDate":"01/01/)"
+                                             R"(2021","issueLoc":"Cục Cảnh sát","type":"%1"}})")
+                                  .arg(QLatin1String(type))
+                                  .toUtf8());
+        QStringList expected{QStringLiteral("Ngày cấp: 01/01/2021")};
+        if (expiry) {
+            expected << QStringLiteral("Ngày hết hạn: 31/12/2035");
+        }
+        expected << QStringLiteral("Nơi cấp: Cục Cảnh sát");
+        EXPECT_EQ(reviewFields(top()), expected);
+        if (QString::fromLatin1(type) == QLatin1String("CCCD")) {
+            screenshots(QStringLiteral("step_three_back_camera_review"));
+        }
+    }
+    click(topAs<CardReviewPage>()->continueButton());
+    EXPECT_EQ(eventsNamed(QStringLiteral("REGISTER_eKYC_OCR_CMND_B")), 1);
+    EXPECT_TRUE(waitForTop(QStringLiteral("/step_three_liveeness_instruction")));
+}
+
+TEST_F(ReviewScreens, RetakeFromEachReviewReturnsToItsCaptureWithTheWindowCleared) {
+    acceptedUpload(true);
+    model().setCapturedFrontImage(plainPicture(Qt::blue));  // as if a picture were still shown
+    click(topAs<CardReviewPage>()->retakeButton());
+    EXPECT_EQ(eventsNamed(QStringLiteral("REGISTER_eKYC_OCR_CMND_F_RETRY")), 1);
+    EXPECT_TRUE(waitForTop(QStringLiteral("/step_three_front_camera")));
+    EXPECT_FALSE(model().isCapturedFrontImage());
+    EXPECT_FALSE(model().frontReviewImage().isNull());
+    EXPECT_FALSE(routeNames().contains(QStringLiteral("/step_three_front_camera_review")));
+
+    acceptedUpload(false);
+    click(topAs<CardReviewPage>()->retakeButton());
+    EXPECT_EQ(eventsNamed(QStringLiteral("REGISTER_eKYC_OCR_CMND_B_RETRY")), 1);
+    EXPECT_TRUE(waitForTop(QStringLiteral("/step_three_back_camera")));
+    EXPECT_FALSE(model().isCapturedBackImage());
+}
+
+TEST_F(ReviewScreens, AReviewReachedWithoutItsAnswerReturnsToItsCapture) {
+    NavigatorHelper::pushNamed(top(), QStringLiteral("/step_three_back_camera_review"));
+    EXPECT_TRUE(waitForTop(QStringLiteral("/step_three_back_camera")));
+}
+
+}  // namespace
+}  // namespace onboarding::testing
