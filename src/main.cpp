@@ -2,7 +2,9 @@
 
 #include "app/placeholder_page.h"
 #include "capture/capture_back_id_notifier.h"
+#include "capture/capture_front_id.h"
 #include "capture/capture_front_id_notifier.h"
+#include "capture/capture_liveness.h"
 #include "capture/capture_liveness_notifier.h"
 #include "ekyc_otp/ekyc_otp.h"
 #include "ekyc_otp/ekyc_otp_notifier.h"
@@ -94,7 +96,8 @@ const std::vector<NamedRoute>& routeTable() {
          [](QWidget* parent) { return new EKycStepOne(cameras(), parent); }},
         {QStringLiteral("/step_two"), [](QWidget* parent) { return new EKycStepTwo(parent); }},
         {QStringLiteral("/step_three"), [](QWidget* parent) { return new EKycStepThree(parent); }},
-        placeholder("/capture_front_id", "CaptureFrontID"),
+        {QStringLiteral("/capture_front_id"),
+         [](QWidget* parent) { return new CaptureFrontID(cameras(), parent); }},
         {QStringLiteral("/step_three_back_camera"),
          [](QWidget* parent) { return new EKycStepThreeBackCamera(parent); }},
         {QStringLiteral("/step_three_front_camera"),
@@ -111,7 +114,8 @@ const std::vector<NamedRoute>& routeTable() {
         placeholder("/step_four_point_two", "EKycStepFourPointTwo"),
         placeholder("/ekyc_contract", "EKycContract"),
         placeholder("/success_page", "EKycSuccess"),
-        placeholder("/capture_liveness", "CaptureLiveness"),
+        {QStringLiteral("/capture_liveness"),
+         [](QWidget* parent) { return new CaptureLiveness(cameras(), parent); }},
     };
     return table;
 }
