@@ -167,19 +167,19 @@ TEST_F(CaptureCards, HostAnswersToEachCardVariant) {
     EXPECT_EQ(bridge.dismissCount(), 2);
 
     // A refused back: "false" changes nothing, "true" releases and leaves for "/".
-    ASSERT_TRUE(sandbox->setFault(kParse, SandboxFault::answer(200, R"({"statusCode":9})")));
-    cameraService->setScene(kBackCamera, scene("card-back.png"));
     bridge.clearCalls();
     start(QStringLiteral("/capture_front_id"));
     ASSERT_TRUE(answerInitChannel(HostAnswer::success(sandboxSettings())));
     ASSERT_TRUE(sandbox->setFault(kParse, SandboxFault::answer(200, kFrontAnswer).once()));
     capture(1);
     ASSERT_TRUE(waitFor([&] { return back() != nullptr; }));
+    ASSERT_TRUE(sandbox->setFault(kParse, SandboxFault::answer(200, R"({"statusCode":9})")));
     showBackOfCard();
     capture(2);
     ASSERT_NE(back(), nullptr);
     EXPECT_TRUE(answerLastMessage(HostAnswer::success("false")));
     ASSERT_NE(back(), nullptr);
+    capture(3);
     EXPECT_TRUE(answerLastMessage(HostAnswer::success("true")));
     EXPECT_EQ(topName(), QStringLiteral("/"));
     EXPECT_FALSE(cameraService->isFilming(kBackCamera));

@@ -61,6 +61,12 @@ std::vector<platform::SimulatedCamera> CaptureTest::defaultCameras() {
 }
 
 void CaptureTest::start(const QString& screen, platform::OperatingSystem os, const QString& extra) {
+    // One module at a time: a test that starts again ends the previous run first.
+    module.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    cameraService.reset();
+    NavigatorHelper::resetForTests();
+    ToastHelper::resetForTests();
     platform.setOperatingSystem(os);
     platform::SimulatedCameraOptions options;
     options.operatingSystem = os;
