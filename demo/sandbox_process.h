@@ -6,7 +6,6 @@
 #include <QProcess>
 #include <QSslCertificate>
 #include <QString>
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -32,10 +31,7 @@ public:
     QString tarskCsrfToken() const { return _tarskCsrfToken; }
 
 private:
-    bool fail(const QString& text);
-
     std::unique_ptr<QProcess> _process;
-    QTemporaryDir _dir;
     QString _error;
     QString _baseUrl;
     QString _tarskBaseUrl;

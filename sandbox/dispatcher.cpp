@@ -46,6 +46,21 @@ bool peerLeft(const Connection& connection) {
     return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
 }
 
+// HTTP 200 whose chunked JSON body never ends: the client must stop reading by itself. The
+// server stops writing when the client goes.
+void answerEndlessly(httplib::Response& res) {
+    res.status = 200;
+    res.set_chunked_content_provider(
+        "application/json", [](size_t offset, httplib::DataSink& sink) {
+            static const std::string chunk = std::string(64 * 1024, ' ');
+            if (offset == 0) {
+                const std::string head = R"({"status":"SUCCESS","data":")";
+                return sink.write(head.data(), head.size());
+            }
+            return sink.write(chunk.data(), chunk.size());
+        });
+}
+
 void put(httplib::Response& res, const Answer& answer) {
     res.status = answer.status;
     res.set_content(answer.body, answer.contentType.c_str());
@@ -194,6 +209,9 @@ void Dispatcher::handle(const httplib::Request& req, httplib::Response& res) {
                 return;
             case Fault::Kind::Answer:
                 put(res, Answer{fault->status, fault->body, fault->contentType});
+                return;
+            case Fault::Kind::Endless:
+                answerEndlessly(res);
                 return;
             case Fault::Kind::Delay:
                 if (!fault->afterHeaders && !hold(*connection, fault->delay)) {

@@ -48,7 +48,7 @@
 //
 // Steering commands (stdin, one JSON object a line, answered by one line {"id":…,"ok":…}):
 //   {"id":1,"cmd":"setFault","path":"user-api/…","fault":{"kind":"delay"|"http500"|"notJson"|
-//        "wrongJsonType"|"drop"|"answer","delayMs":…,"afterHeaders":…,"member":"data.x",
+//        "wrongJsonType"|"drop"|"answer"|"endless","delayMs":…,"afterHeaders":…,"member":"data.x",
 //        "status":…,"bodyBase64":"…" (or "body":"…"),"contentType":"…","times":…}}
 //   {"id":2,"cmd":"clearFault","path":"…"}  {"cmd":"clearFaults"}  {"cmd":"requests"}
 //   {"cmd":"clearRequests"}  {"cmd":"reset"}  {"cmd":"stop"}

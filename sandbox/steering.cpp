@@ -22,6 +22,7 @@ Fault faultFromJson(const Json& spec) {
         {"delay", Fault::Kind::Delay},     {"http500", Fault::Kind::Http500},
         {"notJson", Fault::Kind::NotJson}, {"wrongJsonType", Fault::Kind::WrongJsonType},
         {"drop", Fault::Kind::Drop},       {"answer", Fault::Kind::Answer},
+        {"endless", Fault::Kind::Endless},
     };
     Fault f;
     const auto kind = kinds.find(spec.value("kind", std::string()));

@@ -14,7 +14,7 @@
 namespace sandbox {
 
 struct Fault {
-    enum class Kind { Delay, Http500, NotJson, WrongJsonType, Drop, Answer };
+    enum class Kind { Delay, Http500, NotJson, WrongJsonType, Drop, Answer, Endless };
     Kind kind = Kind::Http500;
     std::chrono::milliseconds delay{0};
     bool afterHeaders = false;

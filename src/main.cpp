@@ -11,7 +11,10 @@
 #include "helpers/console_log.h"
 #include "splash/splash_screen.h"
 #include "splash/splash_screen_notifier.h"
+#include "step_four/ekyc_contract.h"
 #include "step_four/ekyc_step_four_notifier.h"
+#include "step_four/ekyc_step_four_point_one.h"
+#include "step_four/ekyc_step_four_point_two.h"
 #include "step_one/ekyc_step_one.h"
 #include "step_one/ekyc_step_one_notifier.h"
 #include "step_three/ekyc_step_three.h"
@@ -26,6 +29,7 @@
 #include "step_two/ekyc_step_two.h"
 #include "step_two/ekyc_step_two_notifier.h"
 #include "step_two/fee_modal/fee_detail_modal_notifier.h"
+#include "success/ekyc_success.h"
 
 namespace onboarding {
 namespace {
@@ -38,14 +42,6 @@ std::vector<platform::CameraDescription>& cameraList() {
 template <typename T>
 std::function<std::unique_ptr<T>()> byConstructor() {
     return [] { return std::make_unique<T>(); };
-}
-
-NamedRoute placeholder(const char* name, const char* screen) {
-    const QString route = QString::fromLatin1(name);
-    const QString screenName = QString::fromLatin1(screen);
-    return {route, [route, screenName](QWidget* parent) {
-                return new PlaceholderPage(screenName, route, parent);
-            }};
 }
 
 QWidget* otpScreen(const QString& kind, QWidget* parent) {
@@ -110,10 +106,13 @@ const std::vector<NamedRoute>& routeTable() {
          [](QWidget* parent) { return new EKycStepThreeFrontCameraReview(parent); }},
         {QStringLiteral("/step_three_back_camera_review"),
          [](QWidget* parent) { return new EKycStepThreeBackCameraReview(parent); }},
-        placeholder("/step_four_point_one", "EKycStepFourPointOne"),
-        placeholder("/step_four_point_two", "EKycStepFourPointTwo"),
-        placeholder("/ekyc_contract", "EKycContract"),
-        placeholder("/success_page", "EKycSuccess"),
+        {QStringLiteral("/step_four_point_one"),
+         [](QWidget* parent) { return new EKycStepFourPointOne(parent); }},
+        {QStringLiteral("/step_four_point_two"),
+         [](QWidget* parent) { return new EKycStepFourPointTwo(parent); }},
+        {QStringLiteral("/ekyc_contract"),
+         [](QWidget* parent) { return new EKycContract(parent); }},
+        {QStringLiteral("/success_page"), [](QWidget* parent) { return new EKycSuccess(parent); }},
         {QStringLiteral("/capture_liveness"),
          [](QWidget* parent) { return new CaptureLiveness(cameras(), parent); }},
     };

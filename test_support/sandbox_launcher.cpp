@@ -7,6 +7,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include "sandbox/launcher/sandbox_child.h"
+
 namespace test_support {
 namespace {
 
@@ -26,7 +28,8 @@ QString normalisedPath(const QString& path) {
 }
 
 QJsonObject faultJson(const SandboxFault& f) {
-    static const char* kinds[] = {"delay", "http500", "notJson", "wrongJsonType", "drop", "answer"};
+    static const char* kinds[] = {"delay", "http500", "notJson", "wrongJsonType",
+                                  "drop",  "answer",  "endless"};
     QJsonObject o{{"kind", kinds[static_cast<int>(f.kind)]},
                   {"delayMs", static_cast<qint64>(f.delay.count())},
                   {"afterHeaders", f.afterHeaders},
@@ -95,6 +98,12 @@ SandboxFault SandboxFault::drop() {
     return f;
 }
 
+SandboxFault SandboxFault::endless() {
+    SandboxFault f;
+    f.kind = Kind::Endless;
+    return f;
+}
+
 SandboxFault SandboxFault::answer(int status, const QByteArray& body,
                                   const QByteArray& contentType) {
     SandboxFault f;
@@ -132,58 +141,36 @@ SandboxService::SandboxService() : SandboxService(Options{}) {}
 
 SandboxService::SandboxService(const Options& options) {
     _process = std::make_unique<QProcess>();
-    _process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QStringList args{"--control-stdin", "--port", QString::number(options.port)};
+    QStringList args{"--port", QString::number(options.port)};
     if (!options.certFile.isEmpty())
         args << "--cert" << options.certFile << "--key" << options.keyFile;
-    _process->start(QStringLiteral(ONBOARDING_BINARY_DIR "/sandbox/sandbox_service"), args);
-    if (!_process->waitForStarted(static_cast<int>(options.startTimeout.count()))) {
-        fail("the sandbox did not start: " + _process->errorString());
+    QString error;
+    const auto address = sandbox_launcher::startSandbox(
+        *_process, QStringLiteral(ONBOARDING_BINARY_DIR "/sandbox/sandbox_service"), args,
+        static_cast<int>(options.startTimeout.count()), _pending, &error);
+    if (!address) {
+        _error = error;
         return;
     }
-    QDeadlineTimer deadline(options.startTimeout.count());
-    while (!_pending.contains('\n')) {
-        if (_process->state() != QProcess::Running || deadline.hasExpired()) {
-            fail("the sandbox did not report its address");
-            return;
-        }
-        _process->waitForReadyRead(static_cast<int>(qMax<qint64>(1, deadline.remainingTime())));
-        _pending += _process->readAllStandardOutput();
-    }
-    const int eol = _pending.indexOf('\n');
-    const auto info = QJsonDocument::fromJson(_pending.left(eol)).object();
-    _pending.remove(0, eol + 1);
-    _port = static_cast<quint16>(info["port"].toInt());
-    _baseUrl = info["onboarding"].toString();
-    _tarskBaseUrl = info["tarsk"].toString();
-    _tarskTokenKey = info["tarskTokenKey"].toString();
-    _tarskCsrfToken = info["tarskCsrfToken"].toString();
-    _ca = QSslCertificate::fromPath(info["ca"].toString(), QSsl::Pem);
-    if (_port == 0 || _ca.isEmpty())
-        fail("the sandbox gave no address or no certificate");
+    _port = address->port;
+    _baseUrl = address->baseUrl;
+    _tarskBaseUrl = address->tarskBaseUrl;
+    _tarskTokenKey = address->tarskTokenKey;
+    _tarskCsrfToken = address->tarskCsrfToken;
+    _ca = address->caCertificates;
 }
 
 SandboxService::~SandboxService() {
     stop();
 }
 
-void SandboxService::fail(const QString& text) {
-    _error = text;
-    stop();
-}
-
 void SandboxService::stop() {
     if (!_process || _process->state() == QProcess::NotRunning)
         return;
-    _process->write("{\"cmd\":\"stop\"}\n");
-    _process->closeWriteChannel();
-    if (!_process->waitForFinished(5000)) {
-        _process->kill();
-        _process->waitForFinished(5000);
-        ADD_FAILURE() << "the sandbox did not stop when asked";
-    } else if (_process->exitStatus() != QProcess::NormalExit || _process->exitCode() != 0) {
-        // Under the sanitizers a fault in the sandbox shows here.
-        ADD_FAILURE() << "the sandbox ended with exit code " << _process->exitCode();
+    // Under the sanitizers a fault in the sandbox shows as an exit code other than 0.
+    if (!sandbox_launcher::stopSandbox(*_process)) {
+        ADD_FAILURE() << "the sandbox did not stop cleanly when asked (exit code "
+                      << _process->exitCode() << ")";
     }
 }
 

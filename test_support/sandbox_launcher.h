@@ -39,6 +39,7 @@ struct SandboxFault {
         WrongJsonType,  // the normal answer with `member` turned into another JSON type
         Drop,           // close the connection without answering
         Answer,         // answer `status` with `body` of `contentType`
+        Endless,        // HTTP 200 with a chunked JSON body that never ends
     };
     Kind kind = Kind::Http500;
     std::chrono::milliseconds delay{0};
@@ -55,6 +56,7 @@ struct SandboxFault {
     static SandboxFault notJson();
     static SandboxFault wrongJsonType(const QString& member = {});
     static SandboxFault drop();
+    static SandboxFault endless();
     static SandboxFault answer(int status, const QByteArray& body,
                                const QByteArray& contentType = "application/json");
     SandboxFault& once() {
@@ -147,7 +149,6 @@ public:
 private:
     // Sends one steering command and waits for its answer object (empty when it failed).
     std::optional<QJsonObject> command(QJsonObject json) const;
-    void fail(const QString& text);
 
     std::unique_ptr<QProcess> _process;
     mutable QByteArray _pending;

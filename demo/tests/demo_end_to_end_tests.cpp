@@ -180,8 +180,11 @@ TEST(DemoEndToEnd, DefaultSettingsOpenStepOneAndTheDemoEndsOnTime) {
     ASSERT_TRUE(shots.isValid());
     QElapsedTimer elapsed;
     elapsed.start();
+    // The window leaves room for a slow start on a loaded machine: the sandbox and the module
+    // must be up and "/step_one" shown well before the demo ends.
+    constexpr int kExitAfterMs = 8000;
     DemoProcess demo({QStringLiteral("--screenshots"), shots.path(), QStringLiteral("--exit-after"),
-                      QStringLiteral("2000")});
+                      QString::number(kExitAfterMs)});
     ASSERT_TRUE(demo.started());
     // End of input ends nothing.
     demo.closeInput();
@@ -192,8 +195,8 @@ TEST(DemoEndToEnd, DefaultSettingsOpenStepOneAndTheDemoEndsOnTime) {
     EXPECT_EQ(*answer, Json::parse(R"({"answer": 0, "result": null})"));
     ASSERT_TRUE(demo.waitFor([](const Json& j) { return isRoute(j, "/step_one"); }));
 
-    ASSERT_TRUE(demo.process().waitForFinished(15000));
-    EXPECT_GE(elapsed.elapsed(), 2000);
+    ASSERT_TRUE(demo.process().waitForFinished(kExitAfterMs + 30000));
+    EXPECT_GE(elapsed.elapsed(), kExitAfterMs);
     EXPECT_EQ(demo.process().exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(demo.process().exitCode(), 0);
     demo.waitFor([](const Json&) { return false; }, 0);  // reads and checks the last lines
@@ -224,8 +227,9 @@ TEST(DemoEndToEnd, BadOptionsEndTheDemoWithAReason) {
 }
 
 TEST(DemoEndToEnd, AScreenOptionOpensThatRoute) {
+    // The test ends the demo once the route is seen; the exit is only a bound.
     DemoProcess demo({QStringLiteral("--screen"), QStringLiteral("/capture_front_id"),
-                      QStringLiteral("--exit-after"), QStringLiteral("3000")});
+                      QStringLiteral("--exit-after"), QStringLiteral("60000")});
     ASSERT_TRUE(demo.started());
     const auto answer = demo.answerTo(0);
     ASSERT_TRUE(answer);

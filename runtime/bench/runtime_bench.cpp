@@ -17,6 +17,7 @@
 
 #include "c_api_internal.h"
 #include "model_reader.h"
+#include "test_support/alternated_timing.h"
 #include "xnnpack_yardstick.h"
 
 namespace {
@@ -125,6 +126,44 @@ void BM_FaceDetectionBackXnnpackSubgraph(benchmark::State& state) {
     state.counters["heap_MiB"] = static_cast<double>(heap) / (1 << 20);
 }
 
+// The detector through the C interface beside XNNPACK's subgraph runtime of the same model, in
+// alternated rounds, with the memory figures of both.
+bool compareWithYardstick(int rounds) {
+    std::vector<uint8_t> bytes = readBytes(detectorPath());
+    std::vector<uint8_t> in = readBytes(sharedDir() + "/fixtures/face_detection_back.input.f32");
+    if (bytes.empty() || in.empty()) {
+        std::fprintf(stderr, "cannot read the detector or its input\n");
+        return false;
+    }
+    size_t heapBefore = heapInUse();
+    TfLiteModel* model = TfLiteModelCreate(bytes.data(), bytes.size());
+    TfLiteInterpreter* interpreter = model ? TfLiteInterpreterCreate(model, nullptr) : nullptr;
+    TfLiteModelDelete(model);
+    const size_t heap = heapInUse() - heapBefore;
+    if (interpreter == nullptr) {
+        std::fprintf(stderr, "cannot create the interpreter\n");
+        return false;
+    }
+    TfLiteTensorCopyFromBuffer(TfLiteInterpreterGetInputTensor(interpreter, 0), in.data(),
+                               in.size());
+    tflrt::ModelDef def = tflrt::readModel(bytes);
+    heapBefore = heapInUse();
+    auto yardstick = std::make_unique<tflrt_bench::XnnpackYardstick>(def);
+    const size_t yardstickHeap = heapInUse() - heapBefore;
+    std::memcpy(yardstick->input(), in.data(), in.size());
+    bool ok = true;
+    const auto f = onboarding_bench::alternate(
+        rounds, 3, [&] { ok = ok && TfLiteInterpreterInvoke(interpreter) == kTfLiteOk; },
+        [&] { yardstick->invoke(); });
+    onboarding_bench::printComparison("face_detection_back, one thread", "XNNPACK subgraph", f);
+    std::printf("%-34s %8.3f MiB arena, %.3f MiB heap (XNNPACK subgraph: %.3f MiB heap)\n", "",
+                static_cast<double>(interpreter->impl->arenaBytes()) / (1 << 20),
+                static_cast<double>(heap) / (1 << 20),
+                static_cast<double>(yardstickHeap) / (1 << 20));
+    TfLiteInterpreterDelete(interpreter);
+    return ok;
+}
+
 }  // namespace
 
 BENCHMARK(BM_FaceDetectionBack)->Unit(benchmark::kMillisecond);
@@ -133,11 +172,13 @@ BENCHMARK(BM_FaceClassifier)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CardClassifier)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
+    const int rounds = onboarding_bench::takeRounds(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 2;
     }
+    const bool compared = compareWithYardstick(rounds);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return failed ? 1 : 0;
+    return failed || !compared ? 1 : 0;
 }

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 
+#include "block_fusion.h"
 #include "error.h"
 #include "memory_planner.h"
 
@@ -57,6 +58,10 @@ Interpreter::Interpreter(const ModelDef& model, int threads) {
     checkDataFlow(model);
     prepareKernels(model);
     fuseActivations();
+    // The fused blocks run on one thread; with a pool, XNNPACK's operators share the work.
+    if (threads <= 1) {
+        fuseBlocks(_graph, _kernels, _outputs);
+    }
     planMemory();
     if (threads > 1) {
         _pool = pthreadpool_create(static_cast<size_t>(threads));

@@ -193,7 +193,8 @@ void ApiHelper::upload(QWidget* context, const QString& path, const QString& fil
     const QString address = getUrl() + path;
     const HeaderMap headerMap = getHeaderFileUPload();
     QString readError;
-    const std::optional<QByteArray> content = readWholeFile(filePath, &readError);
+    const std::optional<QByteArray> content =
+        readWholeFile(filePath, kPictureFileLimit, &readError);
     if (!content) {
         done(ApiError(ApiError::Kind::file, readError));
         return;
@@ -223,7 +224,7 @@ void ApiHelper::uploadVideo(QObject* context, const QString& filePath,
         getUrl() + QStringLiteral("user-api/lead-auth/private/api/pid/liveness");
     const HeaderMap headerMap = getHeaderFileUPload();
     QString readError;
-    const std::optional<QByteArray> content = readWholeFile(filePath, &readError);
+    const std::optional<QByteArray> content = readWholeFile(filePath, kVideoFileLimit, &readError);
     if (!content) {
         done(ApiError(ApiError::Kind::file, readError));
         return;

@@ -53,7 +53,8 @@ void ApiTarskHelper::send(Kind kind, QObject* context, QWidget* toastContext, co
     }
     const HeaderMap headerMap = getHeaderFileUPload();
     QString readError;
-    const std::optional<QByteArray> content = readWholeFile(filePath, &readError);
+    const std::optional<QByteArray> content = readWholeFile(
+        filePath, kind == Kind::picture ? kPictureFileLimit : kVideoFileLimit, &readError);
     if (!content) {
         done(ApiError(ApiError::Kind::file, readError));
         return;

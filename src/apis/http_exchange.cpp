@@ -71,6 +71,7 @@ void HttpExchange::send(Verb verb, QNetworkRequest request, std::optional<QByteA
         _reply = _manager->post(request, QByteArray());
     }
     connect(_reply, &QNetworkReply::metaDataChanged, this, &HttpExchange::onHeaders);
+    connect(_reply, &QNetworkReply::readyRead, this, &HttpExchange::onBodyBytes);
     connect(_reply, &QNetworkReply::finished, this, &HttpExchange::onFinished);
     if (_limits.whole) {
         _wholeTimer = Clock::instance().singleShot(
@@ -84,10 +85,33 @@ void HttpExchange::onHeaders() {
         return;
     }
     _sawHeaders = true;
+    const QVariant declared = _reply->header(QNetworkRequest::ContentLengthHeader);
+    if (declared.isValid() && declared.toLongLong() > _limits.body) {
+        refuseTooLarge();
+        return;
+    }
     if (_limits.afterHeaders) {
         _bodyTimer = Clock::instance().singleShot(
             *_limits.afterHeaders, [this] { onTimeout(); }, this);
     }
+}
+
+void HttpExchange::onBodyBytes() {
+    if (!_reply || _finished) {
+        return;
+    }
+    // Read as it arrives: the reply's own buffer would otherwise hold the whole answer.
+    const qint64 room = _limits.body - _body.size();
+    _body += _reply->read(room + 1);
+    if (_body.size() > _limits.body) {
+        refuseTooLarge();
+    }
+}
+
+void HttpExchange::refuseTooLarge() {
+    _body.clear();
+    finish(Outcome::failed, {},
+           QStringLiteral("the answer is larger than %1 bytes; it was not read").arg(_limits.body));
 }
 
 void HttpExchange::onFinished() {
@@ -104,7 +128,11 @@ void HttpExchange::onFinished() {
     for (const auto& [name, value] : _reply->rawHeaderPairs()) {
         answer.headers.append({name, value});
     }
-    answer.body = _reply->readAll();
+    onBodyBytes();
+    if (_finished) {
+        return;
+    }
+    answer.body = std::move(_body);
     finish(Outcome::answered, std::move(answer), {});
 }
 

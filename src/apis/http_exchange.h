@@ -4,7 +4,8 @@
 // trusts exactly the deployment's certificate authorities and never ignores a certificate
 // error. It lives as a child of the caller's context: when the context goes, the request is
 // aborted and nothing is reported; when the context's page has left the navigator, the result
-// is dropped. Time comes from `Clock::instance()`.
+// is dropped. Time comes from `Clock::instance()`. The answer's body is read as it arrives and
+// refused once it passes its limit, so that no answer can take the memory or the loop.
 #pragma once
 
 #include <QNetworkRequest>
@@ -25,7 +26,13 @@ namespace onboarding {
 class HttpExchange : public QObject {
     Q_OBJECT
 public:
+    // What a JSON answer of the services may hold; the largest real one (a province tree) is
+    // a small fraction of it.
+    static constexpr qint64 kJsonAnswerLimit = 32 * 1024 * 1024;
+
     struct Limits {
+        // The most bytes of body that are read; past them the exchange fails.
+        qint64 body = kJsonAnswerLimit;
         // From the start to the last byte of the answer.
         std::optional<Milliseconds> whole = std::nullopt;
         // From the answer's headers to its last byte.
@@ -50,6 +57,8 @@ private:
     void send(Verb verb, QNetworkRequest request, std::optional<QByteArray> body,
               QHttpMultiPart* multipart);
     void onHeaders();
+    void onBodyBytes();
+    void refuseTooLarge();
     void onFinished();
     void onTimeout();
     void finish(Outcome outcome, HttpAnswer answer, QString error);
@@ -62,6 +71,7 @@ private:
     QPointer<QNetworkReply> _reply;
     Timer _wholeTimer;
     Timer _bodyTimer;
+    QByteArray _body;
     bool _sawHeaders = false;
     bool _finished = false;
 };

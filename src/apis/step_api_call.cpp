@@ -21,11 +21,14 @@ void sendStepRequest(QWidget* context, StepVerb verb, const QString& path,
             done(ApiError(ApiError::Kind::status, ApiHelper::kRetryLaterMessage));
             return;
         }
+        std::optional<Json> object;
         try {
-            done(parseJsonObject(answer.body));
+            object = parseJsonObject(answer.body);
         } catch (const DecodeError& error) {
             done(ApiError(ApiError::Kind::decoding, QString::fromStdString(error.what())));
+            return;
         }
+        done(std::move(*object));
     };
     const ApiHelper helper;
     switch (verb) {

@@ -17,19 +17,26 @@ enum class StepVerb { post, get, getNoLog };
 void sendStepRequest(QWidget* context, StepVerb verb, const QString& path,
                      const std::optional<QString>& body, ApiCallback<Json> done);
 
+// The record of an answer's JSON object, or the error that stopped it.
+template <typename Record>
+ApiResult<Record> decodeStepAnswer(const ApiResult<Json>& object) {
+    if (!object.ok()) {
+        return object.error();
+    }
+    try {
+        return Record::fromJson(object.value());
+    } catch (const DecodeError& error) {
+        return ApiError(ApiError::Kind::decoding, QString::fromStdString(error.what()));
+    }
+}
+
 template <typename Record>
 void stepCall(QWidget* context, StepVerb verb, const QString& path,
               const std::optional<QString>& body, ApiCallback<Record> done) {
+    // Decoded before the caller hears anything, so that whatever the caller throws is its own
+    // and never taken for a decoding error that would call it a second time.
     sendStepRequest(context, verb, path, body, [done = std::move(done)](ApiResult<Json> object) {
-        if (!object.ok()) {
-            done(object.error());
-            return;
-        }
-        try {
-            done(Record::fromJson(object.value()));
-        } catch (const DecodeError& error) {
-            done(ApiError(ApiError::Kind::decoding, QString::fromStdString(error.what())));
-        }
+        done(decodeStepAnswer<Record>(object));
     });
 }
 

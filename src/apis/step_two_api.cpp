@@ -1,6 +1,6 @@
 #include "apis/step_two_api.h"
 
-#include "apis/models/request/select_vanity_account_request_model.h"
+#include "apis/models/request/select_special_account_request_model.h"
 #include "apis/step_api_call.h"
 
 namespace onboarding {

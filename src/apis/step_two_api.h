@@ -5,10 +5,10 @@
 #include <QWidget>
 
 #include "apis/api_result.h"
-#include "apis/models/request/search_vanity_account_request_model.h"
-#include "apis/models/response/search_vanity_account_response_model.h"
+#include "apis/models/request/search_special_account_request_model.h"
+#include "apis/models/response/search_special_account_response_model.h"
 #include "apis/models/response/select_account_response_model.h"
-#include "apis/models/response/step_two_un_select_vanity_account_response_modal.h"
+#include "apis/models/response/step_two_un_select_special_account_response_modal.h"
 
 namespace onboarding {
 

@@ -50,13 +50,26 @@ SingleFileUpload singleFilePart(const QByteArray& field, const QString& fileName
             QStringLiteral("multipart/form-data; boundary=") + QString::fromLatin1(boundary)};
 }
 
-std::optional<QByteArray> readWholeFile(const QString& filePath, QString* error) {
+std::optional<QByteArray> readWholeFile(const QString& filePath, qint64 limit, QString* error) {
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly)) {
         *error = QStringLiteral("cannot read the file to upload: ") + file.errorString();
         return std::nullopt;
     }
-    return file.readAll();
+    const auto tooLarge = [&] {
+        *error = QStringLiteral("the file to upload is larger than %1 bytes").arg(limit);
+        return std::nullopt;
+    };
+    if (file.size() > limit) {
+        return tooLarge();
+    }
+    // Read at most one byte past the limit: a file that grew since its size was asked is
+    // still refused, not read whole.
+    QByteArray content = file.read(limit + 1);
+    if (content.size() > limit) {
+        return tooLarge();
+    }
+    return content;
 }
 
 }  // namespace onboarding

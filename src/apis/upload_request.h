@@ -25,7 +25,13 @@ struct SingleFileUpload {
 SingleFileUpload singleFilePart(const QByteArray& field, const QString& fileName,
                                 const QByteArray& partContentType, const QByteArray& content);
 
-// The whole file, or none with `error` set.
-std::optional<QByteArray> readWholeFile(const QString& filePath, QString* error);
+// The most an upload's file may hold, by kind: far above what the camera makes (a card still
+// of a few MiB, an 8-second video of some tens), far below what would strain a phone's memory.
+inline constexpr qint64 kPictureFileLimit = 20 * 1024 * 1024;
+inline constexpr qint64 kVideoFileLimit = 100 * 1024 * 1024;
+
+// The whole file, or none with `error` set; a file of more than `limit` bytes is refused
+// before it is read.
+std::optional<QByteArray> readWholeFile(const QString& filePath, qint64 limit, QString* error);
 
 }  // namespace onboarding

@@ -3,15 +3,12 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHash>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPainter>
 #include <QScreen>
-#include <QSslConfiguration>
 
+#include "apis/http_exchange.h"
 #include "components/ekyc_style.h"
 #include "helpers/console_log.h"
-#include "helpers/deployment_settings.h"
 
 namespace onboarding {
 
@@ -20,10 +17,7 @@ namespace {
 constexpr qreal kBottomSpace = 8;
 constexpr qreal kDefaultRatio = 3;
 
-QPointer<QNetworkAccessManager>& sharedManager() {
-    static QPointer<QNetworkAccessManager> manager;
-    return manager;
-}
+constexpr Milliseconds kLogoTimeout{60'000};
 
 // Every screen makes a new banner on each build; a logo that arrived once is drawn at once.
 QHash<QString, QPixmap>& loadedLogos() {
@@ -43,16 +37,8 @@ EKycBanner::EKycBanner(qreal height, QWidget* parent) : QWidget(parent), _height
     }
 }
 
-EKycBanner::~EKycBanner() {
-    if (_reply) {
-        _reply->disconnect(this);
-        // A reply that has already failed says so again when aborted.
-        if (_reply->isRunning()) {
-            _reply->abort();
-        }
-        _reply->deleteLater();
-    }
-}
+// The logo's exchange is a child of the banner: it ends with it.
+EKycBanner::~EKycBanner() = default;
 
 qreal EKycBanner::computedHeight(qreal height, qreal screenWidth) {
     if (height != 0) {
@@ -64,10 +50,6 @@ qreal EKycBanner::computedHeight(qreal height, qreal screenWidth) {
     const std::optional<double> given = ekyc_style::logoRatio();
     const qreal ratio = given && *given > 0 ? *given : kDefaultRatio;
     return screenWidth / ratio + kBottomSpace;
-}
-
-void EKycBanner::setNetworkAccessManager(QNetworkAccessManager* manager) {
-    sharedManager() = manager;
 }
 
 QSize EKycBanner::sizeHint() const {
@@ -109,31 +91,31 @@ void EKycBanner::load(const QString& address) {
         _logo = *cached;
         return;
     }
-    if (!sharedManager()) {
-        sharedManager() = new QNetworkAccessManager(qApp);
-    }
-    QNetworkRequest request{QUrl(address)};
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    tls.setCaCertificates(DeploymentSettings::current().caCertificates());
-    request.setSslConfiguration(tls);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::NoLessSafeRedirectPolicy);
-    _reply = sharedManager()->get(request);
-    connect(_reply, &QNetworkReply::finished, this, [this, reply = _reply.data(), address] {
-        reply->deleteLater();
-        if (reply->error() != QNetworkReply::NoError) {
-            consoleLog(QStringLiteral("Logo not loaded: ") + reply->errorString());
-            return;
-        }
-        QPixmap picture;
-        if (!picture.loadFromData(reply->readAll())) {
-            consoleLog(QStringLiteral("Logo not loaded: not a picture"));
-            return;
-        }
-        loadedLogos().insert(address, picture);
-        _logo = picture;
-        update();
-    });
+    HttpExchange::start(
+        this, HttpExchange::Verb::get, QNetworkRequest(QUrl(address)), std::nullopt, nullptr,
+        {.body = kLogoSizeLimit, .whole = kLogoTimeout},
+        [this, address](HttpExchange::Outcome outcome, HttpAnswer answer, QString error) {
+            if (outcome == HttpExchange::Outcome::timedOut) {
+                consoleLog(QStringLiteral("Logo not loaded: timed out"));
+                return;
+            }
+            if (outcome == HttpExchange::Outcome::failed) {
+                consoleLog(QStringLiteral("Logo not loaded: ") + error);
+                return;
+            }
+            if (answer.statusCode != 200) {
+                consoleLog(QStringLiteral("Logo not loaded: HTTP %1").arg(answer.statusCode));
+                return;
+            }
+            QPixmap picture;
+            if (!picture.loadFromData(answer.body)) {
+                consoleLog(QStringLiteral("Logo not loaded: not a picture"));
+                return;
+            }
+            loadedLogos().insert(address, picture);
+            _logo = picture;
+            update();
+        });
 }
 
 void EKycBanner::paintEvent(QPaintEvent*) {

@@ -1,13 +1,11 @@
 // The partner's logo across the top of a step screen, loaded from the address in the host's
-// settings.
+// settings through the service clients' exchange (its certificate authorities, redirect rule,
+// time limit and size limit).
 #pragma once
 
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
-
-class QNetworkAccessManager;
-class QNetworkReply;
 
 namespace onboarding {
 
@@ -22,9 +20,8 @@ public:
     // The height for a screen of the given width with the current settings.
     static qreal computedHeight(qreal height, qreal screenWidth);
 
-    // The logo is fetched with this manager (the one that trusts the service's certificates);
-    // without one the banner makes its own.
-    static void setNetworkAccessManager(QNetworkAccessManager* manager);
+    // A logo is a small picture; an answer past this is no logo.
+    static constexpr qint64 kLogoSizeLimit = 4 * 1024 * 1024;
 
     bool hasLogo() const { return !_logo.isNull(); }
 
@@ -41,7 +38,6 @@ private:
 
     qreal _height;
     QPixmap _logo;
-    QPointer<QNetworkReply> _reply;
     QPointer<QWidget> _watchedWindow;
 };
 

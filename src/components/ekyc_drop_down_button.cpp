@@ -6,12 +6,34 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScreen>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 
 #include "components/ekyc_style.h"
 
 namespace onboarding {
 
 namespace {
+
+// A combo box whose shown entry ends in an ellipsis when it is wider than the box, instead of
+// being cut off under the arrow on a narrow screen.
+class ElidingComboBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter painter(this);
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                    QStyle::SC_ComboBoxEditField, this);
+        option.currentText =
+            fontMetrics().elidedText(option.currentText, Qt::ElideRight, field.width());
+        painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+    }
+};
 
 bool inRange(int index, std::size_t count) {
     return index >= 0 && static_cast<std::size_t>(index) < count;
@@ -35,7 +57,7 @@ EKycDropDownButton::EKycDropDownButton(std::vector<EKycDropDownButtonModel> item
     row->setContentsMargins(16, 0, 16, 0);
     row->setSpacing(0);
 
-    _combo = new QComboBox(this);
+    _combo = new ElidingComboBox(this);
     _combo->setFont(ekyc_style::medium(14));
     _combo->setStyleSheet(QStringLiteral(
         "QComboBox{border:none;background:transparent;padding:10px 0;color:#1b1f24;}"

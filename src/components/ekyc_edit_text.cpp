@@ -24,6 +24,21 @@ QLabel* smallLine(const QColor& color, QWidget* parent) {
     return label;
 }
 
+QString withoutLoneSurrogates(const QString& text) {
+    QString whole;
+    whole.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar unit = text.at(i);
+        if (unit.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            whole.append(unit);
+            whole.append(text.at(++i));
+        } else if (!unit.isSurrogate()) {
+            whole.append(unit);
+        }
+    }
+    return whole;
+}
+
 Qt::InputMethodHints hintsFor(EKycKeyboardType keyboard) {
     switch (keyboard) {
         case EKycKeyboardType::number:
@@ -91,9 +106,18 @@ EKycTextField::EKycTextField(const QString& title, const QString& hintText, cons
     column->addWidget(_bottom);
 
     connect(_input, &QLineEdit::textEdited, this, [this](const QString& typed) {
-        if (!_detached) {
-            textEdited(typed);
+        if (_detached) {
+            return;
         }
+        // The length limit counts UTF-16 units, so a text cut at the limit can end in half an
+        // emoji; the half goes before anyone stores the text.
+        const QString whole = withoutLoneSurrogates(typed);
+        if (whole != typed) {
+            const int caret = _input->cursorPosition();
+            _input->setText(whole);
+            _input->setCursorPosition(std::min(caret, static_cast<int>(whole.size())));
+        }
+        textEdited(whole);
     });
     connect(_input, &EKycLineEdit::focusLost, this, [this] {
         if (!_detached) {

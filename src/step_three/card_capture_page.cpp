@@ -101,6 +101,12 @@ CardCapturePage::CardCapturePage(bool front, QWidget* parent)
 }
 
 CardCapturePage::~CardCapturePage() {
+    // Nothing may call back into the page while its children go: the model's notifications and
+    // the camera helper's own release would otherwise reach a half-destroyed page.
+    disconnect(&_model, nullptr, this, nullptr);
+    disconnect(_camera, nullptr, this, nullptr);
+    _camera->setFrameHandler({});
+    _camera->setCameraHandler({});
     // The engine goes before the camera helper: no verdict reaches a half-destroyed page.
     _cardValidation.reset();
 }

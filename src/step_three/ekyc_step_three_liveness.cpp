@@ -141,6 +141,7 @@ EKycStepThreeLiveness::EKycStepThreeLiveness(QWidget* parent)
     _switch->setStyleSheet(QStringLiteral(
         "QPushButton { background: rgba(128, 128, 128, 150); border-radius: 28px; }"));
     _switch->raise();
+    _prompt->raise();
 
     connect(_close, &QPushButton::clicked, this, [this] { onClose(); });
     connect(_switch, &QPushButton::clicked, this, [this] { onSwitchCamera(); });
@@ -224,11 +225,18 @@ void EKycStepThreeLiveness::layoutOverlays() {
 void EKycStepThreeLiveness::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     layoutOverlays();
+    firstLayout();
 }
 
 void EKycStepThreeLiveness::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!_isSdkInitialized && !size().isEmpty()) {
+    firstLayout();
+}
+
+void EKycStepThreeLiveness::firstLayout() {
+    // The engine's window comes from the page's size: configure it once, when the page is first
+    // laid out on screen.
+    if (!_isSdkInitialized && isVisible() && !size().isEmpty()) {
         initZeltorSDK();
         _isSdkInitialized = true;
     }

@@ -91,6 +91,7 @@ private:
     void rebuild();
     void paintFaceFrame(QPainter& painter, const QRect& area);
     void layoutOverlays();
+    void firstLayout();
 
     void resetState();
     void onNewCameraSelected();

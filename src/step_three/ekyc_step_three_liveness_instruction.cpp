@@ -5,6 +5,7 @@
 #include <QSvgWidget>
 #include <QVBoxLayout>
 
+#include "app/page_shell.h"
 #include "components/ekyc_banner.h"
 #include "components/ekyc_button_action.h"
 #include "components/ekyc_medium_text.h"
@@ -55,7 +56,12 @@ EKycMediumText* centredText(const QString& text, qreal size, QWidget* parent) {
 EKycStepThreeLivenessInstruction::EKycStepThreeLivenessInstruction(QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("ekyc_step_three_liveness_instruction"));
-    QWidget* content = makeScrollPage(this);
+    // The page's own shell (default look, the locale "en_US") around its content.
+    auto* shell = new PageShell(this);
+    auto* fill = new QVBoxLayout(this);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(shell);
+    QWidget* content = makeScrollPage(shell->content());
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 24);
     column->setSpacing(12);

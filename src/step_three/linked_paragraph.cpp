@@ -19,7 +19,9 @@ LinkedParagraph::LinkedParagraph(const QString& html, const QFont& font,
 }
 
 int LinkedParagraph::heightForWidth(int width) const {
-    _document.setTextWidth(width);
+    if (_document.textWidth() != width) {
+        _document.setTextWidth(width);
+    }
     return qCeil(_document.size().height());
 }
 
@@ -29,18 +31,25 @@ QSize LinkedParagraph::sizeHint() const {
 }
 
 QString LinkedParagraph::anchorAt(const QPoint& point) const {
-    _document.setTextWidth(width());
+    layOut();
     return _document.documentLayout()->anchorAt(point);
+}
+
+void LinkedParagraph::layOut() const {
+    // Laying the text out again is costly: only when the width has changed.
+    if (_document.textWidth() != width()) {
+        _document.setTextWidth(width());
+    }
 }
 
 void LinkedParagraph::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    _document.setTextWidth(width());
+    layOut();
     _document.drawContents(&painter, rect());
 }
 
 void LinkedParagraph::resizeEvent(QResizeEvent* event) {
-    _document.setTextWidth(width());
+    layOut();
     QWidget::resizeEvent(event);
 }
 

@@ -32,6 +32,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void layOut() const;
+
     mutable QTextDocument _document;
     std::function<void(QString)> _onLink;
 };

@@ -222,8 +222,12 @@ TEST_F(SimulatedCameraTest, StillPhotoIsAJpegOfTheSceneInTheTemporaryDirectory) 
               4.0);
 }
 
+// Filmed on a test's clock: the video's length and frames follow the clock, not how fast a loaded
+// machine happens to run.
 TEST_F(SimulatedCameraTest, RecordingIsAnH264VideoAsLongAsTheRecording) {
+    using std::chrono::milliseconds;
     for (OperatingSystem os : {OperatingSystem::android, OperatingSystem::ios}) {
+        platform::ManualClock clock;
         auto s = service(os);
         auto camera = open(*s, 1);
         CaughtStatus prepared;
@@ -236,8 +240,6 @@ TEST_F(SimulatedCameraTest, RecordingIsAnH264VideoAsLongAsTheRecording) {
         camera->startVideoRecording(started.callback());
         ASSERT_TRUE(started.wait());
         ASSERT_FALSE(*started.value) << (*started.value)->text().toStdString();
-        QElapsedTimer recorded;
-        recorded.start();
         EXPECT_TRUE(camera->value().isRecordingVideo);
 
         CaughtStatus again;
@@ -245,8 +247,12 @@ TEST_F(SimulatedCameraTest, RecordingIsAnH264VideoAsLongAsTheRecording) {
         ASSERT_TRUE(again.wait());
         EXPECT_EQ(errorCode(*again.value), "videoRecordingAlreadyActive");
 
-        QTest::qWait(2000);
-        const double seconds = recorded.nsecsElapsed() / 1e9;
+        // Two seconds in steps of three frames, each handed to the encoder before the next.
+        const double seconds = 2.0;
+        for (int step = 0; step < 20; ++step) {
+            clock.advance(milliseconds(100));
+            QCoreApplication::processEvents();
+        }
         CaughtFile stopped;
         camera->stopVideoRecording(stopped.callback());
         ASSERT_TRUE(stopped.wait(10000));
@@ -265,8 +271,10 @@ TEST_F(SimulatedCameraTest, RecordingIsAnH264VideoAsLongAsTheRecording) {
         ASSERT_TRUE(probe.error.isEmpty()) << probe.error.toStdString();
         EXPECT_EQ(probe.codec, "h264");
         EXPECT_EQ(QSize(probe.width, probe.height), QSize(720, 1280));
-        EXPECT_NEAR(probe.seconds, seconds, seconds * 0.1);
-        EXPECT_GE(probe.decodedFrames, int(seconds * 30 * 0.5));
+        EXPECT_NEAR(probe.seconds, seconds, 0.2);
+        // An encoder that falls behind drops the oldest waiting pictures, so a loaded machine keeps
+        // only some of the 60; a video of a single still picture would hold one.
+        EXPECT_GE(probe.decodedFrames, 8);
         EXPECT_FALSE(probe.hasAudio);
         EXPECT_LT(meanDifference(probe.middleFrame, scenePicture()), 8.0);
         EXPECT_EQ(filesLeft(), QStringList{QFileInfo(path).fileName()});

@@ -16,11 +16,11 @@
 #include "apis/models/response/lead_info_response_model.h"
 #include "apis/models/response/lead_info_response_model41.h"
 #include "apis/models/response/province_response_model.h"
-#include "apis/models/response/search_vanity_account_response_model.h"
+#include "apis/models/response/search_special_account_response_model.h"
 #include "apis/models/response/select_account_response_model.h"
 #include "apis/models/response/step_one_confirm_otp_response_model.h"
 #include "apis/models/response/step_one_response_model.h"
-#include "apis/models/response/step_two_un_select_vanity_account_response_modal.h"
+#include "apis/models/response/step_two_un_select_special_account_response_modal.h"
 
 namespace {
 

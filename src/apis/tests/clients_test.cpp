@@ -1,15 +1,20 @@
 // The two service clients and the step calls against the sandbox over real HTTPS.
 #include <QNetworkReply>
 #include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "apis/api_helper.h"
 #include "apis/api_tarsk_helper.h"
+#include "apis/http_exchange.h"
 #include "apis/step_four_api.h"
 #include "apis/step_one_api.h"
 #include "apis/step_two_api.h"
 #include "apis/tests/client_fixture.h"
+#include "apis/upload_request.h"
+#include "components/ekyc_banner.h"
 #include "helpers/manual_clock.h"
 
 namespace onboarding {
@@ -417,6 +422,8 @@ TEST_F(ApiClients, UploadsNameTheirPartsPerPlatform) {
 }
 
 TEST_F(ApiClients, UploadFailuresAnswerLocally) {
+    // Toasts close on the clock: held still, every toast shown so far is still open when counted.
+    ManualClock clock;
     signIn();
     const QString picture = writeFile("front.jpg", "jpeg");
     ConfigValues values;
@@ -466,9 +473,27 @@ TEST_F(ApiClients, UploadFailuresAnswerLocally) {
 
 TEST_F(ApiClients, TarskSendsOnlyToAnAbsoluteHttpsAddress) {
     const QString picture = writeFile("front.jpg", "jpeg");
+    // A live plain-http listener that would answer: only the address check keeps the
+    // upload (and the host's tokens) from it.
+    QTcpServer plain;
+    ASSERT_TRUE(plain.listen(QHostAddress::LocalHost));
+    int connections = 0;
+    QObject::connect(&plain, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* socket = plain.nextPendingConnection()) {
+            ++connections;
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                socket->readAll();
+                socket->write(
+                    "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                    "Content-Length: 17\r\nConnection: close\r\n\r\n"
+                    R"({"statusCode":0})"
+                    "\n");
+            });
+        }
+    });
+    const QString plainBase = QStringLiteral("http://127.0.0.1:%1/").arg(plain.serverPort());
     for (const QString& base :
-         {QString(), QStringLiteral("rest/"), QStringLiteral("http://127.0.0.1:1/"),
-          QStringLiteral("https:///x/")}) {
+         {QString(), QStringLiteral("rest/"), plainBase, QStringLiteral("https:///x/")}) {
         SCOPED_TRACE(base.toStdString());
         ConfigValues values;
         if (!base.isEmpty()) {
@@ -483,7 +508,79 @@ TEST_F(ApiClients, TarskSendsOnlyToAnAbsoluteHttpsAddress) {
         EXPECT_EQ(result.value().body, ApiTarskHelper::kFailureBody);
     }
     EXPECT_TRUE(sandbox->requests().isEmpty());
+    EXPECT_EQ(connections, 0);
     EXPECT_TRUE(toasts().isEmpty());
+}
+
+TEST_F(ApiClients, AnswersPastTheirLimitAreRefusedWhileRead) {
+    // The sandbox sends chunks for ever: the exchange must stop reading by itself, long
+    // before any time-out. (A smaller limit than a JSON answer's keeps the test quick.)
+    ASSERT_TRUE(sandbox->setFault(kLead42, SandboxFault::endless()));
+    constexpr qint64 limit = 1024 * 1024;
+    std::optional<std::pair<HttpExchange::Outcome, QString>> ended;
+    HttpExchange::start(screen, HttpExchange::Verb::get,
+                        QNetworkRequest(QUrl(sandbox->baseUrl() + kLead42)), std::nullopt, nullptr,
+                        {.body = limit, .whole = ApiHelper::kJsonTimeout},
+                        [&](HttpExchange::Outcome outcome, HttpAnswer, QString error) {
+                            ended.emplace(outcome, error);
+                        });
+    // Ends after about a mebibyte on the wire; the generous bound only serves a loaded machine.
+    ASSERT_TRUE(waitFor([&] { return ended.has_value(); }, 60000));
+    EXPECT_EQ(ended->first, HttpExchange::Outcome::failed);
+    EXPECT_EQ(ended->second,
+              QStringLiteral("the answer is larger than %1 bytes; it was not read").arg(limit));
+}
+
+// The banner's logo comes through the same exchange as every service call: the deployment's
+// authorities, and a size limit that ends an answer that never ends.
+TEST_F(ApiClients, BannerLogoComesThroughTheExchangeWithItsLimits) {
+    const QString pictures = QStringLiteral("user-api/lead-auth/public/api/card/images");
+    const auto bannerFor = [&](const QString& fileName) {
+        ConfigValues values;
+        values.logo = sandbox->baseUrl() + pictures + QStringLiteral("?fileName=") + fileName;
+        AppConfig::instance().setConfig(values);
+        auto* banner = new EKycBanner(40, screen);
+        banner->show();
+        return banner;
+    };
+    EKycBanner* served = bannerFor(QStringLiteral("card_classic.png"));
+    EXPECT_TRUE(waitFor([&] { return served->hasLogo(); }));
+
+    ASSERT_TRUE(sandbox->setFault(pictures, SandboxFault::endless()));
+    EKycBanner* endless = bannerFor(QStringLiteral("card_platinum.png"));
+    const QString refused = QStringLiteral("Logo not loaded: the answer is larger than %1")
+                                .arg(EKycBanner::kLogoSizeLimit);
+    EXPECT_TRUE(waitFor([&] { return !log.filter(refused).isEmpty(); }))
+        << log.join('\n').toStdString();
+    EXPECT_FALSE(endless->hasLogo());
+}
+
+TEST_F(ApiClients, UploadFilesPastTheirKindsSizeAreRefusedBeforeReading) {
+    ConfigValues values;
+    values.tarskUrl = sandbox->tarskBaseUrl();
+    AppConfig::instance().setConfig(values);
+    // Sparse files: as large as they say, without the disk or the time to write them.
+    const auto sized = [&](const QString& name, qint64 size) {
+        const QString path = files.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        EXPECT_TRUE(file.resize(size));
+        return path;
+    };
+    const QString picture = sized("front.jpg", kPictureFileLimit + 1);
+    const QString video = sized("video.mp4", kVideoFileLimit + 1);
+    std::vector<Outcome<HttpAnswer>> outcomes(4);
+    ApiHelper().upload(screen, kFront, picture, "front", outcomes[0].callback());
+    ApiHelper().uploadVideo(screen, video, outcomes[1].callback());
+    ApiTarskHelper().upload(screen, kTarskFront, picture, "front", outcomes[2].callback());
+    ApiTarskHelper().uploadVideo(screen, kTarskVideo, video, outcomes[3].callback());
+    for (const auto& outcome : outcomes) {
+        ASSERT_TRUE(outcome.done()) << "refused before anything is sent";
+        ASSERT_FALSE(outcome.result->ok());
+        EXPECT_EQ(outcome.result->error().kind(), ApiError::Kind::file);
+        EXPECT_TRUE(outcome.result->error().message().contains("larger than"));
+    }
+    EXPECT_TRUE(sandbox->requests().isEmpty());
 }
 
 // Time-outs run on a manual clock: the sandbox holds its answer, the test moves time on.
@@ -539,8 +636,10 @@ TEST_F(ApiTimeouts, PictureUploadIsBoundWhileReadingAndByItsDeadline) {
     ASSERT_TRUE(sandbox->setFault(kFront, SandboxFault::delayed(30s, true)));
     Outcome<HttpAnswer> reading;
     ApiHelper().upload(screen, kFront, picture, "front", reading.callback());
+    const int timersBeforeHeaders = clock.pendingTimers();
     ASSERT_TRUE(waitFor([&] { return sandbox->requests(kFront).size() == 1; }));
-    QTest::qWait(200);  // the headers reach the client
+    // The headers have reached the client once its reading limit runs beside the deadline.
+    ASSERT_TRUE(waitFor([&] { return clock.pendingTimers() > timersBeforeHeaders; }));
     advance(59s);
     EXPECT_FALSE(reading.done());
     // Ended by the 60 s of reading (counted from the headers), well before the 120 s deadline.

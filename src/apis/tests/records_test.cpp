@@ -6,8 +6,8 @@
 #include "apis/log_masking.h"
 #include "apis/models/request/four_point_one_request_model.h"
 #include "apis/models/request/four_point_two_request_model.h"
-#include "apis/models/request/search_vanity_account_request_model.h"
-#include "apis/models/request/select_vanity_account_request_model.h"
+#include "apis/models/request/search_special_account_request_model.h"
+#include "apis/models/request/select_special_account_request_model.h"
 #include "apis/models/request/step_four_otp_confirm_request_model.h"
 #include "apis/models/request/step_one_confirm_otp_request_model.h"
 #include "apis/models/request/step_one_request_model.h"
@@ -21,11 +21,11 @@
 #include "apis/models/response/lead_info_response_model.h"
 #include "apis/models/response/lead_info_response_model41.h"
 #include "apis/models/response/province_response_model.h"
-#include "apis/models/response/search_vanity_account_response_model.h"
+#include "apis/models/response/search_special_account_response_model.h"
 #include "apis/models/response/select_account_response_model.h"
 #include "apis/models/response/step_one_confirm_otp_response_model.h"
 #include "apis/models/response/step_one_response_model.h"
-#include "apis/models/response/step_two_un_select_vanity_account_response_modal.h"
+#include "apis/models/response/step_two_un_select_special_account_response_modal.h"
 
 namespace onboarding {
 namespace {
@@ -362,6 +362,58 @@ TEST(LogMasking, HidesSecretsAtAnyDepth) {
     const QByteArray deep = "{\"jwt\":\"J\",\"x\":" + QByteArray(100000, '[');
     const QString masked = maskedBody(deep);
     EXPECT_FALSE(masked.contains("\"J\""));
+}
+
+TEST(LogMasking, TextThatIsNotJsonNeverShowsASecret) {
+    // A value long enough to exhaust a pattern matcher, with short secrets after it.
+    const QByteArray longValue(30000, 'A');
+    struct Case {
+        const char* name;
+        QByteArray body;
+        QByteArray expected;  // empty: the fixed text
+    };
+    const Case cases[] = {
+        {"a 30,000-character secret, then short ones",
+         R"({"jwt":")" + longValue + R"(","otp":"123456","sessionToConfirmed":"S1","x":)",
+         R"({"jwt":"***","otp":"***","sessionToConfirmed":"***","x":)"},
+        {"a 30,000-character value before a secret",
+         R"({"note":")" + longValue + R"(","otp":"123456",)",
+         R"({"note":")" + longValue + R"(","otp":"***",)"},
+        {"blanks around the colon", "<p>{ \"otp\" :\n 99 } cut", "<p>{ \"otp\" :\n \"***\" } cut"},
+        {"an object-valued secret", R"({"answerQuestion":{"q":"a","x":"123456"},"y":1,)",
+         R"({"answerQuestion":"***","y":1,)"},
+        {"no secret at all", "<html>Service unavailable</html>",
+         "<html>Service unavailable</html>"},
+        {"a secret's name escaped inside a string", R"({"raw":"{\"otp\":\"123456\"}",)", {}},
+        {"a name spelled with an escape", R"({"\u006ftp":"123456",)", {}},
+        {"a name that heads no member", R"(<b>otp 123456</b>)", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString masked = maskedBody(c.body);
+        EXPECT_EQ(masked, c.expected.isEmpty() ? QString::fromLatin1(kUnmaskableBody)
+                                               : QString::fromUtf8(c.expected));
+        EXPECT_FALSE(masked.contains("123456"));
+    }
+}
+
+TEST(LogMasking, BodiesPastTheLimitAreCutAndSayTheirSize) {
+    // Vietnamese letters take two or three bytes: the cut must not split one.
+    const QByteArray letters = QStringLiteral("Đã có lỗi xảy ra ").toUtf8();
+    QByteArray body = "{\"message\":\"";
+    while (body.size() < 3 * kLoggedBodyLimit) {
+        body += letters;
+    }
+    body += "\"}";
+    const QString logged = maskedBody(body);
+    const QByteArray bytes = logged.toUtf8();
+    EXPECT_LT(bytes.size(), kLoggedBodyLimit + 100);
+    EXPECT_TRUE(logged.endsWith(QStringLiteral("… [cut: %1 bytes in all]").arg(body.size())));
+    EXPECT_FALSE(logged.contains(QChar::ReplacementCharacter));
+    EXPECT_TRUE(body.startsWith(bytes.left(bytes.indexOf("…"))));
+
+    const QByteArray small = R"({"status":"OK"})";
+    EXPECT_EQ(maskedBody(small), QString::fromUtf8(small));
 }
 
 }  // namespace

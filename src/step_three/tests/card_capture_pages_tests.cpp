@@ -269,6 +269,18 @@ TEST_F(CapturePages, ACameraThatFailsToOpenLeavesThePageWithoutPreviewAndATapDoe
     EXPECT_EQ(page()->camera()->selectedCameraIndex(), 1);
 }
 
+TEST_F(CapturePages, AStillPhotoThatFailsOnIosIsItsToastAndThePageStaysLive) {
+    std::vector<platform::SimulatedCamera> cameras = defaultCameras();
+    cameras[0].scene.photoError = QStringLiteral("Shutter failed");
+    openCapture(QStringLiteral("/step_three_front_camera"), OperatingSystem::ios, cameras);
+    capture();
+    ASSERT_TRUE(waitFor([&] { return !toastText().isEmpty(); }));
+    EXPECT_EQ(toastText(), QStringLiteral("Error occured while taking picture: Shutter failed"));
+    EXPECT_FALSE(model().isLoading());
+    EXPECT_FALSE(page()->banner()->isBannerShown());
+    EXPECT_TRUE(page()->camera()->isCameraInitialized());
+}
+
 TEST_F(CapturePages, WithoutCamerasThePreviewStaysBlackWithAnErrorToast) {
     openCapture(QStringLiteral("/step_three_front_camera"), OperatingSystem::android, {});
     EXPECT_TRUE(waitFor([&] { return !toastText().isEmpty(); }));

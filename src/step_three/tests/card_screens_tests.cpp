@@ -67,8 +67,8 @@ TEST_F(IntroductionScreen, BackPopsToStepTwoWhenRecordedElseReplacesByIt) {
 
 // A point of the paragraph that lies on its link.
 QPoint linkPoint(LinkedParagraph* paragraph) {
-    for (int y = 0; y < paragraph->height(); y += 2) {
-        for (int x = 0; x < paragraph->width(); x += 4) {
+    for (int y = 0; y < paragraph->height(); y += 4) {
+        for (int x = 0; x < paragraph->width(); x += 6) {
             if (!paragraph->anchorAt({x, y}).isEmpty()) {
                 return {x, y};
             }

@@ -251,11 +251,13 @@ TEST_F(CardUploads, AFailureKeepsTheEarlierAnswerBannerAndReviewPicture) {
 }
 
 TEST_F(CardUploads, ATimeOutShowsTheToastThenTheBannerOfTheLocalAnswer) {
-    sandbox->setFault(kFrontPath, SandboxFault::delayed(std::chrono::milliseconds(20000)));
+    // Held longer than the clock takes to reach the deadline, and short enough that the sandbox
+    // has answered before it is asked to stop.
+    sandbox->setFault(kFrontPath, SandboxFault::delayed(std::chrono::milliseconds(4000)));
     upload(true, plainPicture(Qt::blue));
     // Sent in full; the sandbox holds its answer.
     ASSERT_TRUE(waitFor([&] { return sandbox->lastRequest(kFrontPath).has_value(); }));
-    advance(ApiHelper::kUploadDeadline.count() + 100, 1000);
+    advance(ApiHelper::kUploadDeadline.count() + 100, 10000);
     ASSERT_TRUE(uploadEnded());
     EXPECT_EQ(toasts.value(0), ApiHelper::kRetryLaterMessage);
     EXPECT_TRUE(model().isCaptureFrontCameraError());

@@ -155,6 +155,14 @@ TEST_P(LivenessRoadTest, AcceptedVideoOfEightSecondsOpensStepFour) {
     EXPECT_GE(eventsNamed(QStringLiteral("REGISTER_eKYC_OCR_CMND_BACK_precheck_fail")), 1);
     if (!ios) {
         screenshots(QStringLiteral("state5_countdown"));
+        // State 6 lasts only while the recording starts: taken as it is entered.
+        auto taken = std::make_shared<bool>(false);
+        QObject::connect(&model(), &ChangeNotifier::changed, page(), [this, taken] {
+            if (state() == State::kStartingRecording && !*taken) {
+                *taken = true;
+                screenshots(QStringLiteral("state6_starting"));
+            }
+        });
     }
     countDownToRecording();
     EXPECT_EQ(eventNames().filter(QRegularExpression("VIDEO|liveness_start")),
@@ -358,19 +366,22 @@ TEST_F(LivenessRecordingTest, HeadTurnPromptsFollowAFaceTurningLeftThenRight) {
             prompts << model().livenessMessage();
         }
     });
-    cameras->scheduleScenes(
-        kFront, {{Milliseconds(1000),
-                  platform::faceTurnedLeftScene(portrait(), platform.operatingSystem())},
-                 {Milliseconds(3000),
-                  platform::faceTurnedRightScene(portrait(), platform.operatingSystem())}});
+    // The face turns as the prompts ask, each once its prompt is shown (prompts change at most
+    // once a second): left once the face was seen facing the camera, then right.
+    const OperatingSystem os = platform.operatingSystem();
     ASSERT_TRUE(
-        runUntil([&] { return page()->livenessStep() == LivenessHeadTurnSteps::kFacing; }, 1500));
+        runUntil([&] { return page()->livenessStep() == LivenessHeadTurnSteps::kFacing; }, 2000));
+    ASSERT_TRUE(runUntil([&] { return prompts.contains(QStringLiteral("Quay sang trái")); }, 2000));
+    cameras->setScene(kFront, platform::faceTurnedLeftScene(portrait(), os));
     ASSERT_TRUE(
-        runUntil([&] { return page()->livenessStep() == LivenessHeadTurnSteps::kLeftSeen; }, 3000));
+        runUntil([&] { return page()->livenessStep() == LivenessHeadTurnSteps::kLeftSeen; }, 2500));
+    ASSERT_TRUE(runUntil([&] { return prompts.contains(QStringLiteral("Quay sang phải")); }, 2000));
+    cameras->setScene(kFront, platform::faceTurnedRightScene(portrait(), os));
     ASSERT_TRUE(runUntil(
-        [&] { return page()->livenessStep() == LivenessHeadTurnSteps::kRightSeen; }, 3000));
+        [&] { return page()->livenessStep() == LivenessHeadTurnSteps::kRightSeen; }, 2500));
     ASSERT_TRUE(
         runUntil([&] { return prompts.contains(QStringLiteral("Giữ nguyên khuôn mặt")); }, 1500));
+    EXPECT_EQ(state(), State::kRecording);
     EXPECT_EQ(prompts.mid(prompts.indexOf(QStringLiteral("Quay sang trái"))),
               (QStringList{"Quay sang trái", "Quay sang phải", "Giữ nguyên khuôn mặt"}));
 }
@@ -379,7 +390,9 @@ TEST_F(LivenessRecordingTest, CloseDuringTheUploadLeavesAndTheLateAnswerDoesNoth
     ASSERT_TRUE(sandbox->setFault(
         kLivenessPath, test_support::SandboxFault::delayed(std::chrono::milliseconds(1500))));
     start();
-    NavigatorHelper::pushNamed(top(), QStringLiteral("/step_three_back_camera_review"));
+    // The back review is in the history as on the road; its page itself needs a card answer that
+    // this test has none of (it would return to its capture page), so only its name is recorded.
+    NavigatorHelper::addRoute(QStringLiteral("/step_three_back_camera_review"));
     NavigatorHelper::pushNamed(top(), QStringLiteral("/step_three_liveeness_instruction"));
     cameras->setScene(kFront, platform::straightFaceScene(portrait()));
     test_support::settle();

@@ -8,6 +8,7 @@
 #include <libyuv.h>
 #include <QPainter>
 
+#include "test_support/alternated_timing.h"
 #include "verification_engine/src/ai_service/detector.h"
 #include "verification_engine/src/ai_service/face_liveness.h"
 #include "verification_engine/src/utils/detect_isolate.h"
@@ -113,13 +114,17 @@ void BM_Yuv420InterleavedToRgb(benchmark::State& state) {
 BENCHMARK(BM_Yuv420InterleavedToRgb)->Unit(benchmark::kMillisecond);
 
 // The yardstick: libyuv into a fresh picture of the same layout (bytes R, G, B, A).
+QImage libyuvI420ToRgba(const platform::CameraImage& frame) {
+    QImage out(W, H, QImage::Format_RGBA8888);
+    libyuv::I420ToABGR(frame.planes[0].data(), W, frame.planes[1].data(), W / 2,
+                       frame.planes[2].data(), W / 2, out.bits(), W * 4, W, H);
+    return out;
+}
+
 void BM_LibyuvI420ToRgba(benchmark::State& state) {
     const auto frame = i420Frame();
     for (auto _ : state) {
-        QImage out(W, H, QImage::Format_RGBA8888);
-        libyuv::I420ToABGR(frame.planes[0].data(), W, frame.planes[1].data(), W / 2,
-                           frame.planes[2].data(), W / 2, out.bits(), W * 4, W, H);
-        benchmark::DoNotOptimize(out);
+        benchmark::DoNotOptimize(libyuvI420ToRgba(frame));
     }
 }
 BENCHMARK(BM_LibyuvI420ToRgba)->Unit(benchmark::kMillisecond);
@@ -195,6 +200,34 @@ void BM_FaceControllerRequest(benchmark::State& state) {
 }
 BENCHMARK(BM_FaceControllerRequest)->Unit(benchmark::kMillisecond);
 
+// Both conversions beside libyuv's I420 conversion of a frame of the same size, in alternated
+// rounds.
+void compareWithLibyuv(int rounds) {
+    const auto i420 = i420Frame();
+    const auto nv12 = nv12Frame();
+    const auto yardstick = [&] { benchmark::DoNotOptimize(libyuvI420ToRgba(i420)); };
+    onboarding_bench::printComparison(
+        "YUV 4:2:0 planar to RGB", "libyuv I420 to RGBA",
+        onboarding_bench::alternate(
+            rounds, 5, [&] { benchmark::DoNotOptimize(ImageUtils::convertCameraImage(i420)); },
+            yardstick));
+    onboarding_bench::printComparison(
+        "YUV 4:2:0 interleaved to RGB", "libyuv I420 to RGBA",
+        onboarding_bench::alternate(
+            rounds, 5, [&] { benchmark::DoNotOptimize(ImageUtils::convertCameraImage(nv12)); },
+            yardstick));
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    const int rounds = onboarding_bench::takeRounds(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 2;
+    }
+    compareWithLibyuv(rounds);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -199,6 +199,18 @@ TEST_F(CardValidationTest, AndroidUsesTheGpuDelegateAndTurnsFramesByTheCamera) {
     EXPECT_FALSE(factory->lastOptions["card"].gpuDelegate);
 }
 
+TEST_F(CardValidationTest, AGpuDelegateThatFailsFallsBackToTheProcessor) {
+    platform->setOperatingSystem(platform::OperatingSystem::android);
+    factory->refuseGpuDelegate = true;
+    auto controller = loaded();
+    EXPECT_FALSE(factory->lastOptions["card"].gpuDelegate);
+    EXPECT_EQ(logCount("GPU delegate failed, running on the processor: "), 1);
+    EXPECT_EQ(logCount("Error while creating interpreter: "), 0);
+    controller->detect(frame);
+    ASSERT_EQ(callBack->calls.size(), 1u);
+    EXPECT_EQ(callBack->calls[0].result, C::valid_front_CCCD);
+}
+
 TEST_F(CardValidationTest, ModelWithTheWrongNumberOfClassesFailsAtLoad) {
     factory->specs["card"].outputShapes = {{1, 25}};
     auto controller = loaded();

@@ -74,6 +74,9 @@ public:
                                              const InterpreterOptions& options) override {
         std::lock_guard lock(_mutex);
         lastOptions[model.toStdString()] = options;
+        if (refuseGpuDelegate && options.gpuDelegate) {
+            throw std::runtime_error("the interpreter could not be created");
+        }
         const auto it = specs.find(model.toStdString());
         if (it == specs.end()) {
             throw std::runtime_error("not a model: " + model.toStdString());
@@ -84,6 +87,8 @@ public:
     std::map<std::string, FakeModelSpec> specs;
     std::map<std::string, InterpreterOptions> lastOptions;
     std::atomic<int> live{0};
+    // As a GPU whose delegate is made but fails when the interpreter applies it.
+    std::atomic<bool> refuseGpuDelegate{false};
 
 private:
     std::mutex _mutex;

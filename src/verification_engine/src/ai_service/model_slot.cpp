@@ -37,7 +37,25 @@ void ModelSlot::loadInBackground(const EngineEnvironment& env, const QString& mo
             if (!assets || !factory) {
                 throw std::runtime_error("no asset loader or model runtime");
             }
-            auto interpreter = factory->create(assets->loadAsset(name), options);
+            const QByteArray model = assets->loadAsset(name);
+            std::unique_ptr<ModelInterpreter> interpreter;
+            try {
+                interpreter = factory->create(model, options);
+            } catch (const std::exception& error) {
+                // A GPU delegate can be made and still fail once the interpreter applies it
+                // (a driver that refuses the model's operations): the processor runs every
+                // model, so the card model is not lost for the whole screen.
+                if (!options.gpuDelegate) {
+                    throw;
+                }
+                if (log) {
+                    log(std::string("GPU delegate failed, running on the processor: ") +
+                        error.what());
+                }
+                InterpreterOptions onProcessor = options;
+                onProcessor.gpuDelegate.reset();
+                interpreter = factory->create(model, onProcessor);
+            }
             if (check) {
                 check(*interpreter);
             }

@@ -99,19 +99,30 @@ HWY_INLINE V16 loadChroma(const std::uint8_t* plane, int pixelStride, int c) {
     return hn::BitCast(D16(), hn::And(pairs, hn::Set(DU16(), 0x00FF)));
 }
 
-HWY_INLINE V8 channel(V16 yLow, V16 yHigh, V16 offsetLow, V16 offsetHigh) {
-    const auto low = hn::DemoteTo(D8Half(), hn::Add(yLow, offsetLow));
-    const auto high = hn::DemoteTo(D8Half(), hn::Add(yHigh, offsetHigh));
-    return hn::Combine(D8(), high, low);
+// An offset of eight chroma samples as two saturated byte vectors, each byte doubled for the
+// two pixels a sample serves: the part above zero and the part below. Only one is non-zero, so
+// y + above − below, each step saturated, is y + offset clamped to 0..255: every offset lies
+// within ±255.
+struct ByteOffset {
+    V8 above, below;
+};
+
+HWY_INLINE ByteOffset byteOffset(V16 offset) {
+    const D8 d8;
+    const V8 above = hn::ZeroExtendVector(d8, hn::DemoteTo(D8Half(), offset));
+    const V8 below = hn::ZeroExtendVector(d8, hn::DemoteTo(D8Half(), hn::Neg(offset)));
+    return {hn::InterleaveLower(d8, above, above), hn::InterleaveLower(d8, below, below)};
 }
 
-HWY_INLINE void storeRow(const std::uint8_t* y, V16 rL, V16 rH, V16 gL, V16 gH, V16 bL, V16 bH,
-                         std::uint8_t* out) {
-    const auto luma = hn::LoadU(D8(), y);
-    const V16 yL = hn::PromoteTo(D16(), hn::LowerHalf(luma));
-    const V16 yH = hn::PromoteTo(D16(), hn::UpperHalf(D8Half(), luma));
-    hn::StoreInterleaved4(channel(yL, yH, rL, rH), channel(yL, yH, gL, gH), channel(yL, yH, bL, bH),
-                          hn::Set(D8(), 255), D8(), out);
+HWY_INLINE V8 channel(V8 luma, const ByteOffset& offset) {
+    return hn::SaturatedSub(hn::SaturatedAdd(luma, offset.above), offset.below);
+}
+
+HWY_INLINE void storeRow(const std::uint8_t* y, const ByteOffset& r, const ByteOffset& g,
+                         const ByteOffset& b, std::uint8_t* out) {
+    const V8 luma = hn::LoadU(D8(), y);
+    hn::StoreInterleaved4(channel(luma, r), channel(luma, g), channel(luma, b), hn::Set(D8(), 255),
+                          D8(), out);
 }
 
 void ConvertRowPair(const std::uint8_t* y0, const std::uint8_t* y1, const std::uint8_t* u,
@@ -153,15 +164,10 @@ void ConvertRowPair(const std::uint8_t* y0, const std::uint8_t* y1, const std::u
             const V16 blue = hn::ReorderDemote2To(d16, blue32(uLow), blue32(uHigh));
 
             // Each chroma sample serves two neighbouring pixels.
-            const V16 rL = hn::InterleaveLower(red, red), rH = hn::InterleaveUpper(d16, red, red);
-            const V16 gL = hn::InterleaveLower(green, green);
-            const V16 gH = hn::InterleaveUpper(d16, green, green);
-            const V16 bL = hn::InterleaveLower(blue, blue);
-            const V16 bH = hn::InterleaveUpper(d16, blue, blue);
-
-            storeRow(y0 + x, rL, rH, gL, gH, bL, bH, out0 + 4 * x);
+            const ByteOffset r = byteOffset(red), g = byteOffset(green), b = byteOffset(blue);
+            storeRow(y0 + x, r, g, b, out0 + 4 * x);
             if (y1 != nullptr) {
-                storeRow(y1 + x, rL, rH, gL, gH, bL, bH, out1 + 4 * x);
+                storeRow(y1 + x, r, g, b, out1 + 4 * x);
             }
         }
     }

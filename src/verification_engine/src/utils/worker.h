@@ -8,10 +8,9 @@
 #include <string>
 #include <thread>
 
-#include <pthread.h>
-
 #include "verification_engine/src/utils/engine_environment.h"
 #include "verification_engine/src/utils/inbox.h"
+#include "verification_engine/src/utils/thread_name.h"
 
 namespace verification_engine {
 
@@ -49,7 +48,7 @@ public:
             _thread = std::thread([inbox, serve = _serve, dispatcher = _dispatcher,
                                    handshake = std::weak_ptr<Handshake>(_handshake), log = _log,
                                    name = debugName] {
-                pthread_setname_np(pthread_self(), name.substr(0, 15).c_str());
+                nameCurrentThread(name);
                 dispatcher->post([handshake, inbox] {
                     if (auto h = handshake.lock()) {
                         h->sendPort = inbox;

@@ -1,4 +1,4 @@
-#include "apis/models/request/select_vanity_account_request_model.h"
+#include "apis/models/request/select_special_account_request_model.h"
 
 #include "apis/models/json_fields.h"
 

@@ -1,4 +1,4 @@
-#include "apis/models/response/step_two_un_select_vanity_account_response_modal.h"
+#include "apis/models/response/step_two_un_select_special_account_response_modal.h"
 
 namespace onboarding {
 

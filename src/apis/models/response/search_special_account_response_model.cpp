@@ -1,4 +1,4 @@
-#include "apis/models/response/search_vanity_account_response_model.h"
+#include "apis/models/response/search_special_account_response_model.h"
 
 namespace onboarding {
 

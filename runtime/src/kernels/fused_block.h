@@ -1,0 +1,48 @@
+// One block of a depthwise-separable network evaluated row by row: a depthwise convolution
+// (multiplier 1), a pointwise 1 x 1 convolution on its output and, when the block has one, the
+// addition of a residual tensor whose channels may be fewer than the block's (the missing ones are
+// the zeros of a channel padding). Each output row is computed from a few padded input rows held
+// in a small ring, so the two intermediate tensors never reach memory.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace tflrt {
+
+struct FusedBlockShape {
+    int32_t batch = 0;
+    int32_t inH = 0, inW = 0, channels = 0;
+    int32_t kernelH = 0, kernelW = 0, strideH = 1, strideW = 1, padTop = 0, padLeft = 0;
+    int32_t outH = 0, outW = 0, outChannels = 0;
+    int32_t residualChannels = 0;  // 0: no addition
+    float depthwiseMin = 0, depthwiseMax = 0;
+    float pointwiseMin = 0, pointwiseMax = 0;
+    float outputMin = 0, outputMax = 0;
+};
+
+// The block's weights in the layout the row kernels read, and their scratch rows.
+class FusedBlock {
+public:
+    // depthwise: [KH, KW, C]; pointwise: [O, C]; biases may be null.
+    FusedBlock(const FusedBlockShape& shape, const float* depthwise, const float* depthwiseBias,
+               const float* pointwise, const float* pointwiseBias);
+
+    // in: [N, inH, inW, C]; residual: [N, outH, outW, residualChannels] or null;
+    // out: [N, outH, outW, O]. Reads and writes nothing outside these extents.
+    void run(const float* in, const float* residual, float* out);
+
+    const FusedBlockShape& shape() const { return _shape; }
+    // Lanes the channel rows are padded to (the vector width of every target).
+    static constexpr int32_t kLanes = 8;
+
+private:
+    FusedBlockShape _shape;
+    int32_t _channelsPadded = 0, _outPadded = 0, _paddedWidth = 0;
+    std::vector<float> _depthwise, _depthwiseBias, _pointwise, _pointwiseBias;
+    std::vector<float> _ring, _zeroRow, _depthwiseRow, _pointwiseRow;
+    std::vector<int32_t> _ringRow;
+};
+
+}  // namespace tflrt

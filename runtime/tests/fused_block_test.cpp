@@ -1,0 +1,251 @@
+// The fused depthwise-separable blocks against the same operators run one at a time by XNNPACK.
+// One thread gives the fused kernels; a pool of two keeps every operator on its own, so the two
+// interpreters of one model are the two paths.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "c_api_internal.h"
+#include "model_builder.h"
+#include "test_util.h"
+
+namespace {
+
+using namespace tflrt_test;
+using namespace tflrt::writer;
+
+struct Outcome {
+    std::vector<std::vector<float>> outputs;
+    size_t operators = 0;
+};
+
+Outcome runWith(const std::vector<uint8_t>& bytes, int threads, const std::vector<float>& in) {
+    Outcome result;
+    ModelPtr model(TfLiteModelCreate(bytes.data(), bytes.size()));
+    EXPECT_NE(model, nullptr);
+    if (model == nullptr)
+        return result;
+    OptionsPtr options(TfLiteInterpreterOptionsCreate());
+    TfLiteInterpreterOptionsSetNumThreads(options.get(), threads);
+    InterpreterPtr interpreter(TfLiteInterpreterCreate(model.get(), options.get()));
+    EXPECT_NE(interpreter, nullptr);
+    if (interpreter == nullptr)
+        return result;
+    TfLiteTensor* input = TfLiteInterpreterGetInputTensor(interpreter.get(), 0);
+    EXPECT_EQ(TfLiteTensorByteSize(input), in.size() * 4);
+    EXPECT_EQ(TfLiteTensorCopyFromBuffer(input, in.data(), in.size() * 4), kTfLiteOk);
+    EXPECT_EQ(TfLiteInterpreterInvoke(interpreter.get()), kTfLiteOk);
+    for (int32_t o = 0; o < TfLiteInterpreterGetOutputTensorCount(interpreter.get()); ++o) {
+        const TfLiteTensor* t = TfLiteInterpreterGetOutputTensor(interpreter.get(), o);
+        std::vector<float> values(TfLiteTensorByteSize(t) / 4);
+        TfLiteTensorCopyToBuffer(t, values.data(), values.size() * 4);
+        result.outputs.push_back(std::move(values));
+    }
+    result.operators = interpreter->impl->operatorCount();
+    return result;
+}
+
+void expectSame(const Outcome& fused, const Outcome& plain, float tolerance) {
+    ASSERT_EQ(fused.outputs.size(), plain.outputs.size());
+    for (size_t o = 0; o < fused.outputs.size(); ++o) {
+        const auto& got = fused.outputs[o];
+        const auto& want = plain.outputs[o];
+        ASSERT_EQ(got.size(), want.size()) << "output " << o;
+        int bad = 0;
+        for (size_t i = 0; i < got.size(); ++i) {
+            const float allowed = tolerance * std::max(1.0f, std::fabs(want[i]));
+            if (!(std::fabs(got[i] - want[i]) <= allowed) && bad++ < 5)
+                ADD_FAILURE() << "output " << o << " at " << i << ": " << got[i] << " vs "
+                              << want[i];
+        }
+    }
+}
+
+std::vector<float> randomValues(std::mt19937& rng, size_t n, float scale = 1.0f) {
+    std::uniform_real_distribution<float> dist(-scale, scale);
+    std::vector<float> v(n);
+    for (auto& x : v)
+        x = dist(rng);
+    return v;
+}
+
+enum class Residual { kNone, kSame, kChannelPad, kPadBefore };
+
+struct BlockCase {
+    int32_t batch, h, w, c, outC, kernel, stride;
+    int8_t padding;  // 0 SAME, 1 VALID
+    int8_t depthwiseActivation, addActivation;
+    Residual residual;
+    bool bias;
+};
+
+std::string describe(const BlockCase& k) {
+    return std::to_string(k.batch) + "x" + std::to_string(k.h) + "x" + std::to_string(k.w) + "x" +
+           std::to_string(k.c) + " -> " + std::to_string(k.outC) + " kernel " +
+           std::to_string(k.kernel) + " stride " + std::to_string(k.stride) +
+           (k.padding == 0 ? " SAME" : " VALID") + " residual " +
+           std::to_string(static_cast<int>(k.residual));
+}
+
+// in -> DEPTHWISE -> CONV 1x1 [-> ADD with the residual, itself maybe a PAD of a MAX_POOL].
+std::vector<uint8_t> blockModel(const BlockCase& k, std::mt19937& rng) {
+    ModelBuilder b;
+    const int32_t in = b.addActivation("in", {k.batch, k.h, k.w, k.c});
+    const int32_t dwOut = b.addActivation("dw", {});
+    const int32_t pwOut = b.addActivation("pw", {});
+    const int32_t dwW =
+        b.addConstant("dww", {1, k.kernel, k.kernel, k.c},
+                      randomValues(rng, static_cast<size_t>(k.kernel * k.kernel * k.c), 0.5f));
+    const int32_t dwB =
+        k.bias ? b.addConstant("dwb", {k.c}, randomValues(rng, static_cast<size_t>(k.c))) : -1;
+    const int32_t pwW = b.addConstant("pww", {k.outC, 1, 1, k.c},
+                                      randomValues(rng, static_cast<size_t>(k.outC * k.c), 0.5f));
+    const int32_t pwB =
+        k.bias ? b.addConstant("pwb", {k.outC}, randomValues(rng, static_cast<size_t>(k.outC)))
+               : -1;
+    b.addOperator({op::kDepthwiseConv2D,
+                   {in, dwW, dwB},
+                   {dwOut},
+                   options::kDepthwiseConv2D,
+                   {OptionField::i8(0, k.padding), OptionField::i32(1, k.stride),
+                    OptionField::i32(2, k.stride), OptionField::i32(3, 1),
+                    OptionField::i8(4, k.depthwiseActivation)}});
+    b.addOperator({op::kConv2D,
+                   {dwOut, pwW, pwB},
+                   {pwOut},
+                   options::kConv2D,
+                   {OptionField::i8(0, 1), OptionField::i32(1, 1), OptionField::i32(2, 1)}});
+    int32_t out = pwOut;
+    if (k.residual != Residual::kNone) {
+        int32_t shortcut = in;
+        if (k.stride == 2) {
+            shortcut = b.addActivation("pool", {});
+            b.addOperator(
+                {op::kMaxPool2D,
+                 {in},
+                 {shortcut},
+                 options::kPool2D,
+                 {OptionField::i8(0, k.padding), OptionField::i32(1, 2), OptionField::i32(2, 2),
+                  OptionField::i32(3, 2), OptionField::i32(4, 2)}});
+        }
+        if (k.residual == Residual::kChannelPad || k.residual == Residual::kPadBefore) {
+            const int32_t padded = b.addActivation("padded", {});
+            const int32_t extra = k.outC - k.c;
+            const int32_t before = k.residual == Residual::kPadBefore ? extra : 0;
+            const int32_t p =
+                b.addInt32Constant("paddings", {4, 2}, {0, 0, 0, 0, 0, 0, before, extra - before});
+            b.addOperator({op::kPad, {shortcut, p}, {padded}, options::kPad, {}});
+            shortcut = padded;
+        }
+        out = b.addActivation("out", {});
+        b.addOperator({op::kAdd,
+                       {pwOut, shortcut},
+                       {out},
+                       options::kAdd,
+                       {OptionField::i8(0, k.addActivation)}});
+    }
+    b.setInputs({in});
+    b.setOutputs({out});
+    return b.finish();
+}
+
+TEST(FusedBlocks, MatchTheOperatorsRunOneByOne) {
+    // Odd widths, channel counts off the vector width, padding on each side, strides 1 and 2.
+    const BlockCase cases[] = {
+        {1, 9, 7, 5, 5, 3, 1, 0, 0, 1, Residual::kSame, true},
+        {1, 11, 13, 24, 24, 3, 1, 0, 0, 1, Residual::kSame, true},
+        {2, 8, 9, 3, 11, 5, 1, 0, 3, 0, Residual::kNone, true},
+        {1, 10, 10, 24, 48, 3, 2, 0, 0, 1, Residual::kChannelPad, true},
+        {1, 9, 11, 7, 13, 3, 2, 0, 0, 3, Residual::kChannelPad, false},
+        {1, 17, 15, 9, 17, 5, 2, 1, 1, 2, Residual::kNone, true},
+        {1, 12, 5, 16, 16, 5, 1, 1, 0, 1, Residual::kNone, false},
+        {1, 6, 6, 10, 20, 3, 1, 0, 0, 1, Residual::kPadBefore, true},
+        {1, 3, 4, 1, 1, 3, 2, 0, 0, 0, Residual::kSame, true},
+        {1, 16, 16, 96, 96, 3, 2, 0, 0, 1, Residual::kNone, true},
+    };
+    std::mt19937 rng(18);
+    for (const BlockCase& k : cases) {
+        SCOPED_TRACE(describe(k));
+        const std::vector<uint8_t> bytes = blockModel(k, rng);
+        const std::vector<float> in =
+            randomValues(rng, static_cast<size_t>(k.batch) * k.h * k.w * k.c, 2.0f);
+        const Outcome fused = runWith(bytes, 1, in);
+        const Outcome plain = runWith(bytes, 2, in);
+        expectSame(fused, plain, 1e-5f);
+        // Everything but the pooling of a strided shortcut, and a PAD in front of the channels,
+        // goes into the one kernel.
+        size_t left = 1;
+        if (k.residual != Residual::kNone && k.stride == 2)
+            ++left;
+        if (k.residual == Residual::kPadBefore)
+            ++left;
+        EXPECT_EQ(fused.operators, left);
+        EXPECT_GT(plain.operators, fused.operators);
+    }
+}
+
+// The same operators in arrangements that are not a block: a pointwise convolution before the
+// depthwise one, and a block whose convolution output is also a model output and an ADD operand
+// twice over. They must give what the operators give one by one.
+TEST(FusedBlocks, OtherArrangementsGiveTheUnfusedResult) {
+    std::mt19937 rng(7);
+    const int32_t c = 12;
+    ModelBuilder b;
+    const int32_t in = b.addActivation("in", {1, 9, 9, c});
+    const int32_t a = b.addActivation("a", {});
+    const int32_t d = b.addActivation("d", {});
+    const int32_t e = b.addActivation("e", {});
+    const int32_t f = b.addActivation("f", {});
+    const int32_t g = b.addActivation("g", {});
+    const int32_t h = b.addActivation("h", {});
+    auto dwWeights = [&](const char* name) {
+        return b.addConstant(name, {1, 3, 3, c}, randomValues(rng, 9 * c, 0.5f));
+    };
+    auto pwWeights = [&](const char* name) {
+        return b.addConstant(name, {c, 1, 1, c}, randomValues(rng, c * c, 0.5f));
+    };
+    const std::vector<OptionField> same1 = {OptionField::i8(0, 0), OptionField::i32(1, 1),
+                                            OptionField::i32(2, 1), OptionField::i32(3, 1)};
+    const std::vector<OptionField> conv1 = {OptionField::i8(0, 0), OptionField::i32(1, 1),
+                                            OptionField::i32(2, 1)};
+    // Pointwise first, then depthwise, then an ADD with the input.
+    b.addOperator({op::kConv2D, {in, pwWeights("p1"), -1}, {a}, options::kConv2D, conv1});
+    b.addOperator(
+        {op::kDepthwiseConv2D, {a, dwWeights("d1"), -1}, {d}, options::kDepthwiseConv2D, same1});
+    b.addOperator({op::kAdd, {d, in}, {e}, options::kAdd, {OptionField::i8(0, 1)}});
+    // A block whose pointwise output f is a model output and is added to itself.
+    const int32_t dd = b.addActivation("dd", {});
+    b.addOperator(
+        {op::kDepthwiseConv2D, {e, dwWeights("d2"), -1}, {dd}, options::kDepthwiseConv2D, same1});
+    b.addOperator({op::kConv2D, {dd, pwWeights("p2"), -1}, {f}, options::kConv2D, conv1});
+    b.addOperator({op::kAdd, {f, f}, {g}, options::kAdd, {OptionField::i8(0, 0)}});
+    b.addOperator({op::kAdd, {g, e}, {h}, options::kAdd, {OptionField::i8(0, 1)}});
+    b.setInputs({in});
+    b.setOutputs({h, f});
+    const std::vector<uint8_t> bytes = b.finish();
+    const std::vector<float> input = randomValues(rng, 9 * 9 * c, 2.0f);
+    const Outcome fused = runWith(bytes, 1, input);
+    const Outcome plain = runWith(bytes, 2, input);
+    expectSame(fused, plain, 1e-5f);
+    // Only the second depthwise and pointwise pair fuses.
+    EXPECT_EQ(plain.operators, 7u);
+    EXPECT_EQ(fused.operators, 6u);
+}
+
+TEST(FusedBlocks, DetectorOutputsStayWithinATenThousandthOfTheUnfusedOnes) {
+    const std::vector<uint8_t> bytes =
+        readBytes(sharedDir() + "/models/face_detection_back.tflite");
+    ASSERT_FALSE(bytes.empty());
+    const std::vector<float> in =
+        readFloats(sharedDir() + "/fixtures/face_detection_back.input.f32");
+    const Outcome fused = runWith(bytes, 1, in);
+    const Outcome plain = runWith(bytes, 2, in);
+    expectSame(fused, plain, 1e-4f);
+    EXPECT_LT(fused.operators, plain.operators);
+}
+
+}  // namespace

@@ -1,0 +1,64 @@
+// The contract page ("/ekyc_contract"), opened from the terms dialog: the service's own contract
+// page for this session in a frame, and "Đồng ý", which goes back to the dialog.
+//
+// The page's address carries the session token: it is built afresh at every opening, never
+// logged, and shown in a view that keeps nothing on disk. The view stays on the contract page's
+// own origin; a link elsewhere opens through the platform's address opener instead. While the
+// page loads a progress indicator shows; a page that cannot be loaded says so with a retry.
+#pragma once
+
+#include <QUrl>
+#include <QWidget>
+
+class QLabel;
+class QStackedLayout;
+
+namespace onboarding {
+
+class EKycButtonAction;
+class TrustedWebView;
+
+class EKycContract : public QWidget {
+    Q_OBJECT
+public:
+    enum class PageState { waiting, loading, loaded, failed };
+
+    static inline const QString kFailedMessage =
+        QStringLiteral("Không tải được hợp đồng. Vui lòng kiểm tra kết nối và thử lại.");
+
+    explicit EKycContract(QWidget* parent = nullptr);
+    ~EKycContract() override;
+
+    PageState pageState() const { return _state; }
+    bool isLoaded() const { return _isLoaded; }
+    TrustedWebView* webView() const { return _view; }
+    EKycButtonAction* agreeButton() const { return _agree; }
+    EKycButtonAction* retryButton() const { return _retry; }
+
+    // Reads the base address and the token again and loads the page.
+    void loadBaseUrl();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void setState(PageState state);
+    // Whether the address lies on the contract page's own origin.
+    bool isOwnOrigin(const QUrl& address) const;
+    void openOutside(const QUrl& address);
+
+    QUrl _url;
+    bool _backClaimed = false;
+    bool _isLoaded = false;
+    PageState _state = PageState::waiting;
+    QWidget* _frame;
+    QStackedLayout* _frameStack;
+    TrustedWebView* _view = nullptr;
+    QWidget* _progress;
+    QWidget* _failure;
+    EKycButtonAction* _retry;
+    EKycButtonAction* _agree;
+};
+
+}  // namespace onboarding

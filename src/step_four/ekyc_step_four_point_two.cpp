@@ -1,0 +1,703 @@
+#include "step_four/ekyc_step_four_point_two.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "apis/api_helper.h"
+#include "app/loading_overlay.h"
+#include "app/page_shell.h"
+#include "app/state_models.h"
+#include "components/ekyc_button_action.h"
+#include "components/ekyc_edit_text.h"
+#include "components/ekyc_medium_text.h"
+#include "components/ekyc_scroll_page.h"
+#include "components/ekyc_style.h"
+#include "helpers/app_config.h"
+#include "helpers/event_helper.h"
+#include "helpers/navigator_helper.h"
+#include "step_four/components/checked_buttons/ekyc_checked_buttons.h"
+#include "step_four/components/choose_address/ekyc_choose_address.h"
+#include "step_four/components/choose_address/ekyc_choose_branch.h"
+#include "step_four/components/detail_orvane_luma.h"
+#include "step_four/components/ekyc_card_picture.h"
+#include "step_four/components/ekyc_detail_button.h"
+#include "step_four/components/ekyc_step_four_load_failure.h"
+#include "step_four/components/ekyc_step_four_titles.h"
+#include "step_four/components/empty_slot.h"
+#include "step_four/components/multiple_cards/ekyc_multiple_cards.h"
+#include "step_four/components/open_virtual_card/ekyc_open_virtual_card.h"
+#include "step_four/components/single_card/ekyc_single_card.h"
+#include "step_four/ekyc_step_four_notifier.h"
+#include "utils/debouncer.h"
+
+namespace onboarding {
+namespace {
+
+const QString kFourPointOne = QStringLiteral("/step_four_point_one");
+constexpr int kReferrerLookupDelayMs = 700;
+
+QList<EKycCheckedButtonModel> debitCardOptions() {
+    return {{0, QStringLiteral("Có"), QStringLiteral("true")},
+            {1, QStringLiteral("Không"), QStringLiteral("false")}};
+}
+
+QList<EKycCheckedButtonModel> deliveryOptions() {
+    return {{0, QStringLiteral("Tại địa chỉ hiện tại"), QStringLiteral("current_address")},
+            {1, QStringLiteral("Tại chi nhánh"), QStringLiteral("branch")}};
+}
+
+bool isFailed(StepFourLoadState state) {
+    return state == StepFourLoadState::failed || state == StepFourLoadState::empty;
+}
+
+QWidget* emptySlot(QWidget* parent) {
+    return new EmptySlot(parent);
+}
+
+QLabel* redLine(const QString& text, QWidget* parent) {
+    auto* line = new QLabel(text, parent);
+    line->setFont(ekyc_style::medium(12));
+    line->setWordWrap(true);
+    QPalette red = line->palette();
+    red.setColor(QPalette::WindowText, ekyc_style::errorRed);
+    line->setPalette(red);
+    return line;
+}
+
+QLabel* greyText(const QString& text, QWidget* parent) {
+    return new EKycMediumText(text, 14, QFont::Normal, false, Qt::AlignLeft, parent);
+}
+
+// The card place while the catalogue is on its way.
+class Spinner : public QWidget {
+public:
+    explicit Spinner(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("ekyc_cards_spinner"));
+        setFixedHeight(48);
+        _turn = Clock::instance().periodic(
+            Milliseconds(50),
+            [this] {
+                _angle = (_angle + 30) % 360;
+                update();
+            },
+            this);
+    }
+    ~Spinner() override { _turn.cancel(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(ekyc_style::brandColor(), 3, Qt::SolidLine, Qt::RoundCap));
+        const QRectF ring(width() / 2.0 - 12, height() / 2.0 - 12, 24, 24);
+        painter.drawArc(ring, -_angle * 16, 270 * 16);
+    }
+
+private:
+    Timer _turn;
+    int _angle = 0;
+};
+
+}  // namespace
+
+QString EKycStepFourPointTwo::feeText(const QString& onlineFeeAmount, const QString& feeCurrency) {
+    if (onlineFeeAmount.isEmpty() || onlineFeeAmount == QLatin1String("0")) {
+        return QStringLiteral("Miễn phí");
+    }
+    static const QRegularExpression decimal(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
+    bool read = false;
+    const double amount = QLocale::c().toDouble(onlineFeeAmount, &read);
+    if (!decimal.match(onlineFeeAmount).hasMatch() || !read || std::abs(amount) >= 1e15) {
+        return onlineFeeAmount;
+    }
+    QString grouped = QLocale(QLocale::English, QLocale::UnitedStates).toString(qRound64(amount));
+    grouped.replace(QLatin1Char(','), QLatin1Char(' '));
+    return grouped + QLatin1Char(' ') + feeCurrency;
+}
+
+EKycStepFourPointTwo::EKycStepFourPointTwo(QWidget* parent)
+    : QWidget(parent),
+      _model(StateModels::of<EKycStepFourNotifier>()),
+      _debouncer(std::make_unique<Debouncer>(kReferrerLookupDelayMs, this)) {
+    setObjectName(QStringLiteral("ekyc_step_four_point_two"));
+    // The page's own shell: the choosers' pickers stack inside this page.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* shell = new PageShell(this);
+    outer->addWidget(shell);
+    QWidget* base = shell->content();
+    base->setAutoFillBackground(true);
+    QPalette white = base->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    base->setPalette(white);
+    auto* page = new QVBoxLayout(base);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+
+    auto* bar = new QWidget(base);
+    auto* barRow = new QHBoxLayout(bar);
+    barRow->setContentsMargins(16, 12, 16, 12);
+    barRow->setSpacing(12);
+    auto* backIcon = new QLabel(bar);
+    backIcon->setObjectName(QStringLiteral("ekyc_step_four_point_two_back"));
+    backIcon->setFixedSize(24, 24);
+    backIcon->setCursor(Qt::PointingHandCursor);
+    backIcon->setPixmap(
+        QPixmap(ekyc_style::assetPath(QStringLiteral("./assets/images/ic_back.png")))
+            .scaled(24, 24, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    backIcon->installEventFilter(this);
+    _backIcon = backIcon;
+    barRow->addWidget(backIcon);
+    auto* title = new EKycMediumText(QStringLiteral("4.2   Xác nhận dịch vụ"), 16, QFont::Bold,
+                                     false, Qt::AlignLeft, bar);
+    barRow->addWidget(title, 1);
+    page->addWidget(bar);
+    auto* holder = new QWidget(base);
+    page->addWidget(holder, 1);
+    QWidget* content = makeScrollPage(holder);
+
+    _column = new QVBoxLayout(content);
+    _column->setContentsMargins(16, 8, 16, 24);
+    _column->setSpacing(12);
+    EKycStepFourNotifier* model = &_model;
+
+    _failure = new EKycStepFourLoadFailure(
+        EKycStepFourLoadFailure::kMessage, [this] { retryLoad(); }, [this] { back(); }, content);
+    _column->addWidget(_failure);
+    _column->addWidget(
+        new EKycStepFourTitleWithPointer(QStringLiteral("TÀI KHOẢN THANH TOÁN"), content));
+    _accountRows = emptySlot(content);
+    _column->addWidget(_accountRows);
+    _column->addWidget(new EKycStepFourTitleContentWithDot(
+        QStringLiteral("Phí duy trì tài khoản:"), QStringLiteral("Miễn phí trong năm đầu tiên"),
+        false, false, content));
+
+    auto* lumaRow = new QHBoxLayout;
+    lumaRow->addWidget(
+        new EKycStepFourTitleWithPointer(QStringLiteral("NGÂN HÀNG SỐ ORVANE LUMA"), content), 1);
+    _detailButton = new EKycDetailButton(
+        QStringLiteral("Chi tiết"),
+        [this] {
+            _isShowDetail = !_isShowDetail;
+            build();
+        },
+        content);
+    lumaRow->addWidget(_detailButton, 0, Qt::AlignVCenter);
+    _column->addLayout(lumaRow);
+    _detail = emptySlot(content);
+    _column->addWidget(_detail);
+
+    _column->addWidget(new EKycStepFourTitleContentWithDot(
+        QStringLiteral("Tên đăng nhập Orvane Luma"), QString(), false, false, content));
+    _userName = nullptr;
+    _column->addWidget(_userName = textField(nullptr, {}, {}, 50, false, {}, {}, {}));
+    _column->addWidget(new EKycStepFourTitleContentWithDot(QStringLiteral("Phương thức nhập OTP"),
+                                                           QStringLiteral("Smart OTP"), false,
+                                                           false, content));
+    _column->addWidget(new EKycStepFourTitleContentWithDot(
+        QStringLiteral("Gói dịch vụ"), QStringLiteral("eKYC"), false, false, content));
+    _column->addWidget(new EKycStepFourTitleContentWithDot(QStringLiteral("Email đăng ký dịch vụ"),
+                                                           QString(), true, false, content));
+    _column->addWidget(_email = textField(nullptr, {}, {}, 35, true, {}, {}, {}));
+
+    _column->addWidget(new EKycStepFourTitleWithPointer(
+        QStringLiteral("THẺ RÚT TIỀN VÀ THANH TOÁN QUỐC TẾ"), content));
+    _column->addWidget(greyText(QStringLiteral("Tôi muốn mở thẻ rút tiền và thanh toán"), content));
+    _primeCard = new EKycCheckedButtons(debitCardOptions(), {}, -1, content);
+    _column->addWidget(_primeCard);
+    _primeCardError = emptySlot(content);
+    _column->addWidget(_primeCardError);
+    _nameInCard = emptySlot(content);
+    _column->addWidget(_nameInCard);
+    _cards = emptySlot(content);
+    _column->addWidget(_cards);
+    _virtualSlot = emptySlot(content);
+    _column->addWidget(_virtualSlot);
+    _delivery = emptySlot(content);
+    _column->addWidget(_delivery);
+
+    _column->addWidget(
+        new EKycStepFourTitleWithPerson(QStringLiteral("NGƯỜI GIỚI THIỆU"), content));
+    _column->addWidget(_referrer = textField(nullptr, {}, {}, 10, true, {}, {}, {}));
+    _referrerLine = emptySlot(content);
+    _column->addWidget(_referrerLine);
+    _submit = new EKycButtonAction(QStringLiteral("Tiếp tục"), false, false, {}, content);
+    _column->addWidget(_submit);
+    _column->addStretch(1);
+
+    // The base address is known at once (a deployment setting chosen by the host's "env").
+    _baseUrl = ApiHelper().getUrl();
+    _isLoaded = true;
+    connect(&_model, &ChangeNotifier::changed, this, &EKycStepFourPointTwo::build);
+    if (LoadingOverlay* overlay = LoadingOverlay::of(this)) {
+        overlay->showOverlay();
+    }
+    model->loadLeadInfo42(this);
+    model->getListCards(this);
+    build();
+}
+
+EKycStepFourPointTwo::~EKycStepFourPointTwo() = default;
+
+EKycMultipleCards* EKycStepFourPointTwo::cardChooser() const {
+    return qobject_cast<EKycMultipleCards*>(_cards);
+}
+
+EKycSingleCard* EKycStepFourPointTwo::singleCard() const {
+    return qobject_cast<EKycSingleCard*>(_cards);
+}
+
+DetailOrvaneLuma* EKycStepFourPointTwo::detailPanel() const {
+    return qobject_cast<DetailOrvaneLuma*>(_detail);
+}
+
+EKycStepFourLoadFailure* EKycStepFourPointTwo::cardsFailure() const {
+    return qobject_cast<EKycStepFourLoadFailure*>(_cards);
+}
+
+QString EKycStepFourPointTwo::accountNumberText() const {
+    const auto rows = _accountRows->findChildren<EKycStepFourTitleContentWithDot*>();
+    if (rows.isEmpty() || !rows.first()->contentText()) {
+        return {};
+    }
+    return rows.first()->contentText()->text();
+}
+
+QString EKycStepFourPointTwo::feeRowText() const {
+    const auto rows = _accountRows->findChildren<EKycStepFourTitleContentWithDot*>();
+    if (rows.size() < 2 || !rows[1]->contentText()) {
+        return {};
+    }
+    return rows[1]->contentText()->text();
+}
+
+void EKycStepFourPointTwo::retryLoad() {
+    if (LoadingOverlay* overlay = LoadingOverlay::of(this)) {
+        overlay->showOverlay();
+    }
+    _model.retryFourPointTwo(this);
+}
+
+void EKycStepFourPointTwo::syncOverlay(bool loaded) {
+    LoadingOverlay* overlay = LoadingOverlay::of(this);
+    if (!overlay) {
+        return;
+    }
+    const bool waiting = !loaded && !isFailed(_model.fourPointTwoLoadState());
+    if (waiting && !overlay->isShowing()) {
+        overlay->showOverlay();
+    } else if (!waiting && overlay->isShowing()) {
+        overlay->hideOverlay();
+    }
+}
+
+EKycEditText* EKycStepFourPointTwo::textField(EKycEditText* previous, const QString& text,
+                                              const QString& hint, int maxLength, bool enabled,
+                                              const QString& error,
+                                              std::function<void(const QString&)> changed,
+                                              std::function<void()> lostFocus) {
+    EKycEditText::Options options;
+    options.hintText = hint;
+    options.maxLength = maxLength;
+    options.enabled = enabled;
+    options.errorText = error;
+    options.callback = std::move(changed);
+    options.onEditTextLostFocus = std::move(lostFocus);
+    auto* field = new EKycEditText(text, std::move(options), this);
+    if (previous) {
+        placeInColumn(_column, previous, field);
+        field->takeOverFrom(previous);
+        retireWidget(previous);
+    }
+    return field;
+}
+
+void EKycStepFourPointTwo::build() {
+    EKycStepFourNotifier* model = &_model;
+    const bool loaded = _model.isLoadedFourPointTwo();
+    syncOverlay(loaded);
+    _failure->setVisible(!loaded && isFailed(_model.fourPointTwoLoadState()));
+    const FourPointTwoRequestModel* request = loaded ? _model.fourPointTwoRequestModel() : nullptr;
+
+    retireWidget(replaceInColumn(_column, _accountRows, accountRows(loaded)));
+    retireWidget(replaceInColumn<QWidget>(
+        _column, _detail, _isShowDetail ? new DetailOrvaneLuma(this) : emptySlot(this)));
+
+    _userName = textField(
+        _userName, request ? request->userNameRegisterLuma : QString(),
+        QStringLiteral("Vui lòng nhập tên đăng nhập Orvane Luma"), 50,
+        _model.shouldEnableUserNameRegisterLuma(), _model.userNameError(),
+        [model](const QString& text) {
+            if (FourPointTwoRequestModel* current = model->fourPointTwoRequestModel()) {
+                current->userNameRegisterLuma = text.trimmed();
+            }
+        },
+        [model] { model->validateUsernameLUMA(); });
+    _userName->setObjectName(QStringLiteral("ekyc_user_name"));
+    _email = textField(
+        _email, request ? request->email : QString(),
+        QStringLiteral("Vui lòng nhập email để nhận thông tin giao dịch"), 35, true,
+        _model.emailError(),
+        [model](const QString& text) {
+            if (FourPointTwoRequestModel* current = model->fourPointTwoRequestModel()) {
+                current->email = text.trimmed();
+            }
+        },
+        [model] { model->validateEmail(); });
+    _email->setObjectName(QStringLiteral("ekyc_email"));
+
+    const qint64 primeCard = _model.openPrimeCard();
+    auto* primeCardRow = new EKycCheckedButtons(
+        debitCardOptions(),
+        [model](const EKycCheckedButtonModel& option) {
+            const int i = option.index;
+            if (FourPointTwoRequestModel* current = model->fourPointTwoRequestModel()) {
+                current->isRegisterCard = i == 0;
+                if (i == 0) {
+                    current->isReceiveAtHome = true;
+                }
+            }
+            if (i == 0) {
+                model->setReceiveCardAt(0);
+            }
+            model->setOpenPrimeCard(i);
+            model->setErrCardRegister();
+            const QList<EKycCard>& cards = model->cards();
+            FourPointTwoRequestModel* current = model->fourPointTwoRequestModel();
+            if (cards.size() == 1 && current) {
+                current->cardRegister = i == 0 ? cards.first().cardType : QString();
+            }
+        },
+        static_cast<int>(primeCard), this);
+    primeCardRow->setObjectName(QStringLiteral("ekyc_debit_card_row"));
+    retireWidget(replaceInColumn(_column, _primeCard, primeCardRow));
+    retireWidget(replaceInColumn<QWidget>(_column, _primeCardError,
+                                          _model.cardRegisterError().isEmpty()
+                                              ? emptySlot(this)
+                                              : redLine(_model.cardRegisterError(), this)));
+
+    QWidget* nameInCard = emptySlot(this);
+    if (primeCard == 0) {
+        const QString name = _model.leadInfoResponseModel()
+                                 ? _model.leadInfoResponseModel()->data.nameInCard
+                                 : QString();
+        nameInCard = new EKycStepFourTitleContentWithDot(QStringLiteral("Tên in trên thẻ:"), name,
+                                                         false, true, this);
+    }
+    retireWidget(replaceInColumn(_column, _nameInCard, nameInCard));
+    retireWidget(replaceInColumn(_column, _cards, cardsSection(loaded)));
+
+    const bool virtualShown = primeCard == -1 || primeCard == 0;
+    if (virtualShown && !_virtualCard) {
+        _virtualCard = new EKycOpenVirtualCard(this);
+        retireWidget(replaceInColumn<QWidget>(_column, _virtualSlot, _virtualCard));
+    } else if (!virtualShown && _virtualCard) {
+        _virtualCard = nullptr;
+        retireWidget(replaceInColumn<QWidget>(_column, _virtualSlot, emptySlot(this)));
+    }
+
+    buildDelivery(loaded);
+
+    _referrer = textField(
+        _referrer, _model.daoNumber(), QStringLiteral("Nhập mã người giới thiệu"), 10,
+        _model.isDaoEditable(), QString(),
+        [model](const QString& text) { model->setDaoNumber(text); },
+        [this] { _debouncer->run([this] { _model.getDAO(this); }); });
+    _referrer->setObjectName(QStringLiteral("ekyc_referrer"));
+    auto* referrerLine = new QWidget(this);
+    auto* referrerRow = new QHBoxLayout(referrerLine);
+    referrerRow->setContentsMargins(0, 0, 0, 0);
+    referrerRow->setSpacing(8);
+    auto* daoName = greyText(_model.daoName(), referrerLine);
+    daoName->setObjectName(QStringLiteral("ekyc_dao_name"));
+    referrerRow->addWidget(daoName);
+    if (!_model.daoError().isEmpty()) {
+        auto* daoError = redLine(_model.daoError(), referrerLine);
+        daoError->setObjectName(QStringLiteral("ekyc_dao_error"));
+        referrerRow->addWidget(daoError);
+    }
+    referrerRow->addStretch(1);
+    retireWidget(replaceInColumn(_column, _referrerLine, referrerLine));
+
+    auto* submit = new EKycButtonAction(
+        QStringLiteral("Tiếp tục"), loaded, _model.isLoading(),
+        [this, model] {
+            dropKeyboardFocus(this);
+            if (model->isLoadedFourPointTwo()) {
+                model->submitFourPointTwo(this);
+            }
+        },
+        this);
+    submit->setObjectName(QStringLiteral("ekyc_step_four_point_two_submit"));
+    retireWidget(replaceInColumn(_column, _submit, submit));
+}
+
+QWidget* EKycStepFourPointTwo::accountRows(bool loaded) {
+    auto* rows = new QWidget(this);
+    auto* column = new QVBoxLayout(rows);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    const LeadInfoResponseModel* lead = loaded ? _model.leadInfoResponseModel() : nullptr;
+    QString account;
+    if (lead) {
+        account = lead->data.type == QLatin1String("SPECIAL")
+                      ? lead->data.accountNumber
+                      : QStringLiteral("Số tài khoản sẽ gửi về số\nđiện thoại bạn đăng ký");
+    }
+    column->addWidget(new EKycStepFourTitleContentWithDot(QStringLiteral("Số tài khoản:"), account,
+                                                          false, false, rows));
+    if (lead) {
+        column->addWidget(new EKycStepFourTitleContentWithDot(
+            QStringLiteral("Phí mở tài khoản số đẹp:\n(đã bao gồm VAT)"),
+            feeText(lead->data.onlineFeeAmount, lead->data.feeCurrency), false, false, rows));
+    }
+    return rows;
+}
+
+QWidget* EKycStepFourPointTwo::cardsSection(bool loaded) {
+    Q_UNUSED(loaded);
+    EKycStepFourNotifier* model = &_model;
+    const QList<EKycCard>& cards = _model.cards();
+    const qint64 primeCard = _model.openPrimeCard();
+    const QList<EKycCardModel> entries = cardModelsOf(cards);
+    if (cards.size() <= 1) {
+        if (!_isLoaded || primeCard == 1) {
+            return emptySlot(this);
+        }
+        if (cards.isEmpty()) {
+            // A catalogue that failed or came back empty gets a message and a retry rather
+            // than a spinner that never ends.
+            if (isFailed(_model.cardsLoadState())) {
+                return new EKycStepFourLoadFailure(
+                    QStringLiteral("Không tải được danh sách thẻ, vui lòng thử lại"),
+                    [model, this] { model->getListCards(this); }, {}, this);
+            }
+            return new Spinner(this);
+        }
+        return new EKycSingleCard(entries.first().cardName,
+                                  cardPictureUrl(_baseUrl, entries.first().cardImage), entries,
+                                  this);
+    }
+    if (primeCard == 1) {
+        return emptySlot(this);
+    }
+    const FourPointTwoRequestModel* request = _model.fourPointTwoRequestModel();
+    return new EKycMultipleCards(
+        entries,
+        [model](const EKycCardModel& entry, int) {
+            if (FourPointTwoRequestModel* current = model->fourPointTwoRequestModel()) {
+                current->cardRegister = entry.cardType;
+            }
+        },
+        request ? request->cardRegister : QString(), this);
+}
+
+void EKycStepFourPointTwo::buildDelivery(bool loaded) {
+    const qint64 primeCard = _model.openPrimeCard();
+    const int key = primeCard == 0
+                        ? 100 + static_cast<int>(_model.receiveCardAt()) * 10 + (loaded ? 1 : 0)
+                        : (loaded ? 1 : 0);
+    if (key != _deliveryKey) {
+        _deliveryKey = key;
+        _deliveryAddress = nullptr;
+        _branch = nullptr;
+        _deliveryRow = nullptr;
+        retireWidget(replaceInColumn(_column, _delivery, deliverySection(loaded)));
+        return;
+    }
+    updateChoosers(loaded);
+}
+
+namespace {
+
+EKycChooseBranch::Inputs branchInputs(EKycStepFourNotifier& model, bool loaded) {
+    EKycStepFourNotifier* m = &model;
+    EKycChooseBranch::Inputs in;
+    const FourPointTwoRequestModel* request = loaded ? model.fourPointTwoRequestModel() : nullptr;
+    in.provinces = model.provinceInfosHasBrannch();
+    if (request) {
+        in.presetProvinceCode = request->receiveCardBranchProvinceCode;
+        in.presetDistrictCode = request->receiveCardBranchDistrictCode;
+        in.presetBranchCode = request->receiveCardBranchCode;
+    }
+    in.isBranchError = model.errorReceiveCardBrannchCode();
+    in.onProvinceSelected = [m](const EKycSearchableListModel& entry) {
+        if (FourPointTwoRequestModel* r = m->fourPointTwoRequestModel()) {
+            r->receiveCardBranchProvince = entry.name;
+            r->receiveCardBranchProvinceCode = entry.code;
+            r->receiveCardBranchDistrict.clear();
+            r->receiveCardBranchDistrictCode.clear();
+            r->receiveCardBranchCode.clear();
+            r->receiveCardBranchAddress.clear();
+            r->receiveCardBranchName.clear();
+        }
+    };
+    in.onDistrictSelected = [m](const EKycSearchableListModel& entry) {
+        if (FourPointTwoRequestModel* r = m->fourPointTwoRequestModel()) {
+            r->receiveCardBranchDistrict = entry.name;
+            r->receiveCardBranchDistrictCode = entry.code;
+            r->receiveCardBranchCode.clear();
+            r->receiveCardBranchAddress.clear();
+            r->receiveCardBranchName.clear();
+        }
+    };
+    in.onBranchSelected = [m](const EKycSearchableListModel& entry, const QString& address,
+                              const QString& name) {
+        if (FourPointTwoRequestModel* r = m->fourPointTwoRequestModel()) {
+            r->receiveCardBranchCode = entry.code;
+            r->receiveCardBranchAddress = address;
+            r->receiveCardBranchName = name;
+        }
+        m->setErrorReceiveCardBrannchCode();
+    };
+    return in;
+}
+
+EKycChooseAddress::Inputs addressInputs(EKycStepFourNotifier& model) {
+    EKycStepFourNotifier* m = &model;
+    EKycChooseAddress::Inputs in;
+    const FourPointTwoRequestModel* request = model.fourPointTwoRequestModel();
+    in.provinces = model.provinceInfos();
+    if (request) {
+        in.presetProvinceCode = request->receiveAtHomeProvinceCode;
+        in.presetDistrictCode = request->receiveAtHomeDistrictCode;
+        in.presetWardCode = request->receiveAtHomeWardsCode;
+        in.address = request->receiveAtHomeDetail;
+    }
+    in.isProvinceError = model.isReceiveAtCurrentAddressProvinceError();
+    in.isDistrictError = model.isReceiveAtCurrentAddressDistrictError();
+    in.isWardError = model.isReceiveAtCurrentAddressWardError();
+    in.isAddressError = model.isReceiveAtCurrentAddressAddressError();
+    in.onProvinceSelected = [m](const EKycSearchableListModel& entry) {
+        if (FourPointTwoRequestModel* r = m->fourPointTwoRequestModel()) {
+            r->receiveAtHomeProvinceCode = entry.code;
+            r->receiveAtHomeProvince = entry.name;
+            r->receiveAtHomeDistrict.clear();
+            r->receiveAtHomeDistrictCode.clear();
+            r->receiveAtHomeWards.clear();
+            r->receiveAtHomeWardsCode.clear();
+        }
+        m->setIsReceiveAtCurrentAddressProvinceError();
+        m->setIsReceiveAtCurrentAddressDistrictError();
+        m->setIsReceiveAtCurrentAddressWardError();
+    };
+    in.onDistrictSelected = [m](const EKycSearchableListModel& entry) {
+        if (FourPointTwoRequestModel* r = m->fourPointTwoRequestModel()) {
+            r->receiveAtHomeDistrictCode = entry.code;
+            r->receiveAtHomeDistrict = entry.name;
+            r->receiveAtHomeWards.clear();
+            r->receiveAtHomeWardsCode.clear();
+        }
+        m->setIsReceiveAtCurrentAddressDistrictError();
+        m->setIsReceiveAtCurrentAddressWardError();
+    };
+    in.onWardSelected = [m](const EKycSearchableListModel& entry) {
+        if (FourPointTwoRequestModel* r = m->fourPointTwoRequestModel()) {
+            r->receiveAtHomeWardsCode = entry.code;
+            r->receiveAtHomeWards = entry.name;
+        }
+        m->setIsReceiveAtCurrentAddressWardError();
+    };
+    in.onAddressChanged = [m](const QString& text) {
+        if (FourPointTwoRequestModel* r = m->fourPointTwoRequestModel()) {
+            r->receiveAtHomeDetail = text;
+        }
+    };
+    in.onAddressLostFocus = [m] {
+        const FourPointTwoRequestModel* r = m->fourPointTwoRequestModel();
+        m->setIsReceiveAtCurrentAddressAddressError(!r || r->receiveAtHomeDetail.isEmpty());
+    };
+    return in;
+}
+
+}  // namespace
+
+QWidget* EKycStepFourPointTwo::deliverySection(bool loaded) {
+    auto* section = new QWidget(this);
+    section->setObjectName(QStringLiteral("ekyc_delivery_section"));
+    auto* column = new QVBoxLayout(section);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    const auto branchTitle = [section] {
+        return new EKycStepFourTitleWithHouse(
+            QStringLiteral("Lựa chọn chi nhánh thuận tiện giao dịch"), QString(), section);
+    };
+    if (_model.openPrimeCard() != 0) {
+        column->addWidget(branchTitle());
+        if (loaded) {
+            _branch = new EKycChooseBranch(branchInputs(_model, loaded), section);
+            column->addWidget(_branch);
+        }
+        return section;
+    }
+    EKycStepFourNotifier* model = &_model;
+    column->addWidget(new EKycStepFourTitleWithHouse(QStringLiteral("Lựa chọn địa chỉ nhận thẻ"),
+                                                     QStringLiteral(" (Miễn phí vận chuyển)"),
+                                                     section));
+    column->addWidget(greyText(QStringLiteral("Tôi muốn nhận thẻ tại"), section));
+    _deliveryRow = new EKycCheckedButtons(
+        deliveryOptions(),
+        [model](const EKycCheckedButtonModel& option) {
+            model->setReceiveCardAt(option.index);
+            if (FourPointTwoRequestModel* r = model->fourPointTwoRequestModel()) {
+                r->isReceiveAtHome = option.index == 0;
+            }
+        },
+        static_cast<int>(_model.receiveCardAt()), section);
+    _deliveryRow->setObjectName(QStringLiteral("ekyc_delivery_row"));
+    column->addWidget(_deliveryRow);
+    if (_model.receiveCardAt() == 1) {
+        _branch = new EKycChooseBranch(branchInputs(_model, loaded), section);
+        column->addWidget(_branch);
+        return section;
+    }
+    if (!loaded) {
+        column->addWidget(new EKycChooseAddressLoading(section));
+        return section;
+    }
+    _deliveryAddress = new EKycChooseAddress(addressInputs(_model), section);
+    column->addWidget(_deliveryAddress);
+    column->addWidget(branchTitle());
+    _branch = new EKycChooseBranch(branchInputs(_model, loaded), section);
+    column->addWidget(_branch);
+    return section;
+}
+
+void EKycStepFourPointTwo::updateChoosers(bool loaded) {
+    if (_branch) {
+        _branch->update(branchInputs(_model, loaded));
+    }
+    if (_deliveryAddress) {
+        _deliveryAddress->update(addressInputs(_model));
+    }
+}
+
+bool EKycStepFourPointTwo::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _backIcon && event->type() == QEvent::MouseButtonRelease) {
+        auto* release = static_cast<QMouseEvent*>(event);
+        if (release->button() == Qt::LeftButton &&
+            _backIcon->rect().contains(release->position().toPoint())) {
+            back();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void EKycStepFourPointTwo::back() {
+    EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_VAS_BACK"));
+    _model.setReceiveCardAt(0);
+    if (NavigatorHelper::contains(kFourPointOne)) {
+        NavigatorHelper::popUntil(this, kFourPointOne);
+    } else {
+        NavigatorHelper::pushReplacementNamed(this, kFourPointOne);
+    }
+}
+
+}  // namespace onboarding

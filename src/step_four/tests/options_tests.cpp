@@ -1,0 +1,146 @@
+// The option rows, title rows and the product detail panel of step four, offscreen.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "step_four/components/checked_buttons/ekyc_checked_buttons.h"
+#include "step_four/components/detail_orvane_luma.h"
+#include "step_four/components/ekyc_detail_button.h"
+#include "step_four/components/ekyc_step_four_titles.h"
+#include "test_support/screenshot.h"
+#include "test_support/widget_helpers.h"
+
+using namespace onboarding;
+
+namespace {
+
+struct Stage {
+    QWidget window;
+    QVBoxLayout* column;
+    explicit Stage(int width = 390) : column(new QVBoxLayout(&window)) {
+        column->setContentsMargins(16, 16, 16, 16);
+        column->addStretch(1);
+        test_support::showOffscreen(&window, QSize(width, 600));
+    }
+    template <typename W>
+    W* add(W* widget) {
+        column->insertWidget(column->count() - 1, widget);
+        widget->show();
+        test_support::settle();
+        return widget;
+    }
+};
+
+QList<EKycCheckedButtonModel> yesNo() {
+    return {{0, QStringLiteral("Có"), QStringLiteral("true")},
+            {1, QStringLiteral("Không"), QStringLiteral("false")}};
+}
+
+QList<bool> marks(const EKycCheckedButtons* row) {
+    QList<bool> selected;
+    for (const EKycCheckedButton* button : row->buttons()) {
+        selected << button->isSelected();
+    }
+    return selected;
+}
+
+}  // namespace
+
+TEST(CheckedButtons, MarksThePassedPositionAndATapMarksAndReportsTheTappedOption) {
+    Stage stage;
+    QStringList reported;
+    auto* row = stage.add(new EKycCheckedButtons(
+        yesNo(), [&](const EKycCheckedButtonModel& option) { reported << option.tag; }, -1,
+        &stage.window));
+    EXPECT_EQ(marks(row), (QList<bool>{false, false}));
+    test_support::click(row->button(1));
+    test_support::settle();
+    EXPECT_EQ(marks(row), (QList<bool>{false, true}));
+    // The gap after the first box belongs to the first option; tapping the marked one again
+    // reports it again.
+    EKycCheckedButton* first = row->button(0);
+    QTest::mouseClick(first, Qt::LeftButton, {},
+                      QPoint(first->width() - EKycCheckedButton::kGap / 2, 24));
+    test_support::settle();
+    test_support::click(row->button(0));
+    test_support::settle();
+    EXPECT_EQ(marks(row), (QList<bool>{true, false}));
+    EXPECT_EQ(reported, (QStringList{"false", "true", "true"}));
+    // Boxes are equal; only the last has no gap after it.
+    EXPECT_EQ(row->button(0)->boxRect().width(), row->button(1)->boxRect().width());
+    EXPECT_FALSE(row->button(0)->isLast());
+    EXPECT_TRUE(row->button(1)->isLast());
+    EXPECT_EQ(row->button(1)->boxRect().width(), row->button(1)->width());
+    EXPECT_EQ(nlohmann::ordered_json(yesNo()[1].toJson()).dump(),
+              R"({"index":1,"name":"Không","tag":"false"})");
+}
+
+TEST(CheckedButtons, OneOptionRowHasNoGap) {
+    Stage stage;
+    auto* row = stage.add(new EKycCheckedButtons({{0, QStringLiteral("Nữ"), QStringLiteral("1")}},
+                                                 {}, 0, &stage.window));
+    ASSERT_EQ(row->buttons().size(), 1);
+    EXPECT_TRUE(row->button(0)->isSelected());
+    EXPECT_EQ(row->button(0)->boxRect().width(), row->width());
+}
+
+TEST(StepFourTitles, BulletRowsAndIconRowsShowWhatTheyAreGiven) {
+    Stage stage(320);
+    auto* plain = stage.add(new EKycStepFourTitleContentWithDot(
+        QStringLiteral("Phí duy trì tài khoản:"), QStringLiteral("Miễn phí trong năm đầu tiên")));
+    ASSERT_NE(plain->dot(), nullptr);
+    EXPECT_EQ(plain->contentText()->text(), QStringLiteral("Miễn phí trong năm đầu tiên"));
+    EXPECT_EQ(plain->requiredMark(), nullptr);
+    auto* required = stage.add(new EKycStepFourTitleContentWithDot(
+        QStringLiteral("Email đăng ký dịch vụ"), QString(), true));
+    EXPECT_EQ(required->contentText(), nullptr);
+    ASSERT_NE(required->requiredMark(), nullptr);
+    EXPECT_EQ(required->requiredMark()->text(), QStringLiteral(" (*)"));
+    auto* noDot = stage.add(new EKycStepFourTitleContentWithDot(
+        QStringLiteral("Tên in trên thẻ:"), QStringLiteral("NGUYEN VAN AN"), false, true));
+    EXPECT_EQ(noDot->dot(), nullptr);
+    EXPECT_EQ(noDot->titleText()->x(), 0);
+    auto* house = stage.add(new EKycStepFourTitleWithHouse(
+        QStringLiteral("Lựa chọn chi nhánh thuận tiện giao dịch"), QString()));
+    EXPECT_EQ(house->titleText()->text(),
+              QStringLiteral("Lựa chọn chi nhánh thuận tiện giao dịch"));
+    auto* houseWithSubtitle = stage.add(new EKycStepFourTitleWithHouse(
+        QStringLiteral("Lựa chọn địa chỉ nhận thẻ"), QStringLiteral(" (Miễn phí vận chuyển)")));
+    EXPECT_EQ(houseWithSubtitle->titleText()->text(),
+              QStringLiteral("Lựa chọn địa chỉ nhận thẻ<i> (Miễn phí vận chuyển)</i>"));
+    stage.add(new EKycStepFourTitleWithPointer(QStringLiteral("TÀI KHOẢN THANH TOÁN")));
+    stage.add(new EKycStepFourTitleWithCard(QStringLiteral("Thông tin kích hoạt thẻ")));
+    stage.add(new EKycStepFourTitleWithPerson(QStringLiteral("NGƯỜI GIỚI THIỆU")));
+    auto* section = stage.add(new EKycStepFourTitleText(QStringLiteral("I. Thông tin bổ sung")));
+    EXPECT_EQ(section->font().weight(), QFont::Bold);
+    test_support::saveScreenshot(&stage.window, QStringLiteral("step_four_titles_320"));
+}
+
+TEST(DetailOrvaneLuma, LongLinesWrapWithinThePanelAndTheButtonPresses) {
+    for (const int width : {390, 320}) {
+        Stage stage(width);
+        int presses = 0;
+        auto* button =
+            stage.add(new EKycDetailButton(QStringLiteral("Chi tiết"), [&] { ++presses; }));
+        test_support::click(button);
+        EXPECT_EQ(presses, 1);
+        auto* panel = stage.add(new DetailOrvaneLuma);
+        stage.window.resize(width, 900);
+        test_support::settle();
+        for (const QLabel* label : panel->findChildren<QLabel*>()) {
+            if (label->text().isEmpty()) {
+                continue;
+            }
+            const QRect inPanel(label->mapTo(panel, QPoint()), label->size());
+            EXPECT_LE(inPanel.right(), panel->width() - 19) << label->text().toStdString();
+            // A wrapped line is tall enough for all its lines.
+            EXPECT_GE(label->height(), label->heightForWidth(label->width()))
+                << label->text().toStdString();
+        }
+        test_support::saveScreenshot(&stage.window,
+                                     QStringLiteral("detail_orvane_luma_%1").arg(width));
+    }
+}

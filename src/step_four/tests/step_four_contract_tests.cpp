@@ -1,0 +1,109 @@
+// The contract page against the sandbox over verified HTTPS: the session's contract loads (its
+// token never in the log), "Đồng ý" goes back with the history as it was, a page that cannot be
+// loaded says so and loads on a retry, and the view keeps to the contract's own origin.
+#include <gtest/gtest.h>
+
+#include <QScrollArea>
+#include <QTest>
+#include <QWebEnginePage>
+
+#include "apis/api_helper.h"
+#include "app/navigator.h"
+#include "components/ekyc_button_action.h"
+#include "components/trusted_web_view.h"
+#include "helpers/navigator_helper.h"
+#include "step_four/ekyc_contract.h"
+#include "step_four/tests/step_four_fixture.h"
+#include "test_support/screenshot.h"
+#include "test_support/widget_helpers.h"
+
+namespace onboarding::testing {
+namespace {
+
+using test_support::SandboxFault;
+
+const QString kContractTitle = QStringLiteral("Hợp đồng mở tài khoản");
+
+class ContractTest : public StepFourTest {
+protected:
+    void SetUp() override {
+        StepFourTest::SetUp();
+        reachStepFour();
+    }
+
+    EKycContract* openContract() {
+        NavigatorHelper::pushNamed(page(), QStringLiteral("/ekyc_contract"));
+        if (!waitForTop(QStringLiteral("/ekyc_contract"))) {
+            return nullptr;
+        }
+        return topAs<EKycContract>();
+    }
+
+    bool waitForPage(EKycContract* contract, EKycContract::PageState state) {
+        return waitFor([&] { return contract->pageState() == state; }, 20000);
+    }
+};
+
+TEST_F(ContractTest, LoadsTheSessionsContractAndGoesBack) {
+    const QStringList history = NavigatorHelper::routingHistory();
+    EKycContract* contract = openContract();
+    ASSERT_NE(contract, nullptr);
+    ASSERT_TRUE(waitForPage(contract, EKycContract::PageState::loaded));
+    ASSERT_TRUE(waitFor([&] { return contract->webView()->title() == kContractTitle; }));
+    for (int width : {390, 320}) {
+        module->view()->resize(width, 844);
+        QApplication::processEvents();
+        test_support::saveScreenshot(module->view(), "contract_" + QString::number(width));
+    }
+    const QString token = ApiHelper().getJWT();
+    ASSERT_FALSE(token.isEmpty());
+    EXPECT_FALSE(log.join('\n').contains(token));
+    EXPECT_EQ(sandbox->requests("contract").size(), 1);
+
+    click(contract->agreeButton());
+    ASSERT_TRUE(waitFor([&] { return top() == page(); }));
+    EXPECT_EQ(NavigatorHelper::routingHistory(), history);
+
+    // Every opening loads the page afresh; the system back action closes it as "Đồng ý" does.
+    contract = openContract();
+    ASSERT_NE(contract, nullptr);
+    ASSERT_TRUE(waitForPage(contract, EKycContract::PageState::loaded));
+    EXPECT_EQ(sandbox->requests("contract").size(), 2);
+    EXPECT_TRUE(Navigator::primary()->handleBack());
+    ASSERT_TRUE(waitFor([&] { return top() == page(); }));
+    EXPECT_EQ(NavigatorHelper::routingHistory(), history);
+}
+
+TEST_F(ContractTest, APageThatCannotLoadSaysSoAndRetries) {
+    ASSERT_TRUE(sandbox->setFault("contract", SandboxFault::drop()));
+    EKycContract* contract = openContract();
+    ASSERT_NE(contract, nullptr);
+    ASSERT_TRUE(waitForPage(contract, EKycContract::PageState::failed));
+    EXPECT_TRUE(test_support::showsText(contract, EKycContract::kFailedMessage));
+    test_support::saveScreenshot(module->view(), "contract_failed");
+    ASSERT_TRUE(sandbox->clearFaults());
+    click(contract->retryButton());
+    ASSERT_TRUE(waitForPage(contract, EKycContract::PageState::loaded));
+    EXPECT_TRUE(waitFor([&] { return contract->webView()->title() == kContractTitle; }));
+}
+
+TEST_F(ContractTest, TheViewKeepsToTheContractsOrigin) {
+    EKycContract* contract = openContract();
+    ASSERT_NE(contract, nullptr);
+    ASSERT_TRUE(waitForPage(contract, EKycContract::PageState::loaded));
+    contract->webView()->page()->runJavaScript(
+        QStringLiteral("location.href = 'https://www.bank.example/promotions';"));
+    ASSERT_TRUE(waitFor([&] { return !urlOpener.opened().empty(); }, 20000));
+    EXPECT_EQ(urlOpener.opened().front(), QUrl("https://www.bank.example/promotions"));
+    EXPECT_EQ(contract->webView()->title(), kContractTitle);
+
+    // A page of the same origin opens in the view.
+    contract->webView()->page()->runJavaScript(
+        QStringLiteral("location.href = '%1tutorial';").arg(sandbox->baseUrl()));
+    EXPECT_TRUE(
+        waitFor([&] { return contract->webView()->title() == "Hướng dẫn sử dụng"; }, 20000));
+    EXPECT_EQ(urlOpener.opened().size(), 1u);
+}
+
+}  // namespace
+}  // namespace onboarding::testing
