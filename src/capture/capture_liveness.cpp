@@ -436,7 +436,7 @@ void CaptureLiveness::stopAndUpload() {
                                              return;
                                          }
                                          if (!result.ok()) {
-                                             self->recover(capture_texts::pictureNotRead());
+                                             self->recover(capture_texts::videoNotRead());
                                              return;
                                          }
                                          self->onVideoAnswer(video, result.value().body);

@@ -19,6 +19,11 @@ QString pictureNotRead() {
                 QStringLiteral("The picture could not be read for sending"));
 }
 
+QString videoNotRead() {
+    return pick(QStringLiteral("Không đọc được video để gửi đi"),
+                QStringLiteral("The video could not be read for sending"));
+}
+
 QString answerNotRead() {
     return pick(QStringLiteral("Không đọc được kết quả của dịch vụ"),
                 QStringLiteral("The service's answer could not be read"));

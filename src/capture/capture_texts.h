@@ -13,6 +13,7 @@ inline QString pick(const QString& vi, const QString& en) {
 
 QString pictureNotSaved();
 QString pictureNotRead();
+QString videoNotRead();
 QString answerNotRead();
 QString settingsFailed();
 QString noCamera();
