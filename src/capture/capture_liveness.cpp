@@ -182,6 +182,13 @@ CaptureLiveness::CaptureLiveness(std::vector<platform::CameraDescription> camera
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
             const qreal height = frame.isNull() ? 0 : area.width() * frame.height() / frame.width();
             painter.drawImage(QRectF(area.left(), area.top(), area.width(), height), frame);
+            // A screen taller than the picture's proportions keeps the dimmed surround to the
+            // bottom edge instead of showing the bare preview there.
+            if (!frame.isNull() && height < area.height()) {
+                painter.fillRect(
+                    QRectF(area.left(), area.top() + height, area.width(), area.height() - height),
+                    frame.pixelColor(frame.width() / 2, frame.height() - 1));
+            }
         },
         this);
     AppFunc::setTimeout([this] { resetState(); }, 300, this);
@@ -246,7 +253,7 @@ void CaptureLiveness::build() {
     controls->addWidget(record);
     auto* right = new QHBoxLayout;
     right->addStretch(1);
-    _switch = pictureButton(QStringLiteral("./assets/images/ic_switch_camera.png"),
+    _switch = pictureButton(QStringLiteral("./assets/images/ic_switch_camera_white.png"),
                             QStringLiteral("capture_liveness_switch_camera"), 24, 24, this);
     connect(_switch, &QPushButton::clicked, this, &CaptureLiveness::switchCamera);
     right->addWidget(_switch);

@@ -250,6 +250,23 @@ TEST_F(CaptureLivenessTest, UnknownLivenessTypeUploadsNothingAndReportsTheErrorT
     EXPECT_EQ(sent["data"].toObject()["liveness"].toObject()["statusCode"].toInt(), -3);
 }
 
+TEST_F(CaptureLivenessTest, ACameraSwitchWhileRecordingDropsThatRecording) {
+    open(OperatingSystem::android, R"("liveness_type":"OPEN_CARD")");
+    ASSERT_TRUE(filmUntilReady());
+    click(page()->recordControl());
+    ASSERT_EQ(state(), State::kRecording);
+    film(2000);
+    click(page()->switchCameraButton());
+    EXPECT_EQ(state(), State::kNotReady);
+    EXPECT_EQ(counter(), QStringLiteral("00:07"));
+    EXPECT_EQ(message(), QStringLiteral("Vui lòng đưa khuôn mặt vào khung hình"));
+    film(9000);
+    EXPECT_TRUE(closeCaptureCalls().empty());
+    EXPECT_FALSE(sandbox->lastRequest(kVerify).has_value());
+    EXPECT_FALSE(cameraService->isFilming(kFrontCamera));
+    EXPECT_TRUE(cameraService->isFilming(QStringLiteral("simulated-back")));
+}
+
 TEST_F(CaptureLivenessTest, EnglishPromptsFollowTheHostsLanguage) {
     open(OperatingSystem::android, R"("liveness_type":"OPEN_CARD","language":"en")");
     EXPECT_EQ(message(), QStringLiteral("Please put your face into the frame"));
