@@ -29,6 +29,7 @@ public:
     }
 
     double multiplyAdds(const Graph&) const override { return _multiplyAdds; }
+    std::string label() const override { return "fused block ending in " + where(); }
 
 private:
     FusedBlock _block;

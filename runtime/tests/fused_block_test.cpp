@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <hwy/targets.h>
+
 #include "c_api_internal.h"
 #include "model_builder.h"
 #include "test_util.h"
@@ -71,6 +73,18 @@ std::vector<float> randomValues(std::mt19937& rng, size_t n, float scale = 1.0f)
     for (auto& x : v)
         x = dist(rng);
     return v;
+}
+
+// Runs `check` once for each instruction set the fused kernels were compiled for and this
+// processor has, so the narrower vectors of other processors (a phone's among them) are tested.
+template <class Check>
+void forEachVectorTarget(Check&& check) {
+    for (const int64_t target : hwy::SupportedAndGeneratedTargets()) {
+        hwy::SetSupportedTargetsForTest(target);
+        SCOPED_TRACE(hwy::TargetName(target));
+        check();
+    }
+    hwy::SetSupportedTargetsForTest(0);
 }
 
 enum class Residual { kNone, kSame, kChannelPad, kPadBefore };
@@ -166,6 +180,12 @@ TEST(FusedBlocks, MatchTheOperatorsRunOneByOne) {
         {1, 6, 6, 10, 20, 3, 1, 0, 0, 1, Residual::kPadBefore, true},
         {1, 3, 4, 1, 1, 3, 2, 0, 0, 0, Residual::kSame, true},
         {1, 16, 16, 96, 96, 3, 2, 0, 0, 1, Residual::kNone, true},
+        // Rows of several whole vectors: 24 and 40 channels are whole vectors and one of eight
+        // where vectors have sixteen lanes.
+        {1, 6, 37, 24, 24, 5, 1, 0, 0, 1, Residual::kSame, true},
+        {1, 7, 21, 40, 40, 5, 1, 0, 3, 1, Residual::kSame, true},
+        {1, 9, 19, 24, 40, 5, 2, 0, 0, 1, Residual::kChannelPad, true},
+        {1, 5, 18, 48, 13, 3, 1, 1, 0, 0, Residual::kNone, false},
     };
     std::mt19937 rng(18);
     for (const BlockCase& k : cases) {
@@ -173,9 +193,12 @@ TEST(FusedBlocks, MatchTheOperatorsRunOneByOne) {
         const std::vector<uint8_t> bytes = blockModel(k, rng);
         const std::vector<float> in =
             randomValues(rng, static_cast<size_t>(k.batch) * k.h * k.w * k.c, 2.0f);
-        const Outcome fused = runWith(bytes, 1, in);
         const Outcome plain = runWith(bytes, 2, in);
-        expectSame(fused, plain, 1e-5f);
+        Outcome fused;
+        forEachVectorTarget([&] {
+            fused = runWith(bytes, 1, in);
+            expectSame(fused, plain, 1e-5f);
+        });
         // Everything but the pooling of a strided shortcut, and a PAD in front of the channels,
         // goes into the one kernel.
         size_t left = 1;

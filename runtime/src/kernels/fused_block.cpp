@@ -1,6 +1,7 @@
 // The row kernels of a fused block, compiled once per instruction set by Highway's foreach_target
-// and picked at run time. Vectors are capped at eight floats: the blocks' channel counts (24, 48,
-// 96 and the like) fill them, where sixteen-lane vectors would leave a third of them idle.
+// and picked at run time. Channel rows are padded to eight floats and read as whole vectors (up to
+// sixteen floats) and, for what is left, vectors of eight: the blocks' channel counts (24, 48, 96
+// and the like) then leave no lane idle on any target.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "kernels/fused_block.cpp"
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #include "kernels/fused_block.h"
 
@@ -32,8 +34,28 @@ HWY_BEFORE_NAMESPACE();
 namespace tflrt::fused::HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
-using D = hn::CappedTag<float, FusedBlock::kLanes>;
+// Whole vectors of up to sixteen floats, and vectors of eight for the rest of a channel row
+// (rows are padded to eight floats): 24 channels are one vector of sixteen and one of eight with
+// AVX-512, three of eight with AVX2, six of four with NEON.
+using D = hn::CappedTag<float, 16>;
+using DH = hn::CappedTag<float, FusedBlock::kLanes>;
 using V = hn::Vec<D>;
+
+// Calls chunk(tag, c) for each vector of `count` floats: whole vectors, then vectors of eight;
+// returns where the floats that fill no vector of eight begin.
+template <class Chunk>
+HWY_INLINE int32_t forEachChunk(int32_t count, const Chunk& chunk) {
+    const D d;
+    const DH dh;
+    const int32_t n = static_cast<int32_t>(hn::Lanes(d));
+    const int32_t nh = static_cast<int32_t>(hn::Lanes(dh));
+    int32_t c = 0;
+    for (; c + n <= count; c += n)
+        chunk(d, c);
+    for (; c + nh <= count; c += nh)
+        chunk(dh, c);
+    return c;
+}
 
 // Copies input row `iy` into its ring slot: C floats a pixel into rows of Cp, past the left
 // padding; the padding columns and lanes stay zero from the start.
@@ -49,14 +71,16 @@ const float* ringRowFor(const RowWork& w, const float* image, int32_t iy) {
         const float* src = image + static_cast<size_t>(iy) * s.inW * s.channels;
         const int32_t columns = std::min(s.inW, w.paddedWidth - s.padLeft);
         float* dst = row + static_cast<size_t>(s.padLeft) * w.channelsPadded;
-        const D d;
-        const int32_t N = static_cast<int32_t>(hn::Lanes(d));
+        if (s.channels == w.channelsPadded) {
+            std::memcpy(dst, src, sizeof(float) * static_cast<size_t>(columns) * s.channels);
+            return row;
+        }
         for (int32_t x = 0; x < columns; ++x) {
             const float* from = src + static_cast<size_t>(x) * s.channels;
             float* to = dst + static_cast<size_t>(x) * w.channelsPadded;
-            int32_t c = 0;
-            for (; c + N <= s.channels; c += N)
-                hn::StoreU(hn::LoadU(d, from + c), d, to + c);
+            int32_t c = forEachChunk(s.channels, [&](auto dv, int32_t at) {
+                hn::StoreU(hn::LoadU(dv, from + at), dv, to + at);
+            });
             for (; c < s.channels; ++c)
                 to[c] = from[c];
         }
@@ -64,145 +88,186 @@ const float* ringRowFor(const RowWork& w, const float* image, int32_t iy) {
     return row;
 }
 
-// Four pixels of one channel vector at a time, so that four independent sums hide the
-// latency of the multiply-adds. KH and KW are the kernel's size when known at compile time
-// (the loops then unroll), or 0 for any size.
-template <int KH, int KW>
-void depthwiseRowOf(const RowWork& w, const float* const* rows) {
+// One vector of channels starting at `c` for the whole output row. Four pixels at a time, so
+// that four independent sums hide the latency of the multiply-adds. KH, KW and SW are the
+// kernel's size and horizontal stride when known at compile time (the loops then unroll), or 0
+// for any. With stride 1 each row's inputs are loaded once into registers and slid past the
+// taps, instead of once for every tap.
+template <int KH, int KW, int SW, class DV>
+HWY_INLINE void depthwiseChunk(DV d, const RowWork& w, const float* const* rows, size_t c) {
+    using VV = hn::Vec<DV>;
     const FusedBlockShape& s = *w.shape;
-    const D d;
-    const size_t N = hn::Lanes(d);
     const size_t cp = static_cast<size_t>(w.channelsPadded);
     const int32_t kh = KH > 0 ? KH : s.kernelH;
     const int32_t kw = KW > 0 ? KW : s.kernelW;
-    const size_t step = static_cast<size_t>(s.strideW) * cp;
-    const V lo = hn::Set(d, s.depthwiseMin), hi = hn::Set(d, s.depthwiseMax);
-    for (size_t c = 0; c < cp; c += N) {
-        const V bias = hn::LoadU(d, w.depthwiseBias + c);
-        int32_t ox = 0;
-        for (; ox + 4 <= s.outW; ox += 4) {
-            V a0 = bias, a1 = bias, a2 = bias, a3 = bias;
-            const float* tap = w.depthwise + c;
-            const size_t column = static_cast<size_t>(ox) * step + c;
-            for (int32_t ky = 0; ky < kh; ++ky) {
-                const float* in = rows[ky] + column;
+    const size_t step = static_cast<size_t>(SW > 0 ? SW : s.strideW) * cp;
+    const VV lo = hn::Set(d, s.depthwiseMin), hi = hn::Set(d, s.depthwiseMax);
+    const VV bias = hn::LoadU(d, w.depthwiseBias + c);
+    float* outRow = w.depthwiseRow + c;
+    int32_t ox = 0;
+    for (; ox + 4 <= s.outW; ox += 4) {
+        VV a0 = bias, a1 = bias, a2 = bias, a3 = bias;
+        const float* tap = w.depthwise + c;
+        const size_t column = static_cast<size_t>(ox) * step + c;
+        for (int32_t ky = 0; ky < kh; ++ky) {
+            const float* in = rows[ky] + column;
+            if constexpr (SW == 1 && KW > 0) {
+                VV x[KW + 3];
+                for (int j = 0; j < KW + 3; ++j)
+                    x[j] = hn::LoadU(d, in + j * cp);
+                for (int kx = 0; kx < KW; ++kx, tap += cp) {
+                    const VV t = hn::LoadU(d, tap);
+                    a0 = hn::MulAdd(x[kx], t, a0);
+                    a1 = hn::MulAdd(x[kx + 1], t, a1);
+                    a2 = hn::MulAdd(x[kx + 2], t, a2);
+                    a3 = hn::MulAdd(x[kx + 3], t, a3);
+                }
+            } else {
                 for (int32_t kx = 0; kx < kw; ++kx, tap += cp, in += cp) {
-                    const V t = hn::LoadU(d, tap);
+                    const VV t = hn::LoadU(d, tap);
                     a0 = hn::MulAdd(hn::LoadU(d, in), t, a0);
                     a1 = hn::MulAdd(hn::LoadU(d, in + step), t, a1);
                     a2 = hn::MulAdd(hn::LoadU(d, in + 2 * step), t, a2);
                     a3 = hn::MulAdd(hn::LoadU(d, in + 3 * step), t, a3);
                 }
             }
-            float* out = w.depthwiseRow + static_cast<size_t>(ox) * cp + c;
-            hn::StoreU(hn::Min(hn::Max(a0, lo), hi), d, out);
-            hn::StoreU(hn::Min(hn::Max(a1, lo), hi), d, out + cp);
-            hn::StoreU(hn::Min(hn::Max(a2, lo), hi), d, out + 2 * cp);
-            hn::StoreU(hn::Min(hn::Max(a3, lo), hi), d, out + 3 * cp);
         }
-        for (; ox < s.outW; ++ox) {
-            V a0 = bias;
-            const float* tap = w.depthwise + c;
-            const size_t column = static_cast<size_t>(ox) * step + c;
-            for (int32_t ky = 0; ky < kh; ++ky) {
-                const float* in = rows[ky] + column;
-                for (int32_t kx = 0; kx < kw; ++kx, tap += cp, in += cp)
-                    a0 = hn::MulAdd(hn::LoadU(d, in), hn::LoadU(d, tap), a0);
-            }
-            hn::StoreU(hn::Min(hn::Max(a0, lo), hi), d,
-                       w.depthwiseRow + static_cast<size_t>(ox) * cp + c);
-        }
+        float* out = outRow + static_cast<size_t>(ox) * cp;
+        hn::StoreU(hn::Min(hn::Max(a0, lo), hi), d, out);
+        hn::StoreU(hn::Min(hn::Max(a1, lo), hi), d, out + cp);
+        hn::StoreU(hn::Min(hn::Max(a2, lo), hi), d, out + 2 * cp);
+        hn::StoreU(hn::Min(hn::Max(a3, lo), hi), d, out + 3 * cp);
     }
+    for (; ox < s.outW; ++ox) {
+        VV a0 = bias;
+        const float* tap = w.depthwise + c;
+        const size_t column = static_cast<size_t>(ox) * step + c;
+        for (int32_t ky = 0; ky < kh; ++ky) {
+            const float* in = rows[ky] + column;
+            for (int32_t kx = 0; kx < kw; ++kx, tap += cp, in += cp)
+                a0 = hn::MulAdd(hn::LoadU(d, in), hn::LoadU(d, tap), a0);
+        }
+        hn::StoreU(hn::Min(hn::Max(a0, lo), hi), d, outRow + static_cast<size_t>(ox) * cp);
+    }
+}
+
+template <int KH, int KW, int SW>
+void depthwiseRowOf(const RowWork& w, const float* const* rows) {
+    forEachChunk(w.channelsPadded, [&](auto dv, int32_t c) {
+        depthwiseChunk<KH, KW, SW>(dv, w, rows, static_cast<size_t>(c));
+    });
 }
 
 void depthwiseRow(const RowWork& w, const float* const* rows) {
     const FusedBlockShape& s = *w.shape;
-    if (s.kernelH == 3 && s.kernelW == 3) {
-        depthwiseRowOf<3, 3>(w, rows);
-    } else if (s.kernelH == 5 && s.kernelW == 5) {
-        depthwiseRowOf<5, 5>(w, rows);
+    const bool square3 = s.kernelH == 3 && s.kernelW == 3;
+    const bool square5 = s.kernelH == 5 && s.kernelW == 5;
+    if (square5 && s.strideW == 1) {
+        depthwiseRowOf<5, 5, 1>(w, rows);
+    } else if (square5) {
+        depthwiseRowOf<5, 5, 0>(w, rows);
+    } else if (square3 && s.strideW == 1) {
+        depthwiseRowOf<3, 3, 1>(w, rows);
+    } else if (square3) {
+        depthwiseRowOf<3, 3, 0>(w, rows);
     } else {
-        depthwiseRowOf<0, 0>(w, rows);
+        depthwiseRowOf<0, 0, 0>(w, rows);
     }
 }
 
-// P pixels (1 or 4) by NV vectors (1 to 3) of output channels starting at `co`. The
-// accumulators are named one by one so that every compiler keeps them in registers.
-template <int P, int NV>
+// P pixels (1 or 4) by NV whole vectors (0 to 3) and, with HALF, one vector of eight of output
+// channels starting at `co`. The accumulators are named one by one so that every compiler keeps
+// them in registers.
+template <int P, int NV, bool HALF>
 HWY_INLINE void pointwiseTile(const RowWork& w, int32_t ox, size_t co) {
     const FusedBlockShape& s = *w.shape;
     const D d;
+    const DH dh;
+    using VH = hn::Vec<DH>;
     const size_t N = hn::Lanes(d);
     const size_t cp = static_cast<size_t>(w.channelsPadded);
     const size_t op = static_cast<size_t>(w.outPadded);
-    const V b0 = hn::LoadU(d, w.pointwiseBias + co);
-    const V b1 = NV > 1 ? hn::LoadU(d, w.pointwiseBias + co + N) : b0;
-    const V b2 = NV > 2 ? hn::LoadU(d, w.pointwiseBias + co + 2 * N) : b0;
+    const size_t ch = co + NV * N;  // where the vector of eight starts
+    V b0 = hn::Zero(d), b1 = b0, b2 = b0;
+    if constexpr (NV > 0)
+        b0 = hn::LoadU(d, w.pointwiseBias + co);
+    if constexpr (NV > 1)
+        b1 = hn::LoadU(d, w.pointwiseBias + co + N);
+    if constexpr (NV > 2)
+        b2 = hn::LoadU(d, w.pointwiseBias + co + 2 * N);
+    const VH bh = HALF ? hn::LoadU(dh, w.pointwiseBias + ch) : hn::Zero(dh);
     V a00 = b0, a01 = b1, a02 = b2;
     V a10 = b0, a11 = b1, a12 = b2;
     V a20 = b0, a21 = b1, a22 = b2;
     V a30 = b0, a31 = b1, a32 = b2;
+    VH h0 = bh, h1 = bh, h2 = bh, h3 = bh;
     const float* in = w.depthwiseRow + static_cast<size_t>(ox) * cp;
     const float* weights = w.pointwise + co;
     for (int32_t ci = 0; ci < s.channels; ++ci, weights += op) {
-        const V w0 = hn::LoadU(d, weights);
-        const V w1 = NV > 1 ? hn::LoadU(d, weights + N) : w0;
-        const V w2 = NV > 2 ? hn::LoadU(d, weights + 2 * N) : w0;
-        const V x0 = hn::Set(d, in[ci]);
-        a00 = hn::MulAdd(x0, w0, a00);
-        if constexpr (NV > 1)
-            a01 = hn::MulAdd(x0, w1, a01);
-        if constexpr (NV > 2)
-            a02 = hn::MulAdd(x0, w2, a02);
+        const auto step = [&](const float* x, V& s0, V& s1, V& s2, VH& sh) {
+            const V xv = hn::Set(d, *x);
+            if constexpr (NV > 0)
+                s0 = hn::MulAdd(xv, hn::LoadU(d, weights), s0);
+            if constexpr (NV > 1)
+                s1 = hn::MulAdd(xv, hn::LoadU(d, weights + N), s1);
+            if constexpr (NV > 2)
+                s2 = hn::MulAdd(xv, hn::LoadU(d, weights + 2 * N), s2);
+            if constexpr (HALF)
+                sh = hn::MulAdd(hn::Set(dh, *x), hn::LoadU(dh, weights + NV * N), sh);
+        };
+        step(in + ci, a00, a01, a02, h0);
         if constexpr (P > 1) {
-            const V x1 = hn::Set(d, in[cp + ci]);
-            a10 = hn::MulAdd(x1, w0, a10);
-            if constexpr (NV > 1)
-                a11 = hn::MulAdd(x1, w1, a11);
-            if constexpr (NV > 2)
-                a12 = hn::MulAdd(x1, w2, a12);
-            const V x2 = hn::Set(d, in[2 * cp + ci]);
-            a20 = hn::MulAdd(x2, w0, a20);
-            if constexpr (NV > 1)
-                a21 = hn::MulAdd(x2, w1, a21);
-            if constexpr (NV > 2)
-                a22 = hn::MulAdd(x2, w2, a22);
-            const V x3 = hn::Set(d, in[3 * cp + ci]);
-            a30 = hn::MulAdd(x3, w0, a30);
-            if constexpr (NV > 1)
-                a31 = hn::MulAdd(x3, w1, a31);
-            if constexpr (NV > 2)
-                a32 = hn::MulAdd(x3, w2, a32);
+            step(in + cp + ci, a10, a11, a12, h1);
+            step(in + 2 * cp + ci, a20, a21, a22, h2);
+            step(in + 3 * cp + ci, a30, a31, a32, h3);
         }
     }
     const V lo = hn::Set(d, s.pointwiseMin), hi = hn::Set(d, s.pointwiseMax);
-    const auto put = [&](int p, V a0, V a1, V a2) {
+    const VH loh = hn::Set(dh, s.pointwiseMin), hih = hn::Set(dh, s.pointwiseMax);
+    const auto put = [&](int p, V a0, V a1, V a2, VH ah) {
         float* out = w.pointwiseRow + static_cast<size_t>(ox + p) * op + co;
-        hn::StoreU(hn::Min(hn::Max(a0, lo), hi), d, out);
+        if (NV > 0)
+            hn::StoreU(hn::Min(hn::Max(a0, lo), hi), d, out);
         if (NV > 1)
             hn::StoreU(hn::Min(hn::Max(a1, lo), hi), d, out + N);
         if (NV > 2)
             hn::StoreU(hn::Min(hn::Max(a2, lo), hi), d, out + 2 * N);
+        if (HALF)
+            hn::StoreU(hn::Min(hn::Max(ah, loh), hih), dh, out + NV * N);
     };
-    put(0, a00, a01, a02);
+    put(0, a00, a01, a02, h0);
     if constexpr (P > 1) {
-        put(1, a10, a11, a12);
-        put(2, a20, a21, a22);
-        put(3, a30, a31, a32);
+        put(1, a10, a11, a12, h1);
+        put(2, a20, a21, a22, h2);
+        put(3, a30, a31, a32, h3);
     }
 }
 
 template <int P>
 HWY_INLINE void pointwisePixels(const RowWork& w, int32_t ox) {
     const size_t N = hn::Lanes(D());
+    const size_t NH = hn::Lanes(DH());
     const size_t op = static_cast<size_t>(w.outPadded);
     size_t co = 0;
     for (; co + 3 * N <= op; co += 3 * N)
-        pointwiseTile<P, 3>(w, ox, co);
-    if (co + 2 * N <= op) {
-        pointwiseTile<P, 2>(w, ox, co);
-    } else if (co < op) {
-        pointwiseTile<P, 1>(w, ox, co);
+        pointwiseTile<P, 3, false>(w, ox, co);
+    // The rest is fewer than three whole vectors, and vectors of eight only where the whole
+    // ones have sixteen lanes: then at most one.
+    const size_t rest = op - co;
+    const auto tile = [&](auto whole) {
+        constexpr int kWhole = decltype(whole)::value;
+        if (rest - kWhole * N >= NH && NH < N) {
+            pointwiseTile<P, kWhole, true>(w, ox, co);
+        } else if constexpr (kWhole > 0) {
+            pointwiseTile<P, kWhole, false>(w, ox, co);
+        }
+    };
+    if (rest >= 2 * N) {
+        tile(std::integral_constant<int, 2>());
+    } else if (rest >= N) {
+        tile(std::integral_constant<int, 1>());
+    } else if (rest > 0) {
+        tile(std::integral_constant<int, 0>());
     }
 }
 
@@ -217,24 +282,46 @@ void pointwiseRow(const RowWork& w) {
 // Adds the residual (its missing channels are zeros), clamps and writes the exact channels.
 void finishRow(const RowWork& w, const float* residual, float* out) {
     const FusedBlockShape& s = *w.shape;
-    const D d;
-    const int32_t N = static_cast<int32_t>(hn::Lanes(d));
-    const V lo = hn::Set(d, s.outputMin), hi = hn::Set(d, s.outputMax);
     const int32_t o = s.outChannels, r = s.residualChannels;
     const int32_t both = std::min(o, r);
+    if (o == w.outPadded && (residual == nullptr || r == o)) {
+        // Rows without padding lanes, and a residual of the same channels: one run of floats.
+        const int32_t n = s.outW * o;
+        const float* acc = w.pointwiseRow;
+        int32_t i = forEachChunk(n, [&](auto dv, int32_t at) {
+            auto v = hn::LoadU(dv, acc + at);
+            if (residual != nullptr)
+                v = hn::Add(v, hn::LoadU(dv, residual + at));
+            hn::StoreU(hn::Min(hn::Max(v, hn::Set(dv, s.outputMin)), hn::Set(dv, s.outputMax)), dv,
+                       out + at);
+        });
+        for (; i < n; ++i)
+            out[i] = std::min(std::max(acc[i] + (residual != nullptr ? residual[i] : 0.0f),
+                                       s.outputMin),
+                              s.outputMax);
+        return;
+    }
     for (int32_t x = 0; x < s.outW; ++x) {
         const float* acc = w.pointwiseRow + static_cast<size_t>(x) * w.outPadded;
         const float* res = residual == nullptr ? nullptr : residual + static_cast<size_t>(x) * r;
         float* dst = out + static_cast<size_t>(x) * o;
         int32_t c = 0;
-        for (; c + N <= both; c += N) {
-            const V sum = hn::Add(hn::LoadU(d, acc + c), hn::LoadU(d, res + c));
-            hn::StoreU(hn::Min(hn::Max(sum, lo), hi), d, dst + c);
+        if (res != nullptr) {
+            c = forEachChunk(both, [&](auto dv, int32_t at) {
+                const auto sum = hn::Add(hn::LoadU(dv, acc + at), hn::LoadU(dv, res + at));
+                hn::StoreU(
+                    hn::Min(hn::Max(sum, hn::Set(dv, s.outputMin)), hn::Set(dv, s.outputMax)), dv,
+                    dst + at);
+            });
+            for (; c < both; ++c)
+                dst[c] = std::min(std::max(acc[c] + res[c], s.outputMin), s.outputMax);
         }
-        for (; c < both; ++c)
-            dst[c] = std::min(std::max(acc[c] + res[c], s.outputMin), s.outputMax);
-        for (; c + N <= o; c += N)
-            hn::StoreU(hn::Min(hn::Max(hn::LoadU(d, acc + c), lo), hi), d, dst + c);
+        const int32_t from = c;
+        c = from + forEachChunk(o - from, [&](auto dv, int32_t at) {
+                const auto v = hn::LoadU(dv, acc + from + at);
+                hn::StoreU(hn::Min(hn::Max(v, hn::Set(dv, s.outputMin)), hn::Set(dv, s.outputMax)),
+                           dv, dst + from + at);
+            });
         for (; c < o; ++c)
             dst[c] = std::min(std::max(acc[c], s.outputMin), s.outputMax);
     }
