@@ -199,11 +199,9 @@ TEST(FusedBlocks, MatchTheOperatorsRunOneByOne) {
             fused = runWith(bytes, 1, in);
             expectSame(fused, plain, 1e-5f);
         });
-        // Everything but the pooling of a strided shortcut, and a PAD in front of the channels,
-        // goes into the one kernel.
+        // Everything but a PAD in front of the channels goes into the one kernel, the pooling of
+        // a strided shortcut too.
         size_t left = 1;
-        if (k.residual != Residual::kNone && k.stride == 2)
-            ++left;
         if (k.residual == Residual::kPadBefore)
             ++left;
         EXPECT_EQ(fused.operators, left);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 
 #include "kernels/fused_block.h"
@@ -22,7 +23,7 @@ struct RowWork {
     const FusedBlockShape* shape;
     int32_t channelsPadded, outPadded, paddedWidth;
     const float *depthwise, *depthwiseBias, *pointwise, *pointwiseBias;
-    float *ring, *depthwiseRow, *pointwiseRow;
+    float *ring, *depthwiseRow, *pointwiseRow, *pooledRow;
     const float* zeroRow;
     int32_t* ringRow;
 };
@@ -296,9 +297,9 @@ void finishRow(const RowWork& w, const float* residual, float* out) {
                        out + at);
         });
         for (; i < n; ++i)
-            out[i] = std::min(std::max(acc[i] + (residual != nullptr ? residual[i] : 0.0f),
-                                       s.outputMin),
-                              s.outputMax);
+            out[i] =
+                std::min(std::max(acc[i] + (residual != nullptr ? residual[i] : 0.0f), s.outputMin),
+                         s.outputMax);
         return;
     }
     for (int32_t x = 0; x < s.outW; ++x) {
@@ -327,6 +328,40 @@ void finishRow(const RowWork& w, const float* residual, float* out) {
     }
 }
 
+// The max pooling of the block's input for output row `oy`, from the ring rows that start at
+// input row `top`: C floats a pixel, as a residual tensor's row. Cells outside the image are
+// left out, as the pooling operator leaves them out.
+void poolRow(const RowWork& w, const float* const* rows, int32_t top, int32_t oy) {
+    const FusedBlockShape& s = *w.shape;
+    const int32_t c = s.channels;
+    const size_t cp = static_cast<size_t>(w.channelsPadded);
+    const int32_t y0 = std::max(0, oy * s.poolStrideH - s.poolPadTop);
+    const int32_t y1 = std::min(s.inH, oy * s.poolStrideH - s.poolPadTop + s.poolH);
+    for (int32_t ox = 0; ox < s.outW; ++ox) {
+        const int32_t x0 = std::max(0, ox * s.poolStrideW - s.poolPadLeft);
+        const int32_t x1 = std::min(s.inW, ox * s.poolStrideW - s.poolPadLeft + s.poolW);
+        float* dst = w.pooledRow + static_cast<size_t>(ox) * c;
+        const auto cell = [&](int32_t iy, int32_t ix) {
+            return rows[iy - top] + static_cast<size_t>(ix + s.padLeft) * cp;
+        };
+        // The window's maximum stays in a register for each vector of channels.
+        int32_t k = forEachChunk(c, [&](auto dv, int32_t at) {
+            auto m = hn::Set(dv, -std::numeric_limits<float>::infinity());
+            for (int32_t iy = y0; iy < y1; ++iy)
+                for (int32_t ix = x0; ix < x1; ++ix)
+                    m = hn::Max(m, hn::LoadU(dv, cell(iy, ix) + at));
+            hn::StoreU(m, dv, dst + at);
+        });
+        for (; k < c; ++k) {
+            float m = -std::numeric_limits<float>::infinity();
+            for (int32_t iy = y0; iy < y1; ++iy)
+                for (int32_t ix = x0; ix < x1; ++ix)
+                    m = std::max(m, cell(iy, ix)[k]);
+            dst[k] = m;
+        }
+    }
+}
+
 void RunImage(const RowWork& w, const float* image, const float* residual, float* out) {
     const FusedBlockShape& s = *w.shape;
     std::fill(w.ringRow, w.ringRow + s.kernelH, -1);
@@ -339,8 +374,14 @@ void RunImage(const RowWork& w, const float* image, const float* residual, float
             rows[ky] = ringRowFor(w, image, top + ky);
         depthwiseRow(w, rows);
         pointwiseRow(w);
-        finishRow(w, residual == nullptr ? nullptr : residual + oy * residualRow,
-                  out + oy * outRow);
+        const float* residualOfRow = nullptr;
+        if (s.poolH > 0) {
+            poolRow(w, rows, top, oy);
+            residualOfRow = w.pooledRow;
+        } else if (residual != nullptr) {
+            residualOfRow = residual + oy * residualRow;
+        }
+        finishRow(w, residualOfRow, out + oy * outRow);
     }
 }
 
@@ -389,14 +430,16 @@ FusedBlock::FusedBlock(const FusedBlockShape& shape, const float* depthwise,
     _depthwiseRow.assign(static_cast<size_t>(shape.outW) * cp, 0.0f);
     _pointwiseRow.assign(static_cast<size_t>(shape.outW) * op, 0.0f);
     _ringRow.assign(static_cast<size_t>(shape.kernelH), -1);
+    if (shape.poolH > 0)
+        _pooledRow.assign(static_cast<size_t>(shape.outW) * c, 0.0f);
 }
 
 void FusedBlock::run(const float* in, const float* residual, float* out) {
     fused::RowWork w{
         &_shape,           _channelsPadded,       _outPadded,           _paddedWidth,
         _depthwise.data(), _depthwiseBias.data(), _pointwise.data(),    _pointwiseBias.data(),
-        _ring.data(),      _depthwiseRow.data(),  _pointwiseRow.data(), _zeroRow.data(),
-        _ringRow.data()};
+        _ring.data(),      _depthwiseRow.data(),  _pointwiseRow.data(), _pooledRow.data(),
+        _zeroRow.data(),   _ringRow.data()};
     const FusedBlockShape& s = _shape;
     const size_t inImage = static_cast<size_t>(s.inH) * s.inW * s.channels;
     const size_t outImage = static_cast<size_t>(s.outH) * s.outW * s.outChannels;
