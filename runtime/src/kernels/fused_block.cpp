@@ -23,6 +23,10 @@ struct RowWork {
     const FusedBlockShape* shape;
     int32_t channelsPadded, outPadded, paddedWidth;
     const float *depthwise, *depthwiseBias, *pointwise, *pointwiseBias;
+    // The last eight output channels' weights, each input channel's row twice, and their bias
+    // twice: for two pixels in one vector of sixteen (null when the channels fill whole
+    // vectors of sixteen).
+    const float *pointwisePairs, *pointwisePairBias;
     float *ring, *depthwiseRow, *pointwiseRow, *pooledRow;
     const float* zeroRow;
     int32_t* ringRow;
@@ -88,6 +92,24 @@ const float* ringRowFor(const RowWork& w, const float* image, int32_t iy) {
     }
     return row;
 }
+
+#if HWY_TARGET == HWY_SCALAR
+// One lane: no two pixels ever share a vector, and these are never called.
+HWY_INLINE V joinHalves(V, V lower) {
+    return lower;
+}
+HWY_INLINE void storeHalves(V, float*, float*) {}
+#else
+// The upper half of `upper` above the lower half of `lower`.
+HWY_INLINE V joinHalves(V upper, V lower) {
+    return hn::ConcatUpperLower(D(), upper, lower);
+}
+HWY_INLINE void storeHalves(V v, float* lowerTo, float* upperTo) {
+    const hn::Half<D> dh;
+    hn::StoreU(hn::LowerHalf(dh, v), dh, lowerTo);
+    hn::StoreU(hn::UpperHalf(dh, v), dh, upperTo);
+}
+#endif
 
 // One vector of channels starting at `c` for the whole output row. Four pixels at a time, so
 // that four independent sums hide the latency of the multiply-adds. KH, KW and SW are the
@@ -178,13 +200,16 @@ void depthwiseRow(const RowWork& w, const float* const* rows) {
 
 // P pixels (1 or 4) by NV whole vectors (0 to 3) and, with HALF, one vector of eight of output
 // channels starting at `co`. The accumulators are named one by one so that every compiler keeps
-// them in registers.
+// them in registers. Where whole vectors have sixteen lanes, the vectors of eight of two
+// neighbouring pixels share one: its halves take the two pixels' inputs, against the rest of
+// each weight row twice over.
 template <int P, int NV, bool HALF>
 HWY_INLINE void pointwiseTile(const RowWork& w, int32_t ox, size_t co) {
     const FusedBlockShape& s = *w.shape;
     const D d;
     const DH dh;
     using VH = hn::Vec<DH>;
+    constexpr bool kPaired = HALF && P == 4 && hn::MaxLanes(D()) == 2 * hn::MaxLanes(DH());
     const size_t N = hn::Lanes(d);
     const size_t cp = static_cast<size_t>(w.channelsPadded);
     const size_t op = static_cast<size_t>(w.outPadded);
@@ -202,9 +227,16 @@ HWY_INLINE void pointwiseTile(const RowWork& w, int32_t ox, size_t co) {
     V a20 = b0, a21 = b1, a22 = b2;
     V a30 = b0, a31 = b1, a32 = b2;
     VH h0 = bh, h1 = bh, h2 = bh, h3 = bh;
+    V pair01 = hn::Zero(d), pair23 = pair01;
+    if constexpr (kPaired) {
+        pair01 = hn::LoadU(d, w.pointwisePairBias);
+        pair23 = pair01;
+    }
     const float* in = w.depthwiseRow + static_cast<size_t>(ox) * cp;
     const float* weights = w.pointwise + co;
-    for (int32_t ci = 0; ci < s.channels; ++ci, weights += op) {
+    const float* pairWeights = w.pointwisePairs;
+    for (int32_t ci = 0; ci < s.channels;
+         ++ci, weights += op, pairWeights += 2 * FusedBlock::kLanes) {
         const auto step = [&](const float* x, V& s0, V& s1, V& s2, VH& sh) {
             const V xv = hn::Set(d, *x);
             if constexpr (NV > 0)
@@ -213,14 +245,20 @@ HWY_INLINE void pointwiseTile(const RowWork& w, int32_t ox, size_t co) {
                 s1 = hn::MulAdd(xv, hn::LoadU(d, weights + N), s1);
             if constexpr (NV > 2)
                 s2 = hn::MulAdd(xv, hn::LoadU(d, weights + 2 * N), s2);
-            if constexpr (HALF)
+            if constexpr (HALF && !kPaired)
                 sh = hn::MulAdd(hn::Set(dh, *x), hn::LoadU(dh, weights + NV * N), sh);
+            return xv;
         };
-        step(in + ci, a00, a01, a02, h0);
+        const V x0 = step(in + ci, a00, a01, a02, h0);
         if constexpr (P > 1) {
-            step(in + cp + ci, a10, a11, a12, h1);
-            step(in + 2 * cp + ci, a20, a21, a22, h2);
-            step(in + 3 * cp + ci, a30, a31, a32, h3);
+            const V x1 = step(in + cp + ci, a10, a11, a12, h1);
+            const V x2 = step(in + 2 * cp + ci, a20, a21, a22, h2);
+            const V x3 = step(in + 3 * cp + ci, a30, a31, a32, h3);
+            if constexpr (kPaired) {
+                const V wp = hn::LoadU(d, pairWeights);
+                pair01 = hn::MulAdd(joinHalves(x1, x0), wp, pair01);
+                pair23 = hn::MulAdd(joinHalves(x3, x2), wp, pair23);
+            }
         }
     }
     const V lo = hn::Set(d, s.pointwiseMin), hi = hn::Set(d, s.pointwiseMax);
@@ -233,7 +271,7 @@ HWY_INLINE void pointwiseTile(const RowWork& w, int32_t ox, size_t co) {
             hn::StoreU(hn::Min(hn::Max(a1, lo), hi), d, out + N);
         if (NV > 2)
             hn::StoreU(hn::Min(hn::Max(a2, lo), hi), d, out + 2 * N);
-        if (HALF)
+        if (HALF && !kPaired)
             hn::StoreU(hn::Min(hn::Max(ah, loh), hih), dh, out + NV * N);
     };
     put(0, a00, a01, a02, h0);
@@ -241,6 +279,12 @@ HWY_INLINE void pointwiseTile(const RowWork& w, int32_t ox, size_t co) {
         put(1, a10, a11, a12, h1);
         put(2, a20, a21, a22, h2);
         put(3, a30, a31, a32, h3);
+    }
+    if constexpr (kPaired) {
+        float* out = w.pointwiseRow + static_cast<size_t>(ox) * op + ch;
+        const V v01 = hn::Min(hn::Max(pair01, lo), hi), v23 = hn::Min(hn::Max(pair23, lo), hi);
+        storeHalves(v01, out, out + op);
+        storeHalves(v23, out + 2 * op, out + 3 * op);
     }
 }
 
@@ -424,6 +468,18 @@ FusedBlock::FusedBlock(const FusedBlockShape& shape, const float* depthwise,
     _pointwiseBias.assign(op, 0.0f);
     if (pointwiseBias != nullptr)
         std::copy_n(pointwiseBias, o, _pointwiseBias.begin());
+    if (op % (2 * kLanes) != 0) {
+        const size_t last = op - kLanes;
+        _pointwisePairs.assign(static_cast<size_t>(c) * 2 * kLanes, 0.0f);
+        for (int32_t in = 0; in < c; ++in)
+            for (size_t twice = 0; twice < 2; ++twice)
+                std::copy_n(_pointwise.begin() + in * op + last, kLanes,
+                            _pointwisePairs.begin() + (2 * in + twice) * kLanes);
+        _pointwisePairBias.assign(2 * kLanes, 0.0f);
+        for (size_t twice = 0; twice < 2; ++twice)
+            std::copy_n(_pointwiseBias.begin() + last, kLanes,
+                        _pointwisePairBias.begin() + twice * kLanes);
+    }
     const size_t row = static_cast<size_t>(_paddedWidth) * cp;
     _ring.assign(static_cast<size_t>(shape.kernelH) * row, 0.0f);
     _zeroRow.assign(row, 0.0f);
@@ -435,11 +491,22 @@ FusedBlock::FusedBlock(const FusedBlockShape& shape, const float* depthwise,
 }
 
 void FusedBlock::run(const float* in, const float* residual, float* out) {
-    fused::RowWork w{
-        &_shape,           _channelsPadded,       _outPadded,           _paddedWidth,
-        _depthwise.data(), _depthwiseBias.data(), _pointwise.data(),    _pointwiseBias.data(),
-        _ring.data(),      _depthwiseRow.data(),  _pointwiseRow.data(), _pooledRow.data(),
-        _zeroRow.data(),   _ringRow.data()};
+    fused::RowWork w{&_shape,
+                     _channelsPadded,
+                     _outPadded,
+                     _paddedWidth,
+                     _depthwise.data(),
+                     _depthwiseBias.data(),
+                     _pointwise.data(),
+                     _pointwiseBias.data(),
+                     _pointwisePairs.empty() ? nullptr : _pointwisePairs.data(),
+                     _pointwisePairBias.empty() ? nullptr : _pointwisePairBias.data(),
+                     _ring.data(),
+                     _depthwiseRow.data(),
+                     _pointwiseRow.data(),
+                     _pooledRow.data(),
+                     _zeroRow.data(),
+                     _ringRow.data()};
     const FusedBlockShape& s = _shape;
     const size_t inImage = static_cast<size_t>(s.inH) * s.inW * s.channels;
     const size_t outImage = static_cast<size_t>(s.outH) * s.outW * s.outChannels;

@@ -45,6 +45,7 @@ private:
     FusedBlockShape _shape;
     int32_t _channelsPadded = 0, _outPadded = 0, _paddedWidth = 0;
     std::vector<float> _depthwise, _depthwiseBias, _pointwise, _pointwiseBias;
+    std::vector<float> _pointwisePairs, _pointwisePairBias;
     std::vector<float> _ring, _zeroRow, _depthwiseRow, _pointwiseRow, _pooledRow;
     std::vector<int32_t> _ringRow;
 };
