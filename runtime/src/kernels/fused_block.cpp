@@ -234,9 +234,7 @@ HWY_INLINE void pointwiseTile(const RowWork& w, int32_t ox, size_t co) {
     }
     const float* in = w.depthwiseRow + static_cast<size_t>(ox) * cp;
     const float* weights = w.pointwise + co;
-    const float* pairWeights = w.pointwisePairs;
-    for (int32_t ci = 0; ci < s.channels;
-         ++ci, weights += op, pairWeights += 2 * FusedBlock::kLanes) {
+    for (int32_t ci = 0; ci < s.channels; ++ci, weights += op) {
         const auto step = [&](const float* x, V& s0, V& s1, V& s2, VH& sh) {
             const V xv = hn::Set(d, *x);
             if constexpr (NV > 0)
@@ -255,7 +253,8 @@ HWY_INLINE void pointwiseTile(const RowWork& w, int32_t ox, size_t co) {
             const V x2 = step(in + 2 * cp + ci, a20, a21, a22, h2);
             const V x3 = step(in + 3 * cp + ci, a30, a31, a32, h3);
             if constexpr (kPaired) {
-                const V wp = hn::LoadU(d, pairWeights);
+                const V wp = hn::LoadU(
+                    d, w.pointwisePairs + static_cast<size_t>(ci) * 2 * FusedBlock::kLanes);
                 pair01 = hn::MulAdd(joinHalves(x1, x0), wp, pair01);
                 pair23 = hn::MulAdd(joinHalves(x3, x2), wp, pair23);
             }
