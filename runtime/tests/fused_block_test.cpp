@@ -257,6 +257,61 @@ TEST(FusedBlocks, OtherArrangementsGiveTheUnfusedResult) {
     EXPECT_EQ(fused.operators, 6u);
 }
 
+// A strided block whose shortcut is a max pooling of its input. The pooling joins the block
+// when nothing else reads it, whatever its window (a 3 x 3 SAME window reaches past the image,
+// where the block's rows hold zeros that the pooling must leave out); a pooling that is also a
+// model output stays an operator of its own.
+TEST(FusedBlocks, PooledShortcutsJoinTheBlockOnlyWhenNothingElseReadsThem) {
+    struct Case {
+        int32_t window;
+        bool poolIsOutput;
+        size_t fusedOperators;
+    } cases[] = {{2, false, 1}, {3, false, 1}, {2, true, 2}};
+    std::mt19937 rng(11);
+    const int32_t c = 12;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.window) + (k.poolIsOutput ? " pool read twice" : ""));
+        ModelBuilder b;
+        const int32_t in = b.addActivation("in", {1, 9, 11, c});
+        const int32_t dw = b.addActivation("dw", {});
+        const int32_t pw = b.addActivation("pw", {});
+        const int32_t pool = b.addActivation("pool", {});
+        const int32_t out = b.addActivation("out", {});
+        b.addOperator({op::kDepthwiseConv2D,
+                       {in, b.addConstant("dww", {1, 3, 3, c}, randomValues(rng, 9 * c, 0.5f)), -1},
+                       {dw},
+                       options::kDepthwiseConv2D,
+                       {OptionField::i8(0, 0), OptionField::i32(1, 2), OptionField::i32(2, 2),
+                        OptionField::i32(3, 1)}});
+        b.addOperator({op::kConv2D,
+                       {dw, b.addConstant("pww", {c, 1, 1, c}, randomValues(rng, c * c, 0.5f)), -1},
+                       {pw},
+                       options::kConv2D,
+                       {OptionField::i8(0, 1), OptionField::i32(1, 1), OptionField::i32(2, 1)}});
+        b.addOperator({op::kMaxPool2D,
+                       {in},
+                       {pool},
+                       options::kPool2D,
+                       {OptionField::i8(0, 0), OptionField::i32(1, 2), OptionField::i32(2, 2),
+                        OptionField::i32(3, k.window), OptionField::i32(4, k.window)}});
+        b.addOperator({op::kAdd, {pw, pool}, {out}, options::kAdd, {OptionField::i8(0, 0)}});
+        b.setInputs({in});
+        if (k.poolIsOutput)
+            b.setOutputs({out, pool});
+        else
+            b.setOutputs({out});
+        const std::vector<uint8_t> bytes = b.finish();
+        const std::vector<float> input = randomValues(rng, 9 * 11 * c, 2.0f);
+        const Outcome plain = runWith(bytes, 2, input);
+        forEachVectorTarget([&] {
+            const Outcome fused = runWith(bytes, 1, input);
+            expectSame(fused, plain, 1e-5f);
+            EXPECT_EQ(fused.operators, k.fusedOperators);
+        });
+        EXPECT_EQ(plain.operators, 4u);
+    }
+}
+
 TEST(FusedBlocks, DetectorOutputsStayWithinATenThousandthOfTheUnfusedOnes) {
     const std::vector<uint8_t> bytes =
         readBytes(sharedDir() + "/models/face_detection_back.tflite");
