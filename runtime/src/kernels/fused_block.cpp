@@ -28,6 +28,10 @@ struct RowWork {
     // vectors of sixteen).
     const float *pointwisePairs, *pointwisePairBias;
     float *ring, *depthwiseRow, *pointwiseRow, *pooledRow;
+    // When not null, the pointwise row is finished where it is computed: the output row of
+    // O floats a pixel (O a multiple of eight), and the residual row of as many or null.
+    float* finishedRow;
+    const float* finishingResidual;
     const float* zeroRow;
     int32_t* ringRow;
 };
@@ -98,16 +102,19 @@ const float* ringRowFor(const RowWork& w, const float* image, int32_t iy) {
 HWY_INLINE V joinHalves(V, V lower) {
     return lower;
 }
-HWY_INLINE void storeHalves(V, float*, float*) {}
+template <class Store>
+HWY_INLINE void forHalves(V, const Store&) {}
 #else
 // The upper half of `upper` above the lower half of `lower`.
 HWY_INLINE V joinHalves(V upper, V lower) {
     return hn::ConcatUpperLower(D(), upper, lower);
 }
-HWY_INLINE void storeHalves(V v, float* lowerTo, float* upperTo) {
+// store(tag, half, 0) with the lower half of `v`, then store(tag, half, 1) with the upper.
+template <class Store>
+HWY_INLINE void forHalves(V v, const Store& store) {
     const hn::Half<D> dh;
-    hn::StoreU(hn::LowerHalf(dh, v), dh, lowerTo);
-    hn::StoreU(hn::UpperHalf(dh, v), dh, upperTo);
+    store(dh, hn::LowerHalf(dh, v), 0);
+    store(dh, hn::UpperHalf(dh, v), 1);
 }
 #endif
 
@@ -260,18 +267,30 @@ HWY_INLINE void pointwiseTile(const RowWork& w, int32_t ox, size_t co) {
             }
         }
     }
-    const V lo = hn::Set(d, s.pointwiseMin), hi = hn::Set(d, s.pointwiseMax);
-    const VH loh = hn::Set(dh, s.pointwiseMin), hih = hn::Set(dh, s.pointwiseMax);
+    // Clamps and stores the floats of pixel ox + p from channel `at` on: into the pointwise row,
+    // or, where the row is finished here, with the residual added and clamped again, into the
+    // output row.
+    const auto store = [&](auto dv, auto v, int p, size_t at) {
+        v = hn::Min(hn::Max(v, hn::Set(dv, s.pointwiseMin)), hn::Set(dv, s.pointwiseMax));
+        const size_t i = static_cast<size_t>(ox + p) * op + at;
+        if (w.finishedRow == nullptr) {
+            hn::StoreU(v, dv, w.pointwiseRow + i);
+            return;
+        }
+        if (w.finishingResidual != nullptr)
+            v = hn::Add(v, hn::LoadU(dv, w.finishingResidual + i));
+        v = hn::Min(hn::Max(v, hn::Set(dv, s.outputMin)), hn::Set(dv, s.outputMax));
+        hn::StoreU(v, dv, w.finishedRow + i);
+    };
     const auto put = [&](int p, V a0, V a1, V a2, VH ah) {
-        float* out = w.pointwiseRow + static_cast<size_t>(ox + p) * op + co;
         if (NV > 0)
-            hn::StoreU(hn::Min(hn::Max(a0, lo), hi), d, out);
+            store(d, a0, p, co);
         if (NV > 1)
-            hn::StoreU(hn::Min(hn::Max(a1, lo), hi), d, out + N);
+            store(d, a1, p, co + N);
         if (NV > 2)
-            hn::StoreU(hn::Min(hn::Max(a2, lo), hi), d, out + 2 * N);
+            store(d, a2, p, co + 2 * N);
         if (HALF && !kPaired)
-            hn::StoreU(hn::Min(hn::Max(ah, loh), hih), dh, out + NV * N);
+            store(dh, ah, p, ch);
     };
     put(0, a00, a01, a02, h0);
     if constexpr (P > 1) {
@@ -280,10 +299,8 @@ HWY_INLINE void pointwiseTile(const RowWork& w, int32_t ox, size_t co) {
         put(3, a30, a31, a32, h3);
     }
     if constexpr (kPaired) {
-        float* out = w.pointwiseRow + static_cast<size_t>(ox) * op + ch;
-        const V v01 = hn::Min(hn::Max(pair01, lo), hi), v23 = hn::Min(hn::Max(pair23, lo), hi);
-        storeHalves(v01, out, out + op);
-        storeHalves(v23, out + 2 * op, out + 3 * op);
+        forHalves(pair01, [&](auto dv, auto v, int half) { store(dv, v, half, ch); });
+        forHalves(pair23, [&](auto dv, auto v, int half) { store(dv, v, 2 + half, ch); });
     }
 }
 
@@ -328,23 +345,6 @@ void finishRow(const RowWork& w, const float* residual, float* out) {
     const FusedBlockShape& s = *w.shape;
     const int32_t o = s.outChannels, r = s.residualChannels;
     const int32_t both = std::min(o, r);
-    if (o == w.outPadded && (residual == nullptr || r == o)) {
-        // Rows without padding lanes, and a residual of the same channels: one run of floats.
-        const int32_t n = s.outW * o;
-        const float* acc = w.pointwiseRow;
-        int32_t i = forEachChunk(n, [&](auto dv, int32_t at) {
-            auto v = hn::LoadU(dv, acc + at);
-            if (residual != nullptr)
-                v = hn::Add(v, hn::LoadU(dv, residual + at));
-            hn::StoreU(hn::Min(hn::Max(v, hn::Set(dv, s.outputMin)), hn::Set(dv, s.outputMax)), dv,
-                       out + at);
-        });
-        for (; i < n; ++i)
-            out[i] =
-                std::min(std::max(acc[i] + (residual != nullptr ? residual[i] : 0.0f), s.outputMin),
-                         s.outputMax);
-        return;
-    }
     for (int32_t x = 0; x < s.outW; ++x) {
         const float* acc = w.pointwiseRow + static_cast<size_t>(x) * w.outPadded;
         const float* res = residual == nullptr ? nullptr : residual + static_cast<size_t>(x) * r;
@@ -405,18 +405,22 @@ void poolRow(const RowWork& w, const float* const* rows, int32_t top, int32_t oy
     }
 }
 
-void RunImage(const RowWork& w, const float* image, const float* residual, float* out) {
+void RunImage(const RowWork& work, const float* image, const float* residual, float* out) {
+    RowWork w = work;
     const FusedBlockShape& s = *w.shape;
     std::fill(w.ringRow, w.ringRow + s.kernelH, -1);
     const float* rows[64];
     const size_t outRow = static_cast<size_t>(s.outW) * s.outChannels;
     const size_t residualRow = static_cast<size_t>(s.outW) * s.residualChannels;
+    const bool hasResidual = s.poolH > 0 || residual != nullptr;
+    // Rows without padding lanes, with no residual or one of the same channels, are finished by
+    // the pointwise convolution itself.
+    const bool finishInPlace =
+        s.outChannels == w.outPadded && (!hasResidual || s.residualChannels == s.outChannels);
     for (int32_t oy = 0; oy < s.outH; ++oy) {
         const int32_t top = oy * s.strideH - s.padTop;
         for (int32_t ky = 0; ky < s.kernelH; ++ky)
             rows[ky] = ringRowFor(w, image, top + ky);
-        depthwiseRow(w, rows);
-        pointwiseRow(w);
         const float* residualOfRow = nullptr;
         if (s.poolH > 0) {
             poolRow(w, rows, top, oy);
@@ -424,7 +428,15 @@ void RunImage(const RowWork& w, const float* image, const float* residual, float
         } else if (residual != nullptr) {
             residualOfRow = residual + oy * residualRow;
         }
-        finishRow(w, residualOfRow, out + oy * outRow);
+        depthwiseRow(w, rows);
+        if (finishInPlace) {
+            w.finishedRow = out + oy * outRow;
+            w.finishingResidual = residualOfRow;
+            pointwiseRow(w);
+        } else {
+            pointwiseRow(w);
+            finishRow(w, residualOfRow, out + oy * outRow);
+        }
     }
 }
 
@@ -504,6 +516,8 @@ void FusedBlock::run(const float* in, const float* residual, float* out) {
                      _depthwiseRow.data(),
                      _pointwiseRow.data(),
                      _pooledRow.data(),
+                     nullptr,
+                     nullptr,
                      _zeroRow.data(),
                      _ringRow.data()};
     const FusedBlockShape& s = _shape;
