@@ -1,8 +1,28 @@
 # Build-wide switches. The sanitizer build is a second build tree made with clang:
 # AddressSanitizer and UndefinedBehaviorSanitizer everywhere, libFuzzer targets enabled.
+#
+# A host app that adds the module with add_subdirectory gets the libraries only: the tests,
+# benchmarks, fuzz targets, the demo and the tools are built when the module is the top project,
+# or when the host asks for them. Warnings stop the build in the module's own builds (CI, the
+# demo), never in a host's, whose compiler may warn about things ours does not.
 option(ONBOARDING_SANITIZE "ASan/UBSan build with libFuzzer targets (clang)" OFF)
+option(ONBOARDING_BUILD_TESTS "Build the tests, benchmarks and fuzz targets" ${PROJECT_IS_TOP_LEVEL})
+option(ONBOARDING_BUILD_TOOLS "Build the demo host, the sandbox service and engine_probe"
+       ${PROJECT_IS_TOP_LEVEL})
+option(ONBOARDING_WARNINGS_AS_ERRORS "Stop the build at any compiler warning" ${PROJECT_IS_TOP_LEVEL})
 
+# Directory-scoped: these reach the module's own targets, not the host's.
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+if(ONBOARDING_WARNINGS_AS_ERRORS)
+    add_compile_options(-Werror)
+endif()
+
+# Clang stamps a precompiled header with the times of the headers it read, so every file that
+# uses it would miss the compiler cache after each rebuild of the header; without the stamps the
+# cache serves them.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
+endif()
 
 if(ONBOARDING_SANITIZE)
     if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
@@ -12,3 +32,10 @@ if(ONBOARDING_SANITIZE)
                         -fno-sanitize=vptr -fno-omit-frame-pointer -fsanitize=fuzzer-no-link)
     add_link_options(-fsanitize=address,undefined)
 endif()
+
+# What every program that links a sanitized library needs, in the tree or in a host's.
+function(onboarding_sanitizer_link_options target)
+    if(ONBOARDING_SANITIZE)
+        target_link_options(${target} INTERFACE -fsanitize=address,undefined)
+    endif()
+endfunction()

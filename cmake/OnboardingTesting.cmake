@@ -7,6 +7,14 @@
 #     A Google Benchmark program; ctest runs it briefly so that it keeps working.
 #   onboarding_add_fuzzer(NAME n SOURCES … [LIBS …] [SEEDS dir …] [SECONDS s])
 #     A libFuzzer target, only in the sanitizer build; ctest runs it for a bounded time.
+#
+# Each of them can include the tests' own headers ("step_one/tests/flow_fixture.h",
+# "test_support/…"; onboarding_test_headers). The test doubles come with the library under test:
+# a program that links onboarding_platform gets onboarding_platform_doubles ("platform/clock/
+# manual_clock.h", "platform/host_bridge/fake_host_bridge.h", "platform/url_opener/
+# recording_url_opener.h"), one that links onboarding_camera also onboarding_camera_doubles
+# ("platform/camera/camera_test_double.h"), one that links onboarding_module all of those and
+# onboarding_module_doubles ("helpers/manual_clock.h"). No shipped library links them.
 
 set(ONBOARDING_QT_TEST_ENV
     QT_QPA_PLATFORM=offscreen
@@ -19,10 +27,25 @@ set(ONBOARDING_QT_TEST_ENV
 # Leaks inside system libraries that no code of ours can free (see the file's comments).
 set(ONBOARDING_LSAN_SUPPRESSIONS ${CMAKE_CURRENT_LIST_DIR}/lsan.supp)
 
+# The test libraries that a program linking `libs` gets (see above).
+function(onboarding_test_libraries out_variable)
+    set(libraries onboarding_test_headers)
+    if(onboarding_module IN_LIST ARGN)
+        list(APPEND libraries onboarding_module_doubles onboarding_camera_doubles
+                              onboarding_platform_doubles)
+    elseif(onboarding_camera IN_LIST ARGN)
+        list(APPEND libraries onboarding_camera_doubles onboarding_platform_doubles)
+    elseif(onboarding_platform IN_LIST ARGN)
+        list(APPEND libraries onboarding_platform_doubles)
+    endif()
+    set(${out_variable} ${libraries} PARENT_SCOPE)
+endfunction()
+
 function(onboarding_add_test)
     cmake_parse_arguments(T "QT" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ARGS" ${ARGN})
     add_executable(${T_NAME} ${T_SOURCES})
-    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS})
+    onboarding_test_libraries(test_libraries ${T_LIBS})
+    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} ${test_libraries})
     add_test(NAME ${T_NAME} COMMAND ${T_NAME} ${T_ARGS})
     set(env ONBOARDING_SHARED_DIR=${ONBOARDING_SHARED_DIR} ONBOARDING_ASSET_DIR=${ONBOARDING_ASSET_DIR})
     if(T_QT)
@@ -46,7 +69,7 @@ endfunction()
 function(onboarding_add_benchmark)
     cmake_parse_arguments(B "" "NAME" "SOURCES;LIBS;ARGS" ${ARGN})
     add_executable(${B_NAME} ${B_SOURCES})
-    target_link_libraries(${B_NAME} PRIVATE ${B_LIBS} benchmark::benchmark)
+    target_link_libraries(${B_NAME} PRIVATE ${B_LIBS} onboarding_test_headers benchmark::benchmark)
     # A short run under ctest keeps the benchmark working; its figures count only from an
     # optimised build without sanitizers, run by hand.
     add_test(NAME ${B_NAME} COMMAND ${B_NAME} --benchmark_min_time=0.01 ${B_ARGS})
@@ -63,7 +86,8 @@ function(onboarding_add_fuzzer)
         set(F_SECONDS 20)
     endif()
     add_executable(${F_NAME} ${F_SOURCES})
-    target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
+    onboarding_test_libraries(test_libraries ${F_LIBS})
+    target_link_libraries(${F_NAME} PRIVATE ${F_LIBS} ${test_libraries})
     target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
     # New inputs go to a corpus in the build tree; the seed folders are only read.
     set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${F_NAME}_corpus)

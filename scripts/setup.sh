@@ -5,7 +5,7 @@ ONBOARDING_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 ONBOARDING_SHARED="$ONBOARDING_ROOT/../shared"
 
 ONBOARDING_PACKAGES=(
-    cmake ninja-build g++ clang libclang-rt-14-dev pkg-config openssl
+    cmake ninja-build g++ clang libclang-rt-14-dev clang-format pkg-config openssl git
     qt6-base-dev qt6-multimedia-dev qt6-svg-dev qt6-image-formats-plugins qt6-webengine-dev
     libqt6opengl6-dev libssl-dev fonts-dejavu-core
     nlohmann-json3-dev libcpp-httplib-dev
@@ -44,6 +44,24 @@ onboarding_configure() {
     cmake -S "$ONBOARDING_ROOT" -B "$ONBOARDING_ROOT/$dir" -G Ninja "$@" >/dev/null
 }
 
+# Parallel jobs of the builds and of ctest: $ONBOARDING_JOBS when set, else one per processor.
 onboarding_jobs() {
-    nproc 2>/dev/null || echo 2
+    if [ -n "${ONBOARDING_JOBS:-}" ]; then
+        echo "$ONBOARDING_JOBS"
+    else
+        nproc 2>/dev/null || echo 2
+    fi
+}
+
+# Checks that every tracked C and C++ file is formatted as .clang-format says; lists the files
+# that are not.
+onboarding_check_format() {
+    local files
+    files=$(git -C "$ONBOARDING_ROOT" ls-files '*.c' '*.cc' '*.cpp' '*.h' '*.hpp')
+    if [ -z "$files" ]; then
+        echo "No C or C++ files found to check the formatting of (not a git checkout?)" >&2
+        return 1
+    fi
+    (cd "$ONBOARDING_ROOT" && echo "$files" | tr '\n' '\0' |
+        xargs -0 -n 50 -P "$(onboarding_jobs)" clang-format --dry-run --Werror)
 }
