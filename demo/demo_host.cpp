@@ -1,5 +1,6 @@
 #include "demo/demo_host.h"
 
+#include "demo/demo_taps.h"
 #include "demo/protocol_output.h"
 #include "platform/camera/camera_factory.h"
 
@@ -118,6 +119,7 @@ bool DemoHost::start() {
     services.urlOpener = &_urlOpener;
     _module = std::make_unique<onboarding::OnboardingModule>(services, std::move(deployment));
     layout->addWidget(_module->view());
+    installTapChannel(_bridge, _window.get());
     connect(_module.get(), &onboarding::OnboardingModule::topRouteChanged, this,
             &DemoHost::reportRoute);
     _window->show();

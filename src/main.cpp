@@ -2,7 +2,9 @@
 
 #include "app/placeholder_page.h"
 #include "capture/capture_back_id_notifier.h"
+#include "capture/capture_front_id.h"
 #include "capture/capture_front_id_notifier.h"
+#include "capture/capture_liveness.h"
 #include "capture/capture_liveness_notifier.h"
 #include "ekyc_otp/ekyc_otp.h"
 #include "ekyc_otp/ekyc_otp_notifier.h"
@@ -40,14 +42,6 @@ std::vector<platform::CameraDescription>& cameraList() {
 template <typename T>
 std::function<std::unique_ptr<T>()> byConstructor() {
     return [] { return std::make_unique<T>(); };
-}
-
-NamedRoute placeholder(const char* name, const char* screen) {
-    const QString route = QString::fromLatin1(name);
-    const QString screenName = QString::fromLatin1(screen);
-    return {route, [route, screenName](QWidget* parent) {
-                return new PlaceholderPage(screenName, route, parent);
-            }};
 }
 
 QWidget* otpScreen(const QString& kind, QWidget* parent) {
@@ -98,7 +92,8 @@ const std::vector<NamedRoute>& routeTable() {
          [](QWidget* parent) { return new EKycStepOne(cameras(), parent); }},
         {QStringLiteral("/step_two"), [](QWidget* parent) { return new EKycStepTwo(parent); }},
         {QStringLiteral("/step_three"), [](QWidget* parent) { return new EKycStepThree(parent); }},
-        placeholder("/capture_front_id", "CaptureFrontID"),
+        {QStringLiteral("/capture_front_id"),
+         [](QWidget* parent) { return new CaptureFrontID(cameras(), parent); }},
         {QStringLiteral("/step_three_back_camera"),
          [](QWidget* parent) { return new EKycStepThreeBackCamera(parent); }},
         {QStringLiteral("/step_three_front_camera"),
@@ -118,7 +113,8 @@ const std::vector<NamedRoute>& routeTable() {
         {QStringLiteral("/ekyc_contract"),
          [](QWidget* parent) { return new EKycContract(parent); }},
         {QStringLiteral("/success_page"), [](QWidget* parent) { return new EKycSuccess(parent); }},
-        placeholder("/capture_liveness", "CaptureLiveness"),
+        {QStringLiteral("/capture_liveness"),
+         [](QWidget* parent) { return new CaptureLiveness(cameras(), parent); }},
     };
     return table;
 }

@@ -278,4 +278,104 @@ TEST(ScreenshotWriter, RouteNamesFromTheHostStayInsideTheFolder) {
               "012_b__c.png");
 }
 
+// The capture mode as a host script drives it: taps through the demo's own channel, every
+// "close_capture" message read as a JSON line and answered on standard input or by --answer.
+class CaptureScript {
+public:
+    explicit CaptureScript(DemoProcess& demo) : _demo(demo) {}
+
+    // Taps `control` about once a second until a "close_capture" call after the `seen` first
+    // ones is read; returns that call.
+    std::optional<Json> tapUntilMessage(const char* control, std::size_t seen, int timeoutMs) {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < timeoutMs) {
+            _demo.send(call("tap", control));
+            _counted = 0;
+            if (auto message = _demo.waitFor(
+                    [&](const Json& j) { return isCloseCapture(j) && ++_counted > seen; }, 1000)) {
+                return message;
+            }
+        }
+        return std::nullopt;
+    }
+    QByteArray call(const char* method, const char* argument) {
+        return platform::jsonToText(Json{
+            {"id", ++_nextId}, {"channel", "demo"}, {"method", method}, {"argument", argument}});
+    }
+    static bool isCloseCapture(const Json& j) {
+        return j.contains("channel") && j["channel"] == "close" && j.contains("method") &&
+               j["method"] == "close_capture";
+    }
+    static Json messageOf(const Json& call) {
+        return Json::parse(call["argument"].get<std::string>());
+    }
+
+private:
+    DemoProcess& _demo;
+    int _nextId = 100;
+    std::size_t _counted = 0;
+};
+
+TEST(DemoEndToEnd, AScriptWalksTheCardRoadAndAnswersEachMessage) {
+    DemoProcess demo({QStringLiteral("--screen"), QStringLiteral("/capture_front_id"),
+                      QStringLiteral("--exit-after"), QStringLiteral("150000")});
+    ASSERT_TRUE(demo.started());
+    ASSERT_TRUE(demo.waitFor([](const Json& j) { return isRoute(j, "/capture_front_id"); }));
+    ASSERT_TRUE(demo.waitFor(
+        [](const Json& j) { return j.contains("channel") && j["channel"] == "init_channel"; }));
+    CaptureScript script(demo);
+
+    const auto front = script.tapUntilMessage("capture_control", 0, 60000);
+    ASSERT_TRUE(front) << "no front message";
+    const Json frontMessage = CaptureScript::messageOf(*front);
+    EXPECT_EQ(frontMessage["screen_id"], "/capture_front_id");
+    EXPECT_EQ(frontMessage["data"]["front"]["statusCode"], 0);
+    EXPECT_TRUE(frontMessage["data"]["front"].is_object()) << "embedded, not quoted";
+    // A host answer that is not "true" leaves the back page in place.
+    demo.send(platform::jsonToText(Json{{"answer", (*front)["id"]}, {"result", "false"}}));
+
+    // The person shows the card's back (F2) and captures it.
+    demo.send(script.call("key", "F2"));
+    const auto back = script.tapUntilMessage("capture_control", 1, 60000);
+    ASSERT_TRUE(back) << "no back message";
+    const Json backMessage = CaptureScript::messageOf(*back);
+    EXPECT_EQ(backMessage["screen_id"], "/capture_back_id");
+    EXPECT_EQ(backMessage["data"]["back"]["statusCode"], 0);
+    EXPECT_EQ(backMessage["data"]["front"], frontMessage["data"]["front"]);
+    ASSERT_TRUE(demo.waitFor([](const Json& j) { return isRoute(j, "/"); }));
+    demo.send(platform::jsonToText(Json{{"answer", (*back)["id"]}, {"result", "true"}}));
+}
+
+TEST(DemoEndToEnd, AScriptRecordsTheFaceAndTheAnswerGivenByOptionReturnsToTheWaitingScreen) {
+    DemoProcess demo({QStringLiteral("--screen"), QStringLiteral("/capture_liveness"),
+                      QStringLiteral("--answer"), QStringLiteral(R"(close="true")"),
+                      QStringLiteral("--exit-after"), QStringLiteral("150000")});
+    ASSERT_TRUE(demo.started());
+    ASSERT_TRUE(demo.waitFor([](const Json& j) { return isRoute(j, "/capture_liveness"); }));
+    CaptureScript script(demo);
+    // Taps until the recording starts, then waits for its message.
+    QElapsedTimer timer;
+    timer.start();
+    bool recording = false;
+    while (!recording && timer.elapsed() < 60000) {
+        demo.send(script.call("tap", "capture_liveness_record"));
+        recording =
+            demo.waitFor(
+                    [](const Json& j) {
+                        return j.contains("method") && j["method"] == "REGISTER_eKYC_VIDEO_START";
+                    },
+                    1000)
+                .has_value();
+    }
+    ASSERT_TRUE(recording);
+    const auto sent = demo.waitFor(CaptureScript::isCloseCapture, 60000);
+    ASSERT_TRUE(sent);
+    const Json message = CaptureScript::messageOf(*sent);
+    EXPECT_EQ(message["screen_id"], "/capture_liveness");
+    EXPECT_EQ(message["data"]["liveness"]["statusCode"], 0);
+    EXPECT_FALSE(message["liveness"]["video"].get<std::string>().empty());
+    ASSERT_TRUE(demo.waitFor([](const Json& j) { return isRoute(j, "/"); }));
+}
+
 }  // namespace

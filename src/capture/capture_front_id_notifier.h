@@ -1,7 +1,19 @@
-// The state model of the capture mode's front-of-card screen.
+// The state model of the capture mode's front-of-card screen: what the screen shows (captured
+// picture, spinner, red banner) and the front upload to the Tarsk service, whose answer goes to
+// the host in a "close_capture" message. The front file's path and the front answer stay here
+// for the back upload, which reports them again.
 #pragma once
 
+#include <QImage>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "apis/models/response/capture_id_model.h"
 #include "app/change_notifier.h"
+#include "platform/camera/camera_frame.h"
 
 namespace onboarding {
 
@@ -9,6 +21,46 @@ class CaptureFrontIDNotifier : public ChangeNotifier {
     Q_OBJECT
 public:
     explicit CaptureFrontIDNotifier(QObject* parent = nullptr) : ChangeNotifier(parent) {}
+
+    bool isCapturedFrontImage() const { return _isCapturedFrontImage; }
+    const QImage& capturedFrontImage() const { return _capturedFrontImage; }
+    const QString& frontImagePath() const { return _frontImagePath; }
+    const QByteArray& frontTarskResponseData() const { return _frontTarskResponseData; }
+    bool isLoading() const { return _isLoading; }
+    bool isCaptureFrontCameraError() const { return _isCaptureFrontCameraError; }
+    const QString& captureFrontCameraErrorMessage() const {
+        return _captureFrontCameraErrorMessage;
+    }
+    const std::optional<CaptureFrontIDModel>& captureFrontIDModel() const {
+        return _captureFrontIDModel;
+    }
+
+    void setIsLoading(bool value);
+    void setCapturedFrontImage(const QImage& picture);
+    void setIsCapturedFrontImage();
+    void setIsCaptureFrontCameraError(bool value);
+    void setCaptureFrontCameraErrorMessage(const QString& text);
+    void setZeltorCameraImage(const platform::CameraImage& frame);
+
+    // Uploads an accepted front. `context` is the front screen; `onSuccess` (its camera
+    // release) runs when the service accepts the side, before the back screen replaces it.
+    void uploadImageFront(const std::vector<platform::CameraDescription>& cameras, QWidget* context,
+                          const QImage& picture, std::function<void()> onSuccess);
+
+signals:
+    // The host confirmed a front result: every capture page releases its camera before the
+    // module's view is dismissed.
+    void releaseCamerasRequested();
+
+private:
+    bool _isCapturedFrontImage = false;
+    QImage _capturedFrontImage;
+    QString _frontImagePath;
+    QByteArray _frontTarskResponseData;
+    bool _isLoading = false;
+    bool _isCaptureFrontCameraError = false;
+    QString _captureFrontCameraErrorMessage;
+    std::optional<CaptureFrontIDModel> _captureFrontIDModel;
 };
 
 }  // namespace onboarding

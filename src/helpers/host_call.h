@@ -6,6 +6,9 @@
 // `Clock::instance()`), `onAnswer` gets the error "timeout" instead and an answer that arrives
 // later is ignored. `onAnswer` runs exactly once, unless `context` was given and has been
 // destroyed by then: then nothing runs, as with the bridge.
+//
+// What a call keeps (the handler and its limit's timer) is freed when the answer comes, when the
+// limit fires, when `context` goes or, at the latest, with the host bridge.
 #pragma once
 
 #include <QObject>

@@ -21,6 +21,11 @@ CaptureControl::CaptureControl(QWidget* parent) : QAbstractButton(parent) {
     });
 }
 
+void CaptureControl::setPicture(const QString& asset) {
+    setIcon(QIcon(ekyc_style::assetPath(asset)));
+    update();
+}
+
 void CaptureControl::setLoading(bool loading) {
     if (_loading == loading) {
         return;

@@ -16,6 +16,8 @@ class CaptureControl : public QAbstractButton {
 public:
     explicit CaptureControl(QWidget* parent = nullptr);
 
+    // The shutter picture by asset name (the capture mode has its own).
+    void setPicture(const QString& asset);
     void setLoading(bool loading);
     bool isLoading() const { return _loading; }
 

@@ -24,6 +24,12 @@ CaptureErrorBanner::CaptureErrorBanner(QWidget* parent) : QWidget(parent) {
     setBanner(false, QString());
 }
 
+void CaptureErrorBanner::setBoxColours(const QColor& fill, const QColor& outline) {
+    _fill = fill;
+    _outline = outline;
+    update();
+}
+
 void CaptureErrorBanner::setBanner(bool shown, const QString& message) {
     _shown = shown;
     _text->setText(message);
@@ -48,9 +54,12 @@ void CaptureErrorBanner::paintEvent(QPaintEvent*) {
     }
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QColor fill = kRed;
-    fill.setAlpha(25);
-    painter.setPen(QPen(Qt::white, 1));
+    QColor fill = _fill;
+    if (!fill.isValid()) {
+        fill = kRed;
+        fill.setAlpha(25);
+    }
+    painter.setPen(QPen(_outline, 1));
     painter.setBrush(fill);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
 }

@@ -17,6 +17,9 @@ public:
 
     explicit CaptureErrorBanner(QWidget* parent = nullptr);
 
+    // The box behind the text (light red with a white outline unless set).
+    void setBoxColours(const QColor& fill, const QColor& outline);
+
     // Shown with that text (an empty text gives an empty banner), or the empty space.
     void setBanner(bool shown, const QString& message);
     bool isBannerShown() const { return _shown; }
@@ -27,6 +30,8 @@ protected:
 
 private:
     bool _shown = false;
+    QColor _fill;
+    QColor _outline = Qt::white;
     QLabel* _text;
 };
 

@@ -42,6 +42,11 @@ void CardCaptureFrame::attachTo(platform::CameraPreview* preview) {
     update();
 }
 
+void CardCaptureFrame::setSideColour(const QColor& colour) {
+    _sideColour = colour;
+    update();
+}
+
 void CardCaptureFrame::setCapturedPicture(const QImage& picture) {
     if (_captured == picture) {
         return;
@@ -68,8 +73,8 @@ void CardCaptureFrame::paintWindow(QPainter& painter, const QRectF& window,
 
 void CardCaptureFrame::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(QRect(0, 0, kSideMargin, height()), Qt::white);
-    painter.fillRect(QRect(width() - kSideMargin, 0, kSideMargin, height()), Qt::white);
+    painter.fillRect(QRect(0, 0, kSideMargin, height()), _sideColour);
+    painter.fillRect(QRect(width() - kSideMargin, 0, kSideMargin, height()), _sideColour);
     if (!_preview) {
         paintWindow(painter, windowRect(), _captured);
     }

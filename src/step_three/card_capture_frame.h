@@ -5,6 +5,7 @@
 // paints it itself. Shared by the step-three and the capture-mode card pages.
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
@@ -27,6 +28,9 @@ public:
     // From now on the preview paints the window, wherever this row lies over it.
     void attachTo(platform::CameraPreview* preview);
 
+    // The colour of the blocks at both edges (white unless set).
+    void setSideColour(const QColor& colour);
+
     // A null picture shows the frame over the preview.
     void setCapturedPicture(const QImage& picture);
     const QImage& capturedPicture() const { return _captured; }
@@ -43,6 +47,7 @@ protected:
 
 private:
     QImage _captured;
+    QColor _sideColour = Qt::white;
     QPointer<platform::CameraPreview> _preview;
 };
 

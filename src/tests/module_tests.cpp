@@ -3,6 +3,7 @@
 
 #include "app/placeholder_page.h"
 #include "app/state_models.h"
+#include "capture/capture_liveness.h"
 #include "helpers/navigator_helper.h"
 #include "module_fixture.h"
 #include "splash/splash_screen.h"
@@ -66,7 +67,9 @@ TEST_F(ModuleTest, SettingsMessageStoresEverythingAndOpensTheRoute) {
     ASSERT_TRUE(answer);
     EXPECT_EQ(*answer, HostAnswer::success());
     EXPECT_EQ(topName(), "/capture_liveness");
-    EXPECT_TRUE(test_support::showsText(top(), "CaptureLiveness"));
+    // The capture mode's own face page, with its record control, not a stand-in.
+    ASSERT_NE(qobject_cast<CaptureLiveness*>(top()), nullptr);
+    EXPECT_NE(top()->findChild<QWidget*>("capture_liveness_record"), nullptr);
     EXPECT_EQ(stepOne().partnerCode(), "PARTNER");
     EXPECT_EQ(AppConfig::instance().partnerCode(), "PARTNER");
     EXPECT_EQ(AppConfig::instance().getColor().rgba(), 0xFF1A2B3Cu);

@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTest>
+
+#include <optional>
 
 #include "helpers/host_call.h"
 #include "helpers/manual_clock.h"
@@ -189,6 +192,61 @@ TEST_F(HostCallTest, AGoneContextHearsNeitherTheAnswerNorTheTimeout) {
         }
         clock.advance(2s);
         EXPECT_TRUE(answers.empty());
+    }
+}
+
+// What a call holds (here a token in its handler) goes on each of its ends, on the system clock
+// as on the test clock: nothing of it may outlive the call, nor wait for the bridge to go.
+TEST(HostCallEnds, EachEndFreesWhatTheCallHolds) {
+    enum class End { answered, limitFired, contextGone, bridgeGone };
+    for (const bool manualClock : {true, false}) {
+        for (const End end : {End::answered, End::limitFired, End::contextGone, End::bridgeGone}) {
+            SCOPED_TRACE(::testing::Message()
+                         << (manualClock ? "test clock, " : "system clock, ") << int(end));
+            std::optional<ManualClock> clock;
+            if (manualClock) {
+                clock.emplace();
+            }
+            auto bridge = std::make_unique<platform::FakeHostBridge>();
+            platform::FixedPlatform platformQuery;
+            PlatformServices::Scope services{{bridge.get(), &platformQuery, nullptr, nullptr}};
+            auto context = std::make_unique<QObject>();
+            auto token = std::make_shared<int>(0);
+            std::weak_ptr<int> held = token;
+            int answers = 0;
+            callHost("init_channel", "init_channel", {}, context.get(),
+                     end == End::limitFired ? 1ms : 10s,
+                     [token = std::move(token), &answers](const HostAnswer&) { ++answers; });
+            ASSERT_FALSE(held.expired());
+            switch (end) {
+                case End::answered:
+                    ASSERT_TRUE(bridge->answerNext("init_channel", HostAnswer::success()));
+                    break;
+                case End::limitFired:
+                    if (clock) {
+                        clock->advance(1ms);
+                    } else {
+                        ASSERT_TRUE(QTest::qWaitFor([&] { return answers == 1; }, 5000));
+                    }
+                    break;
+                case End::contextGone:
+                    context.reset();
+                    break;
+                case End::bridgeGone:
+                    bridge.reset();
+                    break;
+            }
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(held.expired());
+            EXPECT_EQ(answers, end == End::answered || end == End::limitFired ? 1 : 0);
+            if (bridge) {
+                EXPECT_TRUE(bridge->findChildren<QObject*>().isEmpty())
+                    << "the call itself is gone, not only its handler";
+            }
+            if (clock) {
+                EXPECT_EQ(clock->pendingTimers(), 0);
+            }
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include "apis/models/response/base_response_model.h"
 #include "apis/models/response/capture_back_response_model.h"
 #include "apis/models/response/capture_front_response_model.h"
+#include "apis/models/response/capture_id_model.h"
 #include "apis/models/response/capture_liveness_response_model.h"
 #include "apis/models/response/card_info_response_model.h"
 #include "apis/models/response/dao_response_model.h"
@@ -48,6 +49,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tryDecode<CaptureFrontResponseModel>(object);
     tryDecode<CaptureBackResponseModel>(object);
     tryDecode<CaptureLivenessResponseModel>(object);
+    try {
+        (void)CaptureFrontIDModel::fromJson(object).toJson();
+    } catch (const DecodeError&) {
+    }
+    tryDecode<CaptureBackIDModel>(object);
     tryDecode<StepOneResponseModel>(object);
     tryDecode<StepOneConfirmOTPResponseModel>(object);
     tryDecode<SearchSpecialAccountResponseModel>(object);

@@ -1,0 +1,109 @@
+#include "capture/capture_back_id_notifier.h"
+
+#include <QPointer>
+
+#include "app/state_models.h"
+#include "capture/capture_files.h"
+#include "capture/capture_front_id_notifier.h"
+#include "capture/capture_host.h"
+#include "capture/capture_result_message.h"
+#include "capture/capture_texts.h"
+#include "capture/card_side_upload.h"
+#include "helpers/console_log.h"
+#include "helpers/mounted.h"
+#include "helpers/navigator_helper.h"
+#include "helpers/toast_helper.h"
+
+namespace onboarding {
+
+void CaptureBackIDNotifier::setIsLoading(bool value) {
+    _isLoading = value;
+    notifyListeners();
+}
+
+void CaptureBackIDNotifier::setCapturedBackImage(const QImage& picture) {
+    _capturedBackImage = picture;
+    _isCapturedBackImage = true;
+    notifyListeners();
+}
+
+void CaptureBackIDNotifier::setIsCapturedBackImage() {
+    _isCapturedBackImage = false;
+    notifyListeners();
+}
+
+void CaptureBackIDNotifier::setIsCaptureBackCameraError(bool value) {
+    _isCaptureBackCameraError = value;
+    notifyListeners();
+}
+
+void CaptureBackIDNotifier::setCaptureBackCameraErrorMessage(const QString& text) {
+    _captureBackCameraErrorMessage = text;
+    notifyListeners();
+}
+
+void CaptureBackIDNotifier::setZeltorCameraImage(const platform::CameraImage&) {
+    notifyListeners();
+}
+
+void CaptureBackIDNotifier::uploadImageBack(QWidget* context, const QImage& picture,
+                                            std::function<void()> onSuccess) {
+    setIsLoading(true);
+    const QByteArray jpeg = encodeJpegFull(uploadPicture(picture));
+    setCapturedBackImage(picture);
+    QPointer<QWidget> page(context);
+    auto failed = [this, page](const QString& failure) {
+        _isLoading = false;
+        _isCapturedBackImage = false;
+        notifyListeners();
+        if (page && isMounted(page)) {
+            ToastHelper::showError(page, failure);
+        }
+    };
+    sendCardSide(
+        context,
+        {QStringLiteral("/back.jpg"), QStringLiteral("LegalIdBack"), QStringLiteral("back"),
+         QStringLiteral("--RESPONSE UPLOAD--")},
+        jpeg, [](const QString&) {},
+        [this, page, failed, onSuccess = std::move(onSuccess)](const QString& path,
+                                                               CardSideAnswer answer) {
+            setIsCapturedBackImage();
+            const CaptureFrontIDNotifier& front = StateModels::of<CaptureFrontIDNotifier>();
+            QString message;
+            CaptureBackIDModel model;
+            try {
+                message = backCaptureResult(front.frontImagePath(), front.frontTarskResponseData(),
+                                            path, answer.text);
+                model = CaptureBackIDModel::fromJson(answer.object);
+            } catch (const DecodeError& error) {
+                consoleLog(QString::fromStdString(error.what()));
+                failed(capture_texts::answerNotRead());
+                return;
+            }
+            _captureBackIDModel = model;
+            dropKeyboardFocus();
+            sendCaptureResult(message, page,
+                              [page, onSuccess](const platform::HostAnswer& hostAnswer) {
+                                  if (!answeredText(hostAnswer, QStringLiteral("true")) || !page ||
+                                      !isMounted(page)) {
+                                      return;
+                                  }
+                                  if (onSuccess) {
+                                      onSuccess();
+                                  }
+                                  NavigatorHelper::pushReplacementNamed(page, QStringLiteral("/"));
+                              });
+            if (isAcceptedCardAnswer(answer.httpStatus, answer.object) && page && isMounted(page)) {
+                if (onSuccess) {
+                    onSuccess();
+                }
+                setIsCaptureBackCameraError(false);
+                setCaptureBackCameraErrorMessage(QString());
+                NavigatorHelper::pushReplacementNamed(page, QStringLiteral("/"));
+            }
+            setIsLoading(false);
+        },
+        failed);
+}
+
+}  // namespace onboarding

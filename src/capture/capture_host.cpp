@@ -1,0 +1,84 @@
+#include "capture/capture_host.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QUrl>
+#include <QWidget>
+
+#include "capture/capture_result_message.h"
+#include "helpers/app_config.h"
+#include "helpers/host_call.h"
+#include "helpers/mounted.h"
+#include "helpers/navigator_helper.h"
+#include "helpers/platform_services.h"
+
+namespace onboarding {
+
+QString cardParsePath(const QString& parseType) {
+    const QString faceIdType = AppConfig::instance().faceIdType().value_or(QString());
+    // Encoded: a host value must not add members to the query or change the path.
+    return QStringLiteral("rest/v1/services/parse?parseType=") + parseType +
+           QStringLiteral("&faceIdType=") +
+           QString::fromLatin1(QUrl::toPercentEncoding(faceIdType));
+}
+
+bool answeredText(const platform::HostAnswer& answer, const QString& text) {
+    return answer.isSuccess() && answer.value().isText() && answer.value().toText() == text;
+}
+
+bool isAcceptedCardAnswer(int httpStatus, const Json& answer) {
+    if (httpStatus != 200 || !answer.is_object()) {
+        return false;
+    }
+    const auto it = answer.find("statusCode");
+    return it != answer.end() && it->is_number_integer() && it->get<qint64>() == 0;
+}
+
+void sendCaptureResult(const QString& message, const QObject* context,
+                       std::function<void(const platform::HostAnswer&)> onAnswer) {
+    platform::HostBridge* bridge = PlatformServices::current().hostBridge;
+    if (!bridge) {
+        return;
+    }
+    bridge->invokeMethod(kCloseChannel, kCloseCaptureMethod, message, context,
+                         [onAnswer = std::move(onAnswer)](const platform::HostAnswer& answer) {
+                             if (onAnswer) {
+                                 onAnswer(answer);
+                             }
+                         });
+}
+
+void leaveCaptureMode(QWidget* page) {
+    QPointer<QWidget> self(page);
+    auto toWaitingScreen = [self] {
+        if (self && isMounted(self)) {
+            NavigatorHelper::pushReplacementNamed(self, QStringLiteral("/"));
+        }
+    };
+    platform::HostBridge* bridge = PlatformServices::current().hostBridge;
+    if (!PlatformServices::current().isIOS()) {
+        if (bridge) {
+            bridge->dismiss();
+        }
+        toWaitingScreen();
+        return;
+    }
+    callHost(kCloseChannel, QStringLiteral("close"),
+             platform::HostValue::map({{QStringLiteral("data"), QStringLiteral("EKyc Closing")}}),
+             page, kCloseLimit, [toWaitingScreen](const platform::HostAnswer& answer) {
+                 if (answeredText(answer, QStringLiteral("true"))) {
+                     if (platform::HostBridge* bridge = PlatformServices::current().hostBridge) {
+                         bridge->dismiss();
+                     }
+                 }
+                 toWaitingScreen();
+             });
+}
+
+void dropKeyboardFocus() {
+    if (QWidget* focused = QApplication::focusWidget()) {
+        focused->clearFocus();
+    }
+}
+
+}  // namespace onboarding

@@ -1,0 +1,41 @@
+// What the capture mode's pages and models share when they talk to the Tarsk service and to
+// the host.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+#include "apis/models/json_fields.h"
+#include "helpers/clock.h"
+#include "platform/host_bridge/host_bridge.h"
+
+namespace onboarding {
+
+// How long a host's "init_channel" or "close" answer may take before it counts as failed.
+inline constexpr Milliseconds kInitChannelLimit{10'000};
+inline constexpr Milliseconds kCloseLimit{5'000};
+
+// The Tarsk parse path of a card side; the host's face-ID type is percent-encoded.
+QString cardParsePath(const QString& parseType);
+
+// Only the text "true" counts as yes (a boolean true does not).
+bool answeredText(const platform::HostAnswer& answer, const QString& text);
+
+// An HTTP 200 answer whose "statusCode" is present and 0.
+bool isAcceptedCardAnswer(int httpStatus, const Json& answer);
+
+// Hands a result to the host on "close"/"close_capture" without waiting; `onAnswer` runs if
+// the host answers while `context` lives. Errors of the call are ignored.
+void sendCaptureResult(const QString& message, const QObject* context,
+                       std::function<void(const platform::HostAnswer&)> onAnswer);
+
+// Leaves a capture page for the waiting screen "/": on iOS after the host's answer to "close"
+// (its "true" dismisses the module's view; a failure or 5 s of silence still leads out),
+// elsewhere after dismissing the view at once.
+void leaveCaptureMode(QWidget* page);
+
+// Drops the keyboard focus (a new, empty focus target), as before every result message.
+void dropKeyboardFocus();
+
+}  // namespace onboarding

@@ -1,0 +1,89 @@
+// "/capture_liveness": the capture mode's face video. The engine judges each frame; once it
+// sees a valid face the customer taps the record control, the page records 7 → 0 seconds while
+// it asks for a head turn each way and keeps one frontal face picture, uploads the video to the
+// Tarsk service by the host's liveness type and hands the answer, the video and the picture to
+// the host in a "close_capture" message. "true" returns to the waiting screen, "false" allows
+// another try.
+#pragma once
+
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+#include "components/liveness_head_turn_steps.h"
+#include "helpers/throttler.h"
+#include "platform/camera/camera_frame.h"
+#include "platform/host_bridge/host_bridge.h"
+#include "verification_engine/src/face_validation.h"
+
+class QLabel;
+class QPushButton;
+
+namespace onboarding {
+
+class CameraPage;
+class CaptureLivenessNotifier;
+class LivenessRecordingCounter;
+
+class CaptureLiveness : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kMaskTop = 173;
+
+    CaptureLiveness(std::vector<platform::CameraDescription> cameras, QWidget* parent = nullptr);
+    ~CaptureLiveness() override;
+
+    CameraPage* camera() const { return _camera; }
+    QAbstractButton* recordControl() const { return _record; }
+    QPushButton* closeControl() const { return _close; }
+    QPushButton* switchCameraButton() const { return _switch; }
+    QLabel* messageLabel() const { return _message; }
+    QLabel* countdownLabel() const { return _countdown; }
+    int livenessStep() const { return _steps.step(); }
+    const std::shared_ptr<verification_engine::SdkConfig>& sdkConfig() const { return _sdkConfig; }
+
+    void startVideoRecording();
+    void onBackPressed();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void build();
+    void rebuild();
+    void initZeltorSDK();
+    void resetState();
+    void onFaceLivenessCallback(bool valid, const std::string& name);
+    void onFaceDetectionCallback(const QImage& picture, bool valid, double percent);
+    void stopAndUpload();
+    void onVideoAnswer(const QString& videoPath, const QByteArray& answer);
+    void sendResult(const QString& videoPath, const QString& imagePath, const QByteArray& answer);
+    void onHostAnswer(const platform::HostAnswer& answer);
+    // Back to the ready prompt with an error toast: an attempt that could not finish.
+    void recover(const QString& toast);
+    void switchCamera();
+
+    const std::vector<platform::CameraDescription> _cameras;
+    CaptureLivenessNotifier& _model;
+    CameraPage* _camera = nullptr;
+    LivenessRecordingCounter* _counter = nullptr;
+    LivenessHeadTurnSteps _steps;
+    std::shared_ptr<verification_engine::SdkConfig> _sdkConfig;
+    std::unique_ptr<verification_engine::FaceValidation> _faceValidation;
+    Throttler _livenessThrottler{1000};
+    Throttler _stateThrottler{300};
+    Throttler _detectionThrottler{1000};
+    QPushButton* _close = nullptr;
+    QLabel* _message = nullptr;
+    QLabel* _countdown = nullptr;
+    QAbstractButton* _record = nullptr;
+    QPushButton* _switch = nullptr;
+    QObject* _attempt = nullptr;  // parent of the current attempt's exchanges
+    bool _isSdkInitialized = false;
+    bool _leaving = false;
+};
+
+}  // namespace onboarding

@@ -1,0 +1,317 @@
+// The capture mode's card screens on the simulated camera against the sandbox's Tarsk service:
+// front → back → waiting screen with the messages compared byte for byte, the host's answers,
+// the "init_channel" exchange and its failures, refused answers, English texts and the back
+// actions.
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include "app/navigator.h"
+#include "app/state_models.h"
+#include "capture/capture_back_id.h"
+#include "capture/capture_back_id_notifier.h"
+#include "capture/capture_front_id.h"
+#include "capture/capture_front_id_notifier.h"
+#include "capture/tests/capture_fixture.h"
+#include "components/camera_page.h"
+#include "helpers/app_config.h"
+#include "helpers/navigator_helper.h"
+#include "helpers/private_folder.h"
+#include "step_three/capture_control.h"
+#include "step_three/capture_error_banner.h"
+
+namespace onboarding::testing {
+namespace {
+
+using platform::HostAnswer;
+using platform::OperatingSystem;
+using test_support::SandboxFault;
+
+const QString kBackCamera = QStringLiteral("simulated-back");
+const QString kParse = QStringLiteral("rest/v1/services/parse");
+const QByteArray kFrontAnswer =
+    R"({"statusCode":0,"statusMessage":"OK","cifNo":"C-1","x":{"b":1,"a":"Đ"}})";
+const QByteArray kBackAnswer = R"({"statusCode":0,"statusMessage":"OK","side":"back"})";
+
+platform::SimulatedScene scene(const QString& demoFile) {
+    return platform::SimulatedScene::ofPictureFile(
+        QStringLiteral(ONBOARDING_SOURCE_DIR "/demo/scenes/") + demoFile);
+}
+
+class CaptureCards : public CaptureTest {
+protected:
+    // Opens the front screen and answers "init_channel" with the sandbox's settings.
+    void openFront(OperatingSystem os = OperatingSystem::android, const QString& extra = {}) {
+        start(QStringLiteral("/capture_front_id"), os, extra);
+        ASSERT_TRUE(waitFor([&] { return front() != nullptr; }));
+        ASSERT_TRUE(answerInitChannel(HostAnswer::success(sandboxSettings())));
+        ASSERT_EQ(front()->settings(), CaptureFrontID::Settings::received);
+    }
+    CaptureCardPage* page() const { return topAs<CaptureCardPage>(); }
+    CaptureFrontID* front() const { return topAs<CaptureFrontID>(); }
+    CaptureBackID* back() const { return topAs<CaptureBackID>(); }
+    CaptureFrontIDNotifier& frontModel() const { return StateModels::of<CaptureFrontIDNotifier>(); }
+    CaptureBackIDNotifier& backModel() const { return StateModels::of<CaptureBackIDNotifier>(); }
+
+    // Films until a frame is at hand, presses capture and waits until the upload ended (or a
+    // banner or toast showed).
+    void capture(std::size_t expectedMessages) {
+        // The card model loads on the engine's workers in real time: until it is in, a capture
+        // gives no picture, and the customer presses again.
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            ASSERT_TRUE(filmUntil([&] { return page() && page()->hasFrame(); }));
+            click(page()->captureControl());
+            const bool ended = filmUntil(
+                [&] {
+                    return (closeCaptureCalls().size() >= expectedMessages &&
+                            !frontModel().isLoading() && !backModel().isLoading()) ||
+                           toastText() == QStringLiteral("Take picture failed");
+                },
+                4000);
+            if (ended && toastText() != QStringLiteral("Take picture failed")) {
+                return;
+            }
+            advance(3000, 100);
+            QTest::qWait(300);
+        }
+        FAIL() << "messages: " << closeCaptureCalls().size();
+    }
+    void showBackOfCard() { cameraService->setScene(kBackCamera, scene("card-back.png")); }
+    QString lastMessage() const {
+        const auto calls = closeCaptureCalls();
+        return calls.empty() ? QString() : calls.back().argument.toText();
+    }
+    bool answerLastMessage(const HostAnswer& answer) {
+        const auto& calls = bridge.calls();
+        for (std::size_t i = calls.size(); i-- > 0;) {
+            if (calls[i].method == QLatin1String("close_capture")) {
+                const bool answered = bridge.answer(i, answer);
+                QApplication::processEvents();
+                return answered;
+            }
+        }
+        return false;
+    }
+};
+
+TEST_F(CaptureCards, FrontThenBackThenWaitingScreenWithExactMessages) {
+    openFront(OperatingSystem::android, R"("faceIdType":"CCCD 12&x=1")");
+    ASSERT_TRUE(sandbox->setFault(kParse, SandboxFault::answer(200, kFrontAnswer).once()));
+    capture(1);
+    const QString frontPath = PrivateFolder::file(QStringLiteral("/front.jpg"));
+    EXPECT_EQ(
+        lastMessage(),
+        QStringLiteral(R"({"capture":{"front":"%1","back":""},)"
+                       R"("liveness":{"video":"","image":""},"screen_id":"/capture_front_id",)"
+                       R"("data":{"front":{"statusCode":0,"statusMessage":"OK","cifNo":"C-1",)"
+                       R"("x":{"b":1,"a":"Đ"}},"back":null,"liveness":null}})")
+            .arg(frontPath));
+    const auto sent = sandbox->lastRequest(kParse);
+    ASSERT_TRUE(sent.has_value());
+    EXPECT_EQ(sent->query, QStringLiteral("parseType=LegalIdFront&faceIdType=CCCD%2012%26x%3D1"));
+    EXPECT_EQ(sent->header("TokenKey"), sandbox->tarskTokenKey().toUtf8());
+    ASSERT_EQ(sent->parts.size(), 1);
+    EXPECT_EQ(sent->parts[0].fileName, QStringLiteral("front.jpeg"));
+    // The back screen replaced the front one without a name of its own.
+    ASSERT_TRUE(waitFor([&] { return back() != nullptr; }));
+    EXPECT_EQ(NavigatorHelper::routingHistory().last(), QStringLiteral("/capture_front_id"));
+    EXPECT_EQ(bridge.callsOn(QStringLiteral("event")).size(), 1u);
+
+    showBackOfCard();
+    ASSERT_TRUE(sandbox->setFault(kParse, SandboxFault::answer(200, kBackAnswer).once()));
+    capture(2);
+    EXPECT_EQ(
+        lastMessage(),
+        QStringLiteral(R"({"capture":{"front":"%1","back":"%2"},)"
+                       R"("liveness":{"video":"","image":""},"screen_id":"/capture_back_id",)"
+                       R"("data":{"front":{"statusCode":0,"statusMessage":"OK","cifNo":"C-1",)"
+                       R"("x":{"b":1,"a":"Đ"}},"back":{"statusCode":0,"statusMessage":"OK",)"
+                       R"("side":"back"},"liveness":null}})")
+            .arg(frontPath, PrivateFolder::file(QStringLiteral("/back.jpg"))));
+    ASSERT_TRUE(waitFor([&] { return topName() == QStringLiteral("/"); }));
+    EXPECT_FALSE(cameraService->isFilming(kBackCamera));
+    // The host's "true" after the move leaves the waiting screen in place.
+    EXPECT_TRUE(answerLastMessage(HostAnswer::success("true")));
+    EXPECT_EQ(topName(), QStringLiteral("/"));
+    EXPECT_EQ(bridge.dismissCount(), 0);
+    const QString logged = logText();
+    EXPECT_FALSE(logged.contains(sandbox->tarskTokenKey()));
+    EXPECT_FALSE(logged.contains(sandbox->tarskCsrfToken()));
+}
+
+TEST_F(CaptureCards, HostAnswersToEachCardVariant) {
+    // A refused front keeps the front screen, whatever the host answers but "true".
+    openFront();
+    ASSERT_TRUE(sandbox->setFault(kParse, SandboxFault::answer(200, R"({"statusCode":7})")));
+    capture(1);
+    ASSERT_NE(front(), nullptr);
+    EXPECT_FALSE(frontModel().isCapturedFrontImage());
+    EXPECT_FALSE(page()->banner()->isBannerShown());
+    EXPECT_TRUE(answerLastMessage(HostAnswer::success(true)));  // a boolean is no "true"
+    EXPECT_EQ(bridge.dismissCount(), 0);
+    capture(2);
+    EXPECT_TRUE(answerLastMessage(HostAnswer::success("true")));
+    EXPECT_EQ(bridge.dismissCount(), 1);
+    EXPECT_FALSE(cameraService->isFilming(kBackCamera));
+
+    // "true" to an accepted front while the back screen shows: its camera goes first.
+    ASSERT_TRUE(sandbox->clearFault(kParse));
+    start(QStringLiteral("/capture_front_id"));
+    ASSERT_TRUE(answerInitChannel(HostAnswer::success(sandboxSettings())));
+    ASSERT_TRUE(sandbox->setFault(kParse, SandboxFault::answer(200, kFrontAnswer).once()));
+    capture(1);
+    ASSERT_TRUE(waitFor([&] { return back() && cameraService->isFilming(kBackCamera); }));
+    EXPECT_TRUE(answerLastMessage(HostAnswer::success("true")));
+    EXPECT_FALSE(cameraService->isFilming(kBackCamera));
+    EXPECT_EQ(bridge.dismissCount(), 2);
+
+    // A refused back: "false" changes nothing, "true" releases and leaves for "/".
+    bridge.clearCalls();
+    start(QStringLiteral("/capture_front_id"));
+    ASSERT_TRUE(answerInitChannel(HostAnswer::success(sandboxSettings())));
+    ASSERT_TRUE(sandbox->setFault(kParse, SandboxFault::answer(200, kFrontAnswer).once()));
+    capture(1);
+    ASSERT_TRUE(waitFor([&] { return back() != nullptr; }));
+    ASSERT_TRUE(sandbox->setFault(kParse, SandboxFault::answer(200, R"({"statusCode":9})")));
+    showBackOfCard();
+    capture(2);
+    ASSERT_NE(back(), nullptr);
+    EXPECT_TRUE(answerLastMessage(HostAnswer::success("false")));
+    ASSERT_NE(back(), nullptr);
+    capture(3);
+    EXPECT_TRUE(answerLastMessage(HostAnswer::success("true")));
+    EXPECT_EQ(topName(), QStringLiteral("/"));
+    EXPECT_FALSE(cameraService->isFilming(kBackCamera));
+}
+
+TEST_F(CaptureCards, InitChannelAnswersAndFailures) {
+    struct Case {
+        const char* name;
+        HostAnswer answer;  // a null-kind answer of "never": see `silent`
+        bool silent;
+        bool stored;
+        std::optional<QString> url;
+    };
+    const QString url = sandbox->tarskBaseUrl();
+    const std::vector<Case> cases = {
+        {"nulls",
+         HostAnswer::success(
+             R"({"tarsk_url":null,"tarsk_token_key":null,"tarsk_xcsrf_token":null})"),
+         false, true, std::nullopt},
+        {"absent", HostAnswer::success("{}"), false, true, std::nullopt},
+        {"number", HostAnswer::success(R"({"tarsk_url":5})"), false, false, url},
+        {"not json", HostAnswer::success("tarsk_token_key=SECRET"), false, false, url},
+        {"array", HostAnswer::success("[1]"), false, false, url},
+        {"map value", HostAnswer::success(platform::HostValue::map({{"tarsk_url", "x"}})), false,
+         false, url},
+        {"error", HostAnswer::error("E", "no"), false, false, url},
+        {"never", HostAnswer::success(), true, false, url},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bridge.clearCalls();
+        start(QStringLiteral("/capture_front_id"), OperatingSystem::android,
+              QStringLiteral(R"("tarsk_url":"%1")").arg(url));
+        ASSERT_TRUE(waitFor([&] { return front() != nullptr; }));
+        EXPECT_EQ(front()->settings(), CaptureFrontID::Settings::pending);
+        // Before the exchange ends a press does nothing.
+        ASSERT_TRUE(filmUntil([&] { return page()->hasFrame(); }));
+        click(page()->captureControl());
+        EXPECT_FALSE(frontModel().isLoading());
+        if (c.silent) {
+            advance(10'000, 250);
+        } else {
+            ASSERT_TRUE(answerInitChannel(c.answer));
+        }
+        EXPECT_EQ(front()->settings(),
+                  c.stored ? CaptureFrontID::Settings::received : CaptureFrontID::Settings::failed);
+        EXPECT_EQ(AppConfig::instance().tarskUrl(), c.url);
+        if (!c.stored) {
+            EXPECT_EQ(toastText(),
+                      QStringLiteral("Không nhận được cấu hình dịch vụ, bấm chụp để thử lại"));
+        }
+    }
+    EXPECT_FALSE(logText().contains(QStringLiteral("SECRET")));
+
+    // Failed with no usable address: a press asks the host again.
+    AppConfig::instance().setConfigTarsk(std::nullopt, std::nullopt, std::nullopt);
+    bridge.clearCalls();
+    click(page()->captureControl());
+    EXPECT_EQ(bridge.callsOn(QStringLiteral("init_channel")).size(), 1u);
+    EXPECT_EQ(front()->settings(), CaptureFrontID::Settings::pending);
+}
+
+TEST_F(CaptureCards, UnreadableAnswersSendNothingAndShowAToast) {
+    openFront();
+    for (const QByteArray& body : {QByteArray(R"({"statusCode":"0"})"), QByteArray("<html>")}) {
+        SCOPED_TRACE(body.toStdString());
+        ASSERT_TRUE(sandbox->setFault(kParse, SandboxFault::answer(200, body).once()));
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            ASSERT_TRUE(filmUntil([&] { return page()->hasFrame(); }));
+            click(page()->captureControl());
+            ASSERT_TRUE(filmUntil([&] { return !toastText().isEmpty(); }));
+            if (toastText() != QStringLiteral("Take picture failed")) {
+                break;
+            }
+            advance(3000, 100);
+            QTest::qWait(300);
+        }
+        EXPECT_EQ(toastText(), QStringLiteral("Không đọc được kết quả của dịch vụ"));
+        EXPECT_TRUE(closeCaptureCalls().empty());
+        EXPECT_FALSE(frontModel().isLoading());
+        EXPECT_FALSE(frontModel().isCapturedFrontImage());
+        EXPECT_NE(front(), nullptr);
+        advance(3000, 100);
+    }
+}
+
+TEST_F(CaptureCards, EnglishTextsAndTheWrongSideBanner) {
+    openFront(OperatingSystem::android, R"("language":"en")");
+    EXPECT_EQ(page()->title()->text(), QStringLiteral("ID Card front"));
+    EXPECT_EQ(
+        page()->instruction()->text(),
+        QStringLiteral("Please bring your ID card front side up to the camera and press capture"));
+    showBackOfCard();
+    ASSERT_TRUE(filmUntil([&] { return page()->hasFrame(); }));
+    advance(200);
+    click(page()->captureControl());
+    ASSERT_TRUE(filmUntil([&] { return page()->banner()->isBannerShown(); }));
+    EXPECT_EQ(page()->banner()->message(),
+              QStringLiteral("Please use the correct side of your ID card"));
+    EXPECT_TRUE(closeCaptureCalls().empty());
+    screenshots(QStringLiteral("capture_front_id_banner_en"));
+}
+
+TEST_F(CaptureCards, BackActionsLeadOnceToTheWaitingScreen) {
+    // iOS: a "close" call that is never answered still leads there after 5 s.
+    openFront(OperatingSystem::ios);
+    ASSERT_TRUE(filmUntil([&] { return page()->hasFrame(); }));
+    screenshots(QStringLiteral("capture_front_id"));
+    Navigator::primary()->handleBack();
+    Navigator::primary()->handleBack();
+    EXPECT_EQ(bridge.callsOn(QStringLiteral("close")).size(), 1u);
+    EXPECT_NE(front(), nullptr);
+    advance(5000, 250);
+    EXPECT_EQ(topName(), QStringLiteral("/"));
+    EXPECT_EQ(bridge.dismissCount(), 0);
+    EXPECT_FALSE(cameraService->isFilming(kBackCamera));
+
+    // Android: the back arrow dismisses at once; the back screen's arrow opens a new front.
+    bridge.clearCalls();
+    start(QStringLiteral("/capture_front_id"));
+    ASSERT_TRUE(answerInitChannel(HostAnswer::success(sandboxSettings())));
+    ASSERT_TRUE(sandbox->setFault(kParse, SandboxFault::answer(200, kFrontAnswer).once()));
+    capture(1);
+    ASSERT_TRUE(waitFor([&] { return back() && back()->camera()->isCameraInitialized(); }));
+    screenshots(QStringLiteral("capture_back_id"));
+    click(back()->backButton());
+    ASSERT_TRUE(waitFor([&] { return front() != nullptr; }));
+    EXPECT_EQ(bridge.callsOn(QStringLiteral("init_channel")).size(), 2u);
+    click(front()->backButton());
+    EXPECT_EQ(topName(), QStringLiteral("/"));
+    EXPECT_EQ(bridge.dismissCount(), 1);
+}
+
+}  // namespace
+}  // namespace onboarding::testing

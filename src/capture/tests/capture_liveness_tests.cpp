@@ -1,0 +1,290 @@
+// The capture mode's face page on the simulated front camera, judged by the engine, against the
+// sandbox's Tarsk service: the tap that starts the recording, the 7 → 0 counter on the tests'
+// clock, the upload's path, file name and type and the face picture on both platforms, the
+// exact message, the host's answers, an unknown liveness type and the English prompts.
+#include <QApplication>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+
+#include "app/state_models.h"
+#include "capture/capture_liveness.h"
+#include "capture/capture_liveness_notifier.h"
+#include "capture/tests/capture_fixture.h"
+#include "components/camera_page.h"
+#include "helpers/private_folder.h"
+#include "platform/camera/face_scenes.h"
+
+namespace onboarding::testing {
+namespace {
+
+using platform::HostAnswer;
+using platform::OperatingSystem;
+using State = CaptureLivenessNotifier::State;
+
+const QString kFrontCamera = QStringLiteral("simulated-front");
+const QString kVerify = QStringLiteral("rest/v1/services/liveness");
+const QString kParse = QStringLiteral("rest/v1/services/parse");
+const QByteArray kAnswer = R"({"statusCode":0,"z":1,"a":{"b":2,"a":"Đ"}})";
+
+QString portrait() {
+    return qEnvironmentVariable("ONBOARDING_SHARED_DIR") + QStringLiteral("/fixtures/face.png");
+}
+
+class CaptureLivenessTest : public CaptureTest {
+protected:
+    CaptureLivenessNotifier& model() const { return StateModels::of<CaptureLivenessNotifier>(); }
+    CaptureLiveness* page() const { return topAs<CaptureLiveness>(); }
+    int state() const { return model().captureButtonState(); }
+    QString message() const { return page() ? page()->messageLabel()->text() : QString(); }
+    QString counter() const { return page() ? page()->countdownLabel()->text() : QString(); }
+
+    // Opens the page with the sandbox's Tarsk settings in the host's message and waits until
+    // its camera films the straight face (the page opens it 600 ms after it was made).
+    void open(OperatingSystem os, const QString& extra) {
+        QString members =
+            QStringLiteral(R"("tarsk_url":"%1","tarsk_token_key":"%2",)"
+                           R"("tarsk_xcsrf_token":"%3")")
+                .arg(sandbox->tarskBaseUrl(), sandbox->tarskTokenKey(), sandbox->tarskCsrfToken());
+        if (!extra.isEmpty()) {
+            members += QLatin1Char(',') + extra;
+        }
+        start(QStringLiteral("/capture_liveness"), os, members);
+        cameraService->setScene(kFrontCamera, platform::straightFaceScene(portrait()));
+        ASSERT_NE(page(), nullptr);
+        film(700);
+        ASSERT_TRUE(cameraService->isFilming(kFrontCamera));
+    }
+    // Moves the clock in small steps and lets the engine's workers answer in between.
+    void film(int milliseconds) {
+        for (int passed = 0; passed < milliseconds; passed += 40) {
+            clock.advance(Milliseconds{40});
+            QTest::qWait(4);
+        }
+    }
+    bool filmUntilReady() {
+        return filmUntil([&] { return state() == State::kReady; }, 15000);
+    }
+    // Taps record on a ready page and records the whole countdown, checking each second.
+    void record() {
+        ASSERT_TRUE(filmUntilReady());
+        click(page()->recordControl());
+        ASSERT_EQ(state(), State::kRecording);
+        EXPECT_EQ(counter(), QStringLiteral("00:07"));
+        for (int left = 6; left >= 0; --left) {
+            film(1000);
+            EXPECT_EQ(counter(), QStringLiteral("00:0%1").arg(left));
+            EXPECT_EQ(state(), State::kRecording);
+        }
+        // The picture for the host was taken from a frontal frame while recording.
+        EXPECT_FALSE(model().captureLivenessImage().isNull());
+        const std::size_t before = closeCaptureCalls().size();
+        film(1000);
+        // Until the message went out, or the page gave up and returned to the ready prompt.
+        ASSERT_TRUE(waitFor([&] {
+            return closeCaptureCalls().size() > before ||
+                   (state() != State::kRecording && state() != State::kProcessing);
+        }));
+    }
+    bool answerLastMessage(const HostAnswer& answer) {
+        const auto& calls = bridge.calls();
+        for (std::size_t i = calls.size(); i-- > 0;) {
+            if (calls[i].method == QLatin1String("close_capture")) {
+                const bool answered = bridge.answer(i, answer);
+                QApplication::processEvents();
+                return answered;
+            }
+        }
+        return false;
+    }
+    QStringList events() const {
+        QStringList names;
+        for (const auto& call : bridge.callsOn(QStringLiteral("event"))) {
+            names << call.method;
+        }
+        return names;
+    }
+};
+
+struct Road {
+    const char* name;
+    OperatingSystem os;
+    const char* extra;
+    QString path;  // what the video was sent to
+    QString query;
+    QString fileName;  // of the uploaded part
+    QString type;
+    QString picture;  // the face picture's file
+};
+
+class CaptureLivenessRoad : public CaptureLivenessTest,
+                            public ::testing::WithParamInterface<Road> {};
+
+TEST_P(CaptureLivenessRoad, TapRecordsSevenToZeroUploadsAndHandsTheExactMessageToTheHost) {
+    const Road& road = GetParam();
+    open(road.os, QString::fromLatin1(road.extra));
+    EXPECT_EQ(message(), QStringLiteral("Vui lòng đưa khuôn mặt vào khung hình"));
+    // A tap before the engine has accepted a face does nothing.
+    click(page()->recordControl());
+    EXPECT_NE(state(), State::kRecording);
+    EXPECT_TRUE(events().filter(QStringLiteral("VIDEO_START")).isEmpty());
+
+    ASSERT_TRUE(filmUntilReady());
+    EXPECT_EQ(message(), QStringLiteral("Vui lòng ấn nút quay"));
+    if (road.os == OperatingSystem::android) {
+        screenshots(QStringLiteral("capture_liveness_ready"));
+    }
+    // The service's answer as it stands, members out of order, inside the message.
+    ASSERT_TRUE(
+        sandbox->setFault(road.path, test_support::SandboxFault::answer(200, kAnswer).once()));
+    record();
+    EXPECT_EQ(events().filter(QRegularExpression("VIDEO_START|liveness_start")),
+              (QStringList{"REGISTER_eKYC_VIDEO_START", "reg_ekyc_liveness_start"}));
+    ASSERT_EQ(closeCaptureCalls().size(), 1u) << toasts.join(" | ").toStdString();
+    EXPECT_EQ(state(), State::kProcessing);
+    EXPECT_EQ(message(), QStringLiteral("Đang xử lý video"));
+    if (road.os == OperatingSystem::android) {
+        screenshots(QStringLiteral("capture_liveness_processing"));
+    }
+
+    const auto sent = sandbox->lastRequest(road.path);
+    ASSERT_TRUE(sent.has_value());
+    EXPECT_EQ(sent->query, road.query);
+    EXPECT_EQ(sent->header("TokenKey"), sandbox->tarskTokenKey().toUtf8());
+    ASSERT_EQ(sent->parts.size(), 1);
+    EXPECT_EQ(sent->parts[0].name, QStringLiteral("video"));
+    EXPECT_EQ(sent->parts[0].fileName, road.fileName);
+    EXPECT_EQ(sent->parts[0].contentType, road.type);
+
+    const QString text = closeCaptureCalls().back().argument.toText();
+    const QString video =
+        QJsonDocument::fromJson(text.toUtf8()).object()["liveness"].toObject()["video"].toString();
+    EXPECT_FALSE(video.isEmpty());
+    const QString picture = PrivateFolder::file(road.picture);
+    EXPECT_EQ(text, QStringLiteral(R"({"capture":{"front":"","back":""},)"
+                                   R"("screen_id":"/capture_liveness",)"
+                                   R"("liveness":{"video":"%1","image":"%2"},)"
+                                   R"("data":{"front":null,"back":null,"liveness":)"
+                                   R"({"statusCode":0,"z":1,"a":{"b":2,"a":"Đ"}}}})")
+                        .arg(video, picture));
+    const QImage written(picture);
+    ASSERT_FALSE(written.isNull());
+    if (road.os == OperatingSystem::android) {
+        // The baked picture is the plain one turned half a turn.
+        const QImage plain(PrivateFolder::file(QStringLiteral("/liveness.jpg")));
+        ASSERT_EQ(plain.size(), written.size());
+        const QPoint corner(2, 2);
+        const QPoint opposite(plain.width() - 3, plain.height() - 3);
+        EXPECT_LT(qAbs(qGray(plain.pixel(corner)) - qGray(written.pixel(opposite))), 24);
+    }
+
+    // The host's "true" releases the camera and returns to the waiting screen, without a
+    // dismissal.
+    EXPECT_TRUE(answerLastMessage(HostAnswer::success("true")));
+    ASSERT_TRUE(waitFor([&] { return topName() == QStringLiteral("/"); }));
+    EXPECT_FALSE(cameraService->isFilming(kFrontCamera));
+    EXPECT_EQ(bridge.dismissCount(), 0);
+    const QString logged = logText();
+    EXPECT_FALSE(logged.contains(sandbox->tarskTokenKey()));
+    EXPECT_FALSE(logged.contains(sandbox->tarskCsrfToken()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Platforms, CaptureLivenessRoad,
+    ::testing::Values(Road{"android_open_card", OperatingSystem::android,
+                           R"("liveness_type":"OPEN_CARD")", kVerify,
+                           QStringLiteral("action=verify"), QStringLiteral("liveness.mp4"),
+                           QStringLiteral("file/mp4"), QStringLiteral("/liveness_baked.jpg")},
+                      Road{"ios_register_face_id", OperatingSystem::ios,
+                           R"("liveness_type":"UPDATE_REGISTER_FACE_ID","faceIdType":"CCCD 12&x")",
+                           kParse,
+                           QStringLiteral("parseType=RegisterFaceId&faceIdType=CCCD%2012%26x"),
+                           QStringLiteral("livenss.mov"), QStringLiteral("file/mov"),
+                           QStringLiteral("/liveness.jpg")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CaptureLivenessTest, HostAnswersFalseRetriesAfterThreeHundredMsOthersChangeNothing) {
+    open(OperatingSystem::android, R"("liveness_type":"OPEN_CARD")");
+    record();
+    ASSERT_EQ(closeCaptureCalls().size(), 1u);
+    EXPECT_TRUE(answerLastMessage(HostAnswer::success(QStringLiteral("false"))));
+    EXPECT_EQ(state(), State::kProcessing);
+    clock.advance(Milliseconds{590});
+    QApplication::processEvents();
+    EXPECT_EQ(state(), State::kProcessing) << "the retry waits 300 ms, then its reset 300 ms";
+    clock.advance(Milliseconds{20});
+    QApplication::processEvents();
+    EXPECT_EQ(state(), State::kNotReady);
+    EXPECT_EQ(message(), QStringLiteral("Vui lòng đưa khuôn mặt vào khung hình"));
+    EXPECT_EQ(counter(), QStringLiteral("00:07"));
+    EXPECT_TRUE(cameraService->isFilming(kFrontCamera));
+
+    // The customer records again; this time the host answers neither "true" nor "false" (a
+    // boolean true is no "true"): the page stays as it is.
+    record();
+    ASSERT_EQ(closeCaptureCalls().size(), 2u);
+    EXPECT_TRUE(answerLastMessage(HostAnswer::success(true)));
+    film(1000);
+    EXPECT_EQ(state(), State::kProcessing);
+    EXPECT_EQ(topName(), QStringLiteral("/capture_liveness"));
+    EXPECT_TRUE(cameraService->isFilming(kFrontCamera));
+    // Its close control still leads out, once.
+    click(page()->closeControl());
+    ASSERT_TRUE(waitFor([&] { return topName() == QStringLiteral("/"); }));
+    EXPECT_FALSE(cameraService->isFilming(kFrontCamera));
+    EXPECT_EQ(bridge.dismissCount(), 1);
+}
+
+TEST_F(CaptureLivenessTest, UnknownLivenessTypeUploadsNothingAndReportsTheErrorToTheHost) {
+    open(OperatingSystem::android, R"("liveness_type":"SOMETHING_ELSE")");
+    record();
+    ASSERT_EQ(closeCaptureCalls().size(), 1u);
+    EXPECT_FALSE(sandbox->lastRequest(kVerify).has_value());
+    EXPECT_FALSE(sandbox->lastRequest(kParse).has_value());
+    const QJsonObject sent =
+        QJsonDocument::fromJson(closeCaptureCalls().back().argument.toText().toUtf8()).object();
+    EXPECT_EQ(sent["data"].toObject()["liveness"].toObject()["statusCode"].toInt(), -3);
+}
+
+TEST_F(CaptureLivenessTest, ACameraSwitchWhileRecordingDropsThatRecording) {
+    open(OperatingSystem::android, R"("liveness_type":"OPEN_CARD")");
+    ASSERT_TRUE(filmUntilReady());
+    click(page()->recordControl());
+    ASSERT_EQ(state(), State::kRecording);
+    film(2000);
+    click(page()->switchCameraButton());
+    EXPECT_EQ(state(), State::kNotReady);
+    EXPECT_EQ(counter(), QStringLiteral("00:07"));
+    EXPECT_EQ(message(), QStringLiteral("Vui lòng đưa khuôn mặt vào khung hình"));
+    film(9000);
+    EXPECT_TRUE(closeCaptureCalls().empty());
+    EXPECT_FALSE(sandbox->lastRequest(kVerify).has_value());
+    EXPECT_FALSE(cameraService->isFilming(kFrontCamera));
+    EXPECT_TRUE(cameraService->isFilming(QStringLiteral("simulated-back")));
+}
+
+TEST_F(CaptureLivenessTest, EnglishPromptsFollowTheHostsLanguage) {
+    open(OperatingSystem::android, R"("liveness_type":"OPEN_CARD","language":"en")");
+    EXPECT_EQ(message(), QStringLiteral("Please put your face into the frame"));
+    ASSERT_TRUE(filmUntilReady());
+    EXPECT_EQ(message(), QStringLiteral("Please click the button to record"));
+    click(page()->recordControl());
+    ASSERT_EQ(state(), State::kRecording);
+    // During the recording the prompts ask for the head turn, once a second at most.
+    film(2000);
+    const QString turning = message();
+    EXPECT_TRUE(turning == QStringLiteral("Please keep your face inside the frame") ||
+                turning == QStringLiteral("Please turn your face to the left"))
+        << turning.toStdString();
+    screenshots(QStringLiteral("capture_liveness_recording_en"));
+    film(6000);
+    ASSERT_TRUE(waitFor([&] { return !closeCaptureCalls().empty(); }));
+    EXPECT_EQ(message(), QStringLiteral("Processing video"));
+}
+
+}  // namespace
+}  // namespace onboarding::testing
