@@ -23,10 +23,16 @@
 #include "app/navigator.h"
 #include "app/page_shell.h"
 #include "app/state_models.h"
+#include "capture/capture_back_id.h"
+#include "capture/capture_card_page.h"
+#include "capture/capture_front_id.h"
+#include "capture/capture_liveness.h"
+#include "capture/capture_liveness_notifier.h"
 #include "components/ekyc_button_action.h"
 #include "components/ekyc_drop_down_button.h"
 #include "components/ekyc_edit_text.h"
 #include "components/ekyc_edit_text_phone_number.h"
+#include "components/liveness_head_turn_steps.h"
 #include "ekyc_otp/ekyc_otp.h"
 #include "ekyc_otp/ekyc_otp_edit_texts2.h"
 #include "platform/camera/face_scenes.h"
@@ -157,7 +163,9 @@ protected:
         ASSERT_NO_FATAL_FAILURE(termsAndContract());
         ASSERT_NO_FATAL_FAILURE(finalPassword());
         ASSERT_NO_FATAL_FAILURE(completion());
-        ASSERT_NO_FATAL_FAILURE(nothingSecretLogged());
+        ASSERT_FALSE(ApiHelper().getJWT().isEmpty());
+        EXPECT_TRUE(log.text().contains(QStringLiteral("API_REQUEST: ")));
+        ASSERT_NO_FATAL_FAILURE(nothingSecretLogged({kOneTimePassword, kSecurityAnswer}));
     }
 
     // --- the customer's hands ------------------------------------------------------------------
@@ -276,14 +284,24 @@ protected:
 
     CardCapturePage* capturePage() const { return topAs<CardCapturePage>(); }
 
-    // Captures what the back camera films now, through a refusal of the upload when one is due.
+    // Captures what the back camera films now until the review opens: through a refusal of
+    // the upload when one is due, and again when the capture came before the card model had
+    // loaded (the engine loads it in real time and gives no picture until then).
     void captureSide(const QString& path, const QString& reviewRoute) {
-        ASSERT_NO_FATAL_FAILURE(pressThroughRefusal(path, [&] {
+        if (_walk.refuseOnce) {
+            ASSERT_TRUE(sandbox->setFault(path, SandboxFault::http500().once()));
+            _refused << path;
+        }
+        for (int attempt = 0; attempt < 10 && topName() != reviewRoute; ++attempt) {
             ASSERT_TRUE(filmUntil([&] { return capturePage() && capturePage()->hasFrame(); }));
+            const qsizetype toastsBefore = toasts().size();
             click(capturePage()->captureControl());
-        }));
-        ASSERT_TRUE(filmUntil([&] { return topName() == reviewRoute; }))
-            << topName().toStdString() << " " << toastText().toStdString();
+            ASSERT_TRUE(filmUntil(
+                [&] { return topName() == reviewRoute || toasts().size() > toastsBefore; }, 20000))
+                << topName().toStdString();
+            letToastsGo();
+        }
+        ASSERT_EQ(topName(), reviewRoute) << toasts().join(" | ").toStdString();
     }
 
     void cardFrontAndBack() {
@@ -544,16 +562,16 @@ protected:
         EXPECT_EQ(members.front().second.toText().toUtf8(), expectedSuccessData(answer).toUtf8());
     }
 
-    // No line of the log carries a value that the sandbox handed out as a secret, a password
-    // typed, the security answer, or an address with the session token.
-    void nothingSecretLogged() {
+    // No line of the log carries a value that the sandbox handed out as a secret, what the
+    // customer typed as one (`typedSecrets`), or an address with the session token.
+    void nothingSecretLogged(const QStringList& typedSecrets = {}) {
         const QString text = log.text();
-        ASSERT_TRUE(text.contains(QStringLiteral("API_REQUEST: ")));
-        QStringList secrets{kOneTimePassword, kSecurityAnswer, sandbox->tarskTokenKey(),
-                            sandbox->tarskCsrfToken()};
-        const QString jwt = ApiHelper().getJWT();
-        ASSERT_FALSE(jwt.isEmpty());
-        secrets << jwt;
+        ASSERT_FALSE(log.lines().isEmpty());
+        QStringList secrets = typedSecrets;
+        secrets << sandbox->tarskTokenKey() << sandbox->tarskCsrfToken();
+        if (const QString jwt = ApiHelper().getJWT(); !jwt.isEmpty()) {
+            secrets << jwt;
+        }
         for (const auto& request : sandbox->requests()) {
             const QJsonObject body = QJsonDocument::fromJson(request.body).object();
             for (const char* member : {"sessionToConfirmed", "otp", "answerQuestion"}) {
@@ -632,6 +650,170 @@ TEST_F(WholeRoad, EveryServiceRefusingOnceStillEndsAtCompletion) {
         walkToCompletion({OperatingSystem::android, true, QStringLiteral("0912000333"),
                           QStringLiteral("079300000003"), QStringLiteral("road_refused_")}));
     nothingSentTwice();
+}
+
+// --- The capture mode ------------------------------------------------------------------------
+
+const QString kTarskParsePath = QStringLiteral("rest/v1/services/parse");
+
+class CaptureRoad : public WholeRoad {
+protected:
+    std::vector<platform::FakeHostBridge::RecordedCall> closeCaptureCalls() const {
+        std::vector<platform::FakeHostBridge::RecordedCall> calls;
+        for (const auto& call : bridge.callsOn(QStringLiteral("close"))) {
+            if (call.method == QStringLiteral("close_capture")) {
+                calls.push_back(call);
+            }
+        }
+        return calls;
+    }
+    QJsonObject lastMessage() const {
+        const auto calls = closeCaptureCalls();
+        return calls.empty()
+                   ? QJsonObject()
+                   : QJsonDocument::fromJson(calls.back().argument.toText().toUtf8()).object();
+    }
+    // The host's answer to the newest "close_capture" message.
+    bool answerLastMessage(const QString& text) {
+        const auto& calls = bridge.calls();
+        for (std::size_t i = calls.size(); i-- > 0;) {
+            if (calls[i].method == QStringLiteral("close_capture")) {
+                const bool answered = bridge.answer(i, platform::HostAnswer::success(text));
+                test_support::settle();
+                return answered;
+            }
+        }
+        return false;
+    }
+    QString tarskSettings() const {
+        return QStringLiteral(
+                   R"({"tarsk_url":"%1","tarsk_token_key":"%2","tarsk_xcsrf_token":"%3"})")
+            .arg(sandbox->tarskBaseUrl(), sandbox->tarskTokenKey(), sandbox->tarskCsrfToken());
+    }
+
+    CaptureCardPage* cardPage() const { return topAs<CaptureCardPage>(); }
+    // Captures the card side the camera films until its message reached the host (a capture
+    // before the card model has loaded gives no picture, and the customer presses again).
+    void captureCard(std::size_t messages) {
+        for (int attempt = 0; attempt < 10 && closeCaptureCalls().size() < messages; ++attempt) {
+            ASSERT_TRUE(filmUntil([&] { return cardPage() && cardPage()->hasFrame(); }));
+            const qsizetype toastsBefore = toasts().size();
+            click(cardPage()->captureControl());
+            ASSERT_TRUE(filmUntil(
+                [&] {
+                    return closeCaptureCalls().size() >= messages || toasts().size() > toastsBefore;
+                },
+                20000));
+            letToastsGo();
+        }
+        ASSERT_EQ(closeCaptureCalls().size(), messages) << toasts().join(" | ").toStdString();
+    }
+};
+
+TEST_F(CaptureRoad, CardFrontThenBackFromTheSettingsMessageToTheLastAnswer) {
+    start(OperatingSystem::android, QStringLiteral("/capture_front_id"),
+          QStringLiteral(R"(,"liveness_type":"OPEN_CARD","faceIdType":"CCCD","language":"vi")"));
+    ASSERT_TRUE(waitFor([&] { return topAs<CaptureFrontID>() != nullptr; }));
+    // The page asks the host for the Tarsk service's address and tokens as it opens.
+    ASSERT_TRUE(waitFor([&] { return !bridge.callsOn(QStringLiteral("init_channel")).empty(); }));
+    ASSERT_TRUE(bridge.answerNext(QStringLiteral("init_channel"),
+                                  platform::HostAnswer::success(tarskSettings())));
+    test_support::settle();
+    ASSERT_TRUE(waitFor([&] { return cardPage() && cardPage()->hasFrame(); }) ||
+                filmUntil([&] { return cardPage() && cardPage()->hasFrame(); }));
+    shoot(QStringLiteral("capture_front_id"));
+
+    ASSERT_NO_FATAL_FAILURE(captureCard(1));
+    QJsonObject message = lastMessage();
+    EXPECT_EQ(message.value("screen_id").toString(), QStringLiteral("/capture_front_id"));
+    const QJsonObject front = message.value("data").toObject().value("front").toObject();
+    EXPECT_EQ(front.value("statusCode").toInt(-1), 0);
+    EXPECT_EQ(front.value("data").toObject().value("fullName").toString(),
+              QStringLiteral("NGUYỄN VĂN AN"));
+    EXPECT_FALSE(message.value("capture").toObject().value("front").toString().isEmpty());
+    // The accepted front moved on to the back by itself; the host's "false" changes nothing.
+    ASSERT_TRUE(waitFor([&] { return topAs<CaptureBackID>() != nullptr; }));
+    EXPECT_TRUE(answerLastMessage(QStringLiteral("false")));
+    ASSERT_NE(topAs<CaptureBackID>(), nullptr);
+
+    // The customer turns the card over a second after the back page opened.
+    cameraService->scheduleScenes(
+        kBackCamera, {{Milliseconds{0}, cardScene(QStringLiteral("card-front.png"))},
+                      {Milliseconds{1000}, cardScene(QStringLiteral("card-back.png"))}});
+    advance(1200, 40);
+    ASSERT_TRUE(filmUntil([&] { return cardPage() && cardPage()->hasFrame(); }));
+    shoot(QStringLiteral("capture_back_id"));
+    ASSERT_NO_FATAL_FAILURE(captureCard(2));
+    message = lastMessage();
+    EXPECT_EQ(message.value("screen_id").toString(), QStringLiteral("/capture_back_id"));
+    EXPECT_EQ(
+        message.value("data").toObject().value("back").toObject().value("statusCode").toInt(-1), 0);
+    EXPECT_EQ(message.value("data").toObject().value("front").toObject(), front);
+    // The accepted back returned to the waiting screen; the host's "true" leaves it there.
+    ASSERT_TRUE(waitForTop(QStringLiteral("/")));
+    EXPECT_TRUE(answerLastMessage(QStringLiteral("true")));
+    EXPECT_EQ(topName(), QStringLiteral("/"));
+    EXPECT_EQ(bridge.dismissCount(), 0);
+    EXPECT_FALSE(cameraService->isFilming(kBackCamera));
+
+    const auto sent = sandbox->requests(kTarskParsePath);
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(sent[0].query, QStringLiteral("parseType=LegalIdFront&faceIdType=CCCD"));
+    EXPECT_EQ(sent[1].query, QStringLiteral("parseType=LegalIdBack&faceIdType=CCCD"));
+    ASSERT_NO_FATAL_FAILURE(nothingSecretLogged());
+}
+
+TEST_F(CaptureRoad, FaceVideoFromTheSettingsMessageToTheLastAnswer) {
+    // The liveness page takes the Tarsk settings from the host's message.
+    QString settings = tarskSettings();
+    settings.replace(0, 1, QStringLiteral(","));
+    settings.chop(1);
+    start(OperatingSystem::ios, QStringLiteral("/capture_liveness"),
+          settings +
+              QStringLiteral(R"(,"liveness_type":"UPDATE_REGISTER_FACE_ID","faceIdType":"CCCD")"));
+    auto* page = topAs<CaptureLiveness>();
+    ASSERT_NE(page, nullptr);
+    using CaptureState = CaptureLivenessNotifier;
+    auto state = [] { return StateModels::of<CaptureLivenessNotifier>().captureButtonState(); };
+    ASSERT_TRUE(filmUntil([&] { return state() == CaptureState::kReady; }, 20000));
+    shoot(QStringLiteral("capture_liveness"));
+
+    click(page->recordControl());
+    ASSERT_EQ(state(), CaptureState::kRecording);
+    // The face turns left 2 s into the recording, right 2.5 s later, then looks ahead again.
+    cameraService->scheduleScenes(
+        kFrontCamera,
+        {{Milliseconds{0}, platform::straightFaceScene(portrait())},
+         {Milliseconds{2000}, platform::faceTurnedLeftScene(portrait(), OperatingSystem::ios)},
+         {Milliseconds{4500}, platform::faceTurnedRightScene(portrait(), OperatingSystem::ios)},
+         {Milliseconds{6500}, platform::straightFaceScene(portrait())}});
+    // 100 ms of clock a round, with a moment for the engine, which judges in real time.
+    int furthestStep = 0;
+    for (int passed = 0; passed < 12000 && closeCaptureCalls().empty(); passed += 100) {
+        clock.advance(Milliseconds{100});
+        QTest::qWait(30);
+        furthestStep = std::max(furthestStep, page->livenessStep());
+    }
+    ASSERT_TRUE(waitFor([&] { return !closeCaptureCalls().empty(); }, 20000));
+    EXPECT_EQ(furthestStep, LivenessHeadTurnSteps::kRightSeen);
+    shoot(QStringLiteral("capture_liveness_processing"));
+    const QJsonObject message = lastMessage();
+    EXPECT_EQ(message.value("screen_id").toString(), QStringLiteral("/capture_liveness"));
+    EXPECT_EQ(
+        message.value("data").toObject().value("liveness").toObject().value("statusCode").toInt(-1),
+        0);
+    EXPECT_FALSE(message.value("liveness").toObject().value("video").toString().isEmpty());
+    const auto sent = sandbox->requests(kTarskParsePath);
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0].query, QStringLiteral("parseType=RegisterFaceId&faceIdType=CCCD"));
+    EXPECT_EQ(sent[0].parts.value(0).fileName, QStringLiteral("livenss.mov"));
+
+    // The host's "true" releases the camera and returns to the waiting screen.
+    EXPECT_TRUE(answerLastMessage(QStringLiteral("true")));
+    ASSERT_TRUE(waitForTop(QStringLiteral("/")));
+    EXPECT_FALSE(cameraService->isFilming(kFrontCamera));
+    EXPECT_EQ(bridge.dismissCount(), 0);
+    ASSERT_NO_FATAL_FAILURE(nothingSecretLogged());
 }
 
 }  // namespace
