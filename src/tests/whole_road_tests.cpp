@@ -658,6 +658,10 @@ const QString kTarskParsePath = QStringLiteral("rest/v1/services/parse");
 
 class CaptureRoad : public WholeRoad {
 protected:
+    void SetUp() override {
+        WholeRoad::SetUp();
+        _walk.shotPrefix = QStringLiteral("road_");
+    }
     std::vector<platform::FakeHostBridge::RecordedCall> closeCaptureCalls() const {
         std::vector<platform::FakeHostBridge::RecordedCall> calls;
         for (const auto& call : bridge.callsOn(QStringLiteral("close"))) {
