@@ -1,6 +1,8 @@
 #include "demo/screenshot_writer.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QPixmap>
 #include <QWidget>
 
@@ -37,6 +39,13 @@ bool ScreenshotWriter::write(QWidget* window, const QString& routeName) {
         return false;
     }
     const QString path = QDir(_dir).filePath(fileNameFor(++_count, routeName));
+    // A page that was just built still has its showing of new children and its layout waiting
+    // in the event queue (a row of buttons would be missing from the picture): let them run, as
+    // they would before the next frame on screen, then draw the window as it now stands.
+    for (int pass = 0; pass < 3; ++pass) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
     if (!window->grab().save(path, "PNG")) {
         std::fprintf(stderr, "onboarding_demo: could not write %s\n", qPrintable(path));
         return false;

@@ -1,6 +1,7 @@
 #include "sandbox/dispatcher.h"
 
 #include "sandbox/https_server.h"
+#include "sandbox/log_line.h"
 
 #include <poll.h>
 
@@ -96,7 +97,7 @@ void Dispatcher::install(httplib::Server& server) {
                 what = e.what();
             } catch (...) {
             }
-            std::cerr << "sandbox: internal error on " << req.path << ": " << what << std::endl;
+            sandbox::logLine("sandbox: internal error on " + req.path + ": " + what);
             res.status = 500;
             res.set_content(
                 R"({"status":"FAIL","code":"SANDBOX_ERROR","message":"Sandbox internal error"})",
@@ -104,8 +105,8 @@ void Dispatcher::install(httplib::Server& server) {
         });
     server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
         // The query may hold a session token (the contract page), so only the path is written.
-        std::cerr << "sandbox: " << req.method << ' ' << req.path << " -> " << res.status
-                  << std::endl;
+        sandbox::logLine("sandbox: " + req.method + ' ' + req.path + " -> " +
+                         std::to_string(res.status));
     });
 }
 

@@ -56,6 +56,7 @@
 #include "sandbox/checks.h"
 #include "sandbox/dispatcher.h"
 #include "sandbox/https_server.h"
+#include "sandbox/log_line.h"
 #include "sandbox/onboarding_service.h"
 #include "sandbox/steering.h"
 #include "sandbox/tarsk_service.h"
@@ -192,7 +193,7 @@ int main(int argc, char** argv) {
             caFile = args.cert;
         }
     } catch (const std::exception& e) {
-        std::cerr << "sandbox_service: " << e.what() << std::endl;
+        sandbox::logLine(std::string("sandbox_service: ") + e.what());
         return 1;
     }
 
@@ -214,7 +215,8 @@ int main(int argc, char** argv) {
                          ? server.bind_to_any_port("127.0.0.1")
                          : (server.bind_to_port("127.0.0.1", args.port) ? args.port : -1);
     if (port <= 0) {
-        std::cerr << "sandbox_service: cannot listen on 127.0.0.1:" << args.port << std::endl;
+        sandbox::logLine("sandbox_service: cannot listen on 127.0.0.1:" +
+                         std::to_string(args.port));
         return 1;
     }
     std::thread listener([&server] { server.listen_after_bind(); });
@@ -252,7 +254,7 @@ int main(int argc, char** argv) {
                       {"otp", OnboardingService::kOneTimePassword}}
                      .dump()
               << std::endl;
-    std::cerr << "sandbox: listening on " << base << std::endl;
+    sandbox::logLine("sandbox: listening on " + base);
 
     if (args.controlStdin) {
         std::string line;

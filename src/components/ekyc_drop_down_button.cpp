@@ -2,12 +2,11 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScreen>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
+#include <QWheelEvent>
 
 #include "components/ekyc_style.h"
 
@@ -15,13 +14,28 @@ namespace onboarding {
 
 namespace {
 
-// A combo box whose shown entry ends in an ellipsis when it is wider than the box, instead of
-// being cut off under the arrow on a narrow screen.
-class ElidingComboBox : public QComboBox {
+constexpr int kListWidthLess = 82;
+
+bool inRange(int index, std::size_t count) {
+    return index >= 0 && static_cast<std::size_t>(index) < count;
+}
+
+// The list is as wide as the module's view less 82, measured when it opens (the view may have
+// been resized since the drop-down was built). The wheel scrolls the page, never the choice.
+class ListBox : public QComboBox {
 public:
     using QComboBox::QComboBox;
 
+    void showPopup() override {
+        view()->setMinimumWidth(std::max(0, window()->width() - kListWidthLess));
+        QComboBox::showPopup();
+    }
+
 protected:
+    void wheelEvent(QWheelEvent* event) override { event->ignore(); }
+
+    // The shown entry ends in an ellipsis when it is wider than the box, instead of being cut
+    // off under the arrow on a narrow screen.
     void paintEvent(QPaintEvent*) override {
         QStylePainter painter(this);
         QStyleOptionComboBox option;
@@ -34,10 +48,6 @@ protected:
         painter.drawControl(QStyle::CE_ComboBoxLabel, option);
     }
 };
-
-bool inRange(int index, std::size_t count) {
-    return index >= 0 && static_cast<std::size_t>(index) < count;
-}
 
 }  // namespace
 
@@ -57,19 +67,22 @@ EKycDropDownButton::EKycDropDownButton(std::vector<EKycDropDownButtonModel> item
     row->setContentsMargins(16, 0, 16, 0);
     row->setSpacing(0);
 
-    _combo = new ElidingComboBox(this);
+    _combo = new ListBox(this);
     _combo->setFont(ekyc_style::medium(14));
     _combo->setStyleSheet(QStringLiteral(
         "QComboBox{border:none;background:transparent;padding:10px 0;color:#1b1f24;}"
         "QComboBox::drop-down{width:0;border:none;}QComboBox::down-arrow{width:0;height:0;}"));
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const int listWidth = std::max(0, (screen ? screen->size().width() : 0) - 82);
     for (const EKycDropDownButtonModel& item : _items) {
         _combo->addItem(item.title);
     }
-    _combo->view()->setMinimumWidth(listWidth);
     // An index that names no entry (or no entries at all) shows nothing as chosen.
-    _combo->setCurrentIndex(inRange(_selectedIndex, _items.size()) ? _selectedIndex : -1);
+    const bool hasChoice = inRange(_selectedIndex, _items.size());
+    _combo->setCurrentIndex(hasChoice ? _selectedIndex : -1);
+    // The open list marks the chosen entry.
+    if (hasChoice) {
+        _combo->setItemData(_selectedIndex, ekyc_style::medium(14, QFont::DemiBold), Qt::FontRole);
+        _combo->setItemData(_selectedIndex, ekyc_style::brandColor(), Qt::ForegroundRole);
+    }
     row->addWidget(_combo, 1);
 
     auto* arrow = new QLabel(this);

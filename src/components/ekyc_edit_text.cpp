@@ -8,6 +8,7 @@
 
 #include "components/ekyc_medium_text.h"
 #include "components/ekyc_style.h"
+#include "components/keyboard_kind_filter.h"
 
 namespace onboarding {
 
@@ -96,6 +97,7 @@ EKycTextField::EKycTextField(const QString& title, const QString& hintText, cons
     _input->setPlaceholderText(hintText);
     _input->setMaxLength(maxLength);
     _input->setInputMethodHints(hintsFor(keyboard));
+    KeyboardKindFilter::install(_input, keyboard);
     _input->setText(text);
     column->addWidget(_input);
     _error = smallLine(ekyc_style::errorRed, this);

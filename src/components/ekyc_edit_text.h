@@ -8,12 +8,12 @@
 #include <functional>
 #include <optional>
 
+#include "components/ekyc_keyboard_type.h"
+
 class QLabel;
 class QVBoxLayout;
 
 namespace onboarding {
-
-enum class EKycKeyboardType { text, number, phone };
 
 // The input box itself; it remembers an unfinished composition of the input method, which
 // QLineEdit keeps to itself.

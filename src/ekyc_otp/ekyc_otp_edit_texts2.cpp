@@ -7,6 +7,7 @@
 
 #include "app/state_models.h"
 #include "components/ekyc_style.h"
+#include "components/keyboard_kind_filter.h"
 #include "ekyc_otp/ekyc_otp_notifier.h"
 
 namespace onboarding {
@@ -52,6 +53,7 @@ EKycOTPHiddenField::EKycOTPHiddenField(QWidget* parent) : QLineEdit(parent) {
     setFrame(false);
     setMaxLength(kBoxes);
     setInputMethodHints(Qt::ImhDigitsOnly);
+    KeyboardKindFilter::install(this, EKycKeyboardType::number);
     setAttribute(Qt::WA_TranslucentBackground);
     setStyleSheet(QStringLiteral("background:transparent;border:none;color:transparent;"));
 }

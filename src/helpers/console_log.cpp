@@ -18,9 +18,10 @@ void ConsoleLog::write(const QString& text) {
         sink(text);
         return;
     }
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
-    std::fputc('\n', stderr);
+    // One write for the whole line: the sandbox and the host share the stream, and a line
+    // written in pieces could be cut by theirs.
+    const QByteArray line = text.toUtf8() + '\n';
+    std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);
     std::fflush(stderr);
 }
 

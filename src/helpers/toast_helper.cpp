@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <memory>
+#include <set>
 
 #include "app/navigator.h"
 #include "helpers/mounted.h"
@@ -28,6 +29,17 @@ void open(QWidget* context, const QString& message, ToastOptions options,
             return new ToastSheet(message, error, parent);
         },
         Route::Kind::popup);
+    // The lowest place that no open toast of this navigator takes.
+    std::set<int> taken;
+    for (Route* open : navigator->routes()) {
+        if (auto* other = qobject_cast<ToastSheet*>(open->widget())) {
+            taken.insert(other->stackLevel());
+        }
+    }
+    int level = 0;
+    while (taken.count(level) > 0) {
+        ++level;
+    }
     Route* shown = navigator->push(std::move(route));
     // Counted until the toast closes, or until it is destroyed unclosed with the whole view.
     ++openToasts();
@@ -41,6 +53,7 @@ void open(QWidget* context, const QString& message, ToastOptions options,
     QObject::connect(shown, &QObject::destroyed, uncount);
 
     auto* sheet = static_cast<ToastSheet*>(shown->widget());
+    sheet->setStackLevel(level);
     QPointer<ToastSheet> self(sheet);
     QObject::connect(sheet, &ToastSheet::barrierPressed, sheet, [self] { closeUnrecorded(self); });
     QPointer<QWidget> screen(context);

@@ -42,9 +42,16 @@ QRect ToastSheet::boxGeometry() const {
     return _label->geometry().adjusted(-kPaddingX, -kPaddingY, kPaddingX, kPaddingY);
 }
 
+void ToastSheet::setStackLevel(int level) {
+    _stackLevel = std::max(0, level);
+    placeBox();
+    update();
+}
+
 void ToastSheet::placeBox() {
-    const QRect area(kSideMargin, height() - kBottomMargin - kAreaHeight,
-                     std::max(0, width() - 2 * kSideMargin), kAreaHeight);
+    const int bottom = height() - kBottomMargin - _stackLevel * kAreaHeight;
+    const QRect area(kSideMargin, bottom - kAreaHeight, std::max(0, width() - 2 * kSideMargin),
+                     kAreaHeight);
     const int maxText = std::max(0, area.width() - 2 * kPaddingX);
     const QFontMetrics metrics(_label->font());
     const int natural = metrics.horizontalAdvance(_label->text()) + 1;

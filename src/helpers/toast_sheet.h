@@ -21,6 +21,11 @@ public:
     // The message box in the sheet's coordinates.
     QRect boxGeometry() const;
 
+    // Toasts shown at the same time stack upwards instead of covering each other: level 0 sits
+    // at the bottom, each further level one toast's place above.
+    int stackLevel() const { return _stackLevel; }
+    void setStackLevel(int level);
+
 signals:
     void barrierPressed();
 
@@ -34,6 +39,7 @@ private:
 
     QLabel* _label;
     bool _error;
+    int _stackLevel = 0;
 };
 
 }  // namespace onboarding

@@ -2,7 +2,9 @@
 
 #include <QPointer>
 
+#include "app/navigator.h"
 #include "app/state_models.h"
+#include "helpers/host_call.h"
 #include "helpers/mounted.h"
 #include "helpers/navigator_helper.h"
 #include "helpers/platform_services.h"
@@ -11,6 +13,16 @@
 namespace onboarding {
 namespace {
 
+// The screen's page is the navigator's top route (no other screen pushed over it).
+bool isShownOnTop(QWidget* screen) {
+    Navigator* navigator = Navigator::rootOf(screen);
+    if (!navigator) {
+        return false;
+    }
+    Route* top = navigator->topRoute();
+    return top && top == navigator->routeOf(screen);
+}
+
 bool answeredTrue(const platform::HostAnswer& answer) {
     return answer.isSuccess() && answer.value().isText() &&
            answer.value().toText() == QLatin1String("true");
@@ -18,34 +30,39 @@ bool answeredTrue(const platform::HostAnswer& answer) {
 
 }  // namespace
 
-void requestClose(QWidget* context, std::function<void()> then) {
+void requestClose(QWidget* context, std::function<void(bool stillShown)> then) {
     const PlatformServices& services = PlatformServices::current();
     platform::HostBridge* bridge = services.hostBridge;
     if (!services.isIOS()) {
         if (bridge) {
             bridge->dismiss();
         }
-        then();
+        then(true);
         return;
     }
     if (!bridge) {
-        then();
+        then(true);
         return;
     }
     QPointer<QWidget> screen(context);
-    bridge->invokeMethod(
-        QStringLiteral("close"), QStringLiteral("close"),
-        platform::HostValue::map({{QStringLiteral("data"), QStringLiteral("EKyc Closing")}}),
-        context, [screen, bridge, then = std::move(then)](const platform::HostAnswer& answer) {
-            if (!screen || !isMounted(screen)) {
-                return;
-            }
-            // An error or "not implemented" counts like any answer other than "true".
-            if (answeredTrue(answer)) {
-                bridge->dismiss();
-            }
-            then();
-        });
+    callHost(QStringLiteral("close"), QStringLiteral("close"),
+             platform::HostValue::map({{QStringLiteral("data"), QStringLiteral("EKyc Closing")}}),
+             context, kCloseAnswerLimit,
+             [screen, then = std::move(then)](const platform::HostAnswer& answer) {
+                 if (!screen) {
+                     return;
+                 }
+                 // The customer may have moved on while the host was silent: the answer then
+                 // belongs to a screen that is no longer shown and changes nothing.
+                 const bool stillShown = isMounted(screen) && isShownOnTop(screen);
+                 // An error, "not implemented" or no answer in time counts like any answer
+                 // other than "true".
+                 platform::HostBridge* current = PlatformServices::current().hostBridge;
+                 if (stillShown && answeredTrue(answer) && current) {
+                     current->dismiss();
+                 }
+                 then(stillShown);
+             });
 }
 
 void leaveToWaitingScreen(QWidget* context) {

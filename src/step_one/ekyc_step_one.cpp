@@ -97,12 +97,14 @@ void EKycStepOne::onStepOneBackPressed() {
     }
     _closePending = true;
     QPointer<EKycStepOne> self(this);
-    requestClose(this, [self] {
+    requestClose(this, [self](bool stillShown) {
         if (!self) {
             return;
         }
         self->_closePending = false;
-        leaveToWaitingScreen(self);
+        if (stillShown) {
+            leaveToWaitingScreen(self);
+        }
     });
 }
 

@@ -3,9 +3,12 @@
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/navigator.h"
+#include "app/route.h"
 #include "app/state_models.h"
 #include "components/ekyc_banner.h"
 #include "components/ekyc_button_action.h"
@@ -56,7 +59,7 @@ EKycStepTwo::EKycStepTwo(QWidget* parent)
     outer->setSpacing(12);
     outer->addWidget(new EKycBanner(0, content));
     outer->addWidget(new EKycStepIndicator(
-        2, [this] { NavigatorHelper::popUntil(this, QStringLiteral("/step_one")); }, content));
+        2, [this] { onBackPressed(); }, content));
 
     auto* intro = new EKycMediumText(
         QStringLiteral("Orvane tặng bạn 1 số tài khoản như ý: số ngày sinh nhật, số điện thoại"),
@@ -150,6 +153,32 @@ void EKycStepTwo::build() {
             this)));
     retireWidget(replaceInColumn(_column, _table, new EKycAccountList(this, this)));
     retireWidget(replaceInColumn(_column, _giveUp, giveUpLink()));
+}
+
+void EKycStepTwo::onBackPressed() {
+    NavigatorHelper::popUntil(this, QStringLiteral("/step_one"));
+}
+
+void EKycStepTwo::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!_shownBefore) {
+        _shownBefore = true;
+        // The system back action (the phone's back key, Escape on the desktop) does what the
+        // back arrow does.
+        if (Navigator* navigator = Navigator::rootOf(this)) {
+            if (Route* route = navigator->routeOf(this)) {
+                QPointer<EKycStepTwo> self(this);
+                route->setBackHandler([self] {
+                    if (self) {
+                        self->onBackPressed();
+                    }
+                    return true;
+                });
+            }
+        }
+        return;
+    }
+    build();
 }
 
 QWidget* EKycStepTwo::rangeSection() {

@@ -31,11 +31,15 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Shown again after a later step: the model was cleared meanwhile, without a notification.
+    void showEvent(QShowEvent* event) override;
 
 private:
     // Every notification of the model re-creates the parts that show its values; the tail
     // field stays, so typing in it is never disturbed.
     void build();
+    // The step header's back arrow, also the system back action on this screen.
+    void onBackPressed();
     QWidget* rangeSection();
     QWidget* giveUpLink();
 
@@ -50,6 +54,7 @@ private:
     EKycStepTwoSelectButtons* _tabs = nullptr;
     EKycAccountList* _table = nullptr;
     QWidget* _giveUp = nullptr;
+    bool _shownBefore = false;
 };
 
 }  // namespace onboarding

@@ -59,6 +59,36 @@ TEST_F(ToastTest, ErrorAndPlainToastsCloseOnTime) {
     EXPECT_EQ(topName(), "/step_one");
 }
 
+TEST_F(ToastTest, ToastsShownTogetherStackAndEachClosesOnItsOwnTime) {
+    ToastHelper::showError(screen, "Sai mã OTP");  // closes at 2.5 s
+    at(300);
+    ToastHelper::showErrorWithCallback(screen, [] {});  // closes at 2.3 s
+    test_support::settle();
+    ASSERT_EQ(toasts().size(), 2u);
+    const QRect lower = toasts()[0]->boxGeometry();
+    const QRect upper = toasts()[1]->boxGeometry();
+    EXPECT_LT(upper.bottom(), lower.top());
+    EXPECT_FALSE(test_support::saveScreenshot(module->view(), "toasts_stacked").isEmpty());
+
+    at(2300);
+    ASSERT_EQ(toasts().size(), 1u);
+    EXPECT_EQ(toasts()[0]->message(), "Sai mã OTP");
+    EXPECT_EQ(toasts()[0]->boxGeometry(), lower) << "the one left does not move";
+    // A new toast takes the place that is free again: each box stands centred in its place,
+    // so a one-line box there shares the two-line box's middle, not its edges.
+    ToastHelper::show(screen, "Thông báo");  // closes at 5.3 s
+    test_support::settle();
+    ASSERT_EQ(toasts().size(), 2u);
+    const QRect again = toasts()[1]->boxGeometry();
+    EXPECT_NEAR(again.center().y(), upper.center().y(), 1);
+    EXPECT_LT(again.bottom(), lower.top());
+    at(2500);
+    ASSERT_EQ(toasts().size(), 1u);
+    EXPECT_EQ(toasts()[0]->message(), "Thông báo");
+    at(5300);
+    EXPECT_TRUE(toasts().empty());
+}
+
 TEST_F(ToastTest, BoxSitsNearTheBottomInItsColour) {
     ToastHelper::showError(screen, QStringLiteral("Đã có lỗi xảy ra vui lòng thử lại sau"));
     test_support::settle();

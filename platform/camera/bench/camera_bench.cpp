@@ -10,6 +10,7 @@
 #include "platform/camera/frame_layout.h"
 #include "platform/camera/scene_renderer.h"
 #include "platform/camera/video_recorder.h"
+#include "platform/offscreen_without_display.h"
 
 namespace {
 
@@ -82,6 +83,7 @@ BENCHMARK(BM_Recording720p)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::useOffscreenWithoutDisplay();
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

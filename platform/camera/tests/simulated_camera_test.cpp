@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <thread>
 
 #include "camera_test_helpers.h"
@@ -399,9 +400,19 @@ TEST_F(SimulatedCameraTest, ReleaseWhileTheVideoIsBeingFinishedLeavesNoFile) {
     QTest::qWait(300);
     CaughtFile stopped;
     camera->stopVideoRecording(stopped.callback());
-    // The encoder finishes the file meanwhile; its answer waits for the loop, which the release
-    // comes before.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The encoder finishes the file on its own thread; its answer waits for the loop, which the
+    // release comes before. So the loop must not run while the file is awaited.
+    const auto finishedFile = [&] {
+        const QStringList files = filesLeft();
+        return std::any_of(files.begin(), files.end(),
+                           [](const QString& name) { return !name.endsWith(".part"); });
+    };
+    QElapsedTimer finishing;
+    finishing.start();
+    while (!finishedFile() && finishing.elapsed() < 20000) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(finishedFile()) << filesLeft().join(",").toStdString();
     bool released = false;
     camera->release([&] { released = true; });
     ASSERT_TRUE(stopped.wait());

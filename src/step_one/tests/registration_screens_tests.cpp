@@ -4,7 +4,9 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "app/navigator.h"
@@ -27,6 +29,7 @@
 #include "step_one/ekyc_step_one_notifier.h"
 #include "step_one/tests/flow_fixture.h"
 #include "step_two/ekyc_step_two_notifier.h"
+#include "test_support/phone_keyboard.h"
 
 using namespace onboarding;
 using namespace onboarding::testing;
@@ -217,15 +220,25 @@ TEST_F(FlowTest, FourthResendIsRefusedAndTheScreenStays) {
     start();
     ASSERT_TRUE(registerWith(kPhone, SandboxService::pidResumingAt("")));
     auto* otp = topAs<EKycOtp>();
+    const auto answers = [&] { return log.filter(QStringLiteral("API_RESPONSE")).size(); };
+    const auto requests = [&] { return log.filter(QStringLiteral("API_REQUEST: ")).size(); };
     for (int resend = 1; resend <= 4; ++resend) {
         clock.advance(31s);
         ASSERT_TRUE(otp->canResend());
+        const qsizetype answered = answers();
+        const qsizetype asked = requests();
         click(otp->resendButton());
+        if (resend < 4) {
+            // The clock moves on only once the answer is in: moved while the request is out, it
+            // would end the request by its own time limit instead.
+            ASSERT_TRUE(waitFor([&] { return answers() > answered; })) << resend;
+        } else {
+            // Refused on the spot: the toast shows and no request is even started.
+            EXPECT_EQ(toastText(), ToastHelper::kTooManyAttempts);
+            EXPECT_EQ(requests(), asked);
+        }
         clock.advance(3s);  // any toast goes
-        QTest::qWait(50);
     }
-    ASSERT_TRUE(waitFor([&] { return sandbox->requests(kRegister).size() == 4; }));
-    QTest::qWait(100);
     EXPECT_EQ(sandbox->requests(kRegister).size(), 4);  // the fourth resend sends nothing
     EXPECT_EQ(topName(), QStringLiteral("/otp_step_one"));
     EXPECT_EQ(NavigatorHelper::routingHistory(), (QStringList{"/step_one", "/otp_step_one"}));
@@ -238,6 +251,33 @@ TEST_F(FlowTest, FourthResendIsRefusedAndTheScreenStays) {
     click(otp->backButton());
     EXPECT_EQ(topName(), QStringLiteral("/step_one"));
     EXPECT_EQ(StateModels::of<EKycOTPNotifier>().resendOtpCount(), 0);
+}
+
+// A desktop keyboard types only what the field's phone keyboard could: digits, and on the phone
+// keyboard also "+", "*" and "#". An input-method commit (a paste) is not filtered here.
+TEST_F(FlowTest, NumberFieldsTakeOnlyTheKeysOfTheirKeyboard) {
+    start();
+    QLineEdit* phone = topAs<EKycStepOne>()->phoneField()->input();
+    click(phone);
+    test_support::typeCharacters(phone, QStringLiteral("abc 12"));
+    EXPECT_EQ(topAs<EKycStepOne>()->phoneField()->input()->text(), QStringLiteral("12"));
+    EXPECT_EQ(topAs<EKycStepOne>()->phoneField()->bottomLine()->text(),
+              QStringLiteral("Còn lại 8/10 số"));
+    test_support::typeCharacters(QApplication::focusWidget(), QStringLiteral("+*#x"));
+    EXPECT_EQ(topAs<EKycStepOne>()->phoneField()->input()->text(), QStringLiteral("12+*#"));
+
+    // The phone field's leaving rebuilds the screen: the press's focus lands in the new field.
+    click(topAs<EKycStepOne>()->idNumberField()->input());
+    ASSERT_EQ(QApplication::focusWidget(), topAs<EKycStepOne>()->idNumberField()->input());
+    test_support::typeCharacters(QApplication::focusWidget(), QStringLiteral("ab1+2 "));
+    EXPECT_EQ(topAs<EKycStepOne>()->idNumberField()->input()->text(), QStringLiteral("12"));
+
+    module.reset();
+    NavigatorHelper::resetForTests();
+    start(platform::OperatingSystem::android, QStringLiteral("/otp_step_one"));
+    ASSERT_NE(topAs<EKycOtp>(), nullptr);
+    test_support::typeCharacters(topAs<EKycOtp>()->entry()->input(), QStringLiteral("1a2-3"));
+    EXPECT_EQ(StateModels::of<EKycOTPNotifier>().otp(), QStringLiteral("123"));
 }
 
 TEST_F(FlowTest, ValidationMessagesUnderTheFields) {
@@ -299,10 +339,16 @@ TEST_F(FlowTest, FailedOrTimedOutRegistrationLeavesTheButtonUsable) {
     clock.advance(61s);
     ASSERT_TRUE(waitFor([&] { return !StateModels::of<EKycStepOneNotifier>().isLoading(); }));
     clock.advance(4s);
+    // A request is started (and logged) on the press itself: the second press starts none.
+    const auto started = [&] {
+        return log.filter(QRegularExpression(QStringLiteral("API_REQUEST: .*") + kRegister + "$"))
+            .size();
+    };
+    const qsizetype before = started();
     click(topAs<EKycStepOne>()->submitButton());
     click(topAs<EKycStepOne>()->submitButton());
+    EXPECT_EQ(started(), before + 1);
     ASSERT_TRUE(waitForTop("/otp_step_one"));
-    QTest::qWait(100);
     EXPECT_EQ(sandbox->requests(kRegister).size(), 2);
 }
 
@@ -312,9 +358,12 @@ TEST_F(FlowTest, AnswerAfterTheScreenHasGoneNeitherNavigatesNorToasts) {
     sandbox->setFault(kConfirm, SandboxFault::delayed(300ms).once());
     confirmOtp(kOtp);
     ASSERT_TRUE(waitFor([&] { return sandbox->requests(kConfirm).size() == 1; }));
-    click(topAs<EKycOtp>()->backButton());
+    QPointer<EKycOtp> gone = topAs<EKycOtp>();
+    click(gone->backButton());
     EXPECT_EQ(topName(), QStringLiteral("/step_one"));
-    QTest::qWait(600);
+    // The request ends with its screen: once the screen is destroyed nothing of it can answer.
+    ASSERT_TRUE(waitFor([&] { return gone.isNull(); }));
+    QCoreApplication::processEvents();
     EXPECT_EQ(topName(), QStringLiteral("/step_one"));
     EXPECT_TRUE(toastText().isEmpty());
     EXPECT_FALSE(StateModels::of<EKycOTPNotifier>().isLoading());
@@ -428,6 +477,45 @@ TEST_F(FlowTest, CloseRequestOnIosDismissesOnlyForTheTextTrue) {
     }
 }
 
+TEST_F(FlowTest, CloseRequestEndsWithoutAnAnswerAndALateAnswerMovesNothing) {
+    start(platform::OperatingSystem::ios);
+    const int dismissedBefore = bridge.dismissCount();
+    click(top()->findChild<QPushButton*>("ekyc_step_back"));
+    ASSERT_EQ(bridge.callsOn(QStringLiteral("close")).size(), 1u);
+    // The host stays silent: after five seconds that counts as "not true".
+    clock.advance(4900ms);
+    EXPECT_EQ(topName(), QStringLiteral("/step_one"));
+    clock.advance(100ms);
+    EXPECT_EQ(topName(), QStringLiteral("/"));
+    EXPECT_EQ(bridge.dismissCount(), dismissedBefore);
+    // Its answer, when it comes at last, is ignored.
+    bridge.answerNext(QStringLiteral("close"),
+                      platform::HostAnswer::success(QStringLiteral("true")));
+    QApplication::processEvents();
+    EXPECT_EQ(bridge.dismissCount(), dismissedBefore);
+    EXPECT_EQ(topName(), QStringLiteral("/"));
+
+    // Asked again, the customer moves on before the host answers: the answer that comes then
+    // neither dismisses the module nor pushes the waiting screen over the next one.
+    module.reset();
+    NavigatorHelper::resetForTests();
+    bridge.clearCalls();
+    start(platform::OperatingSystem::ios);
+    click(top()->findChild<QPushButton*>("ekyc_step_back"));
+    ASSERT_EQ(bridge.callsOn(QStringLiteral("close")).size(), 1u);
+    ASSERT_TRUE(registerWith(kPhone, SandboxService::pidResumingAt("")));
+    ASSERT_TRUE(bridge.answerNext(QStringLiteral("close"),
+                                  platform::HostAnswer::success(QStringLiteral("true"))));
+    QApplication::processEvents();
+    EXPECT_EQ(bridge.dismissCount(), dismissedBefore);
+    EXPECT_EQ(topName(), QStringLiteral("/otp_step_one"));
+    // Back on the first screen, the back arrow asks again.
+    click(topAs<EKycOtp>()->backButton());
+    ASSERT_EQ(topName(), QStringLiteral("/step_one"));
+    click(top()->findChild<QPushButton*>("ekyc_step_back"));
+    EXPECT_EQ(bridge.callsOn(QStringLiteral("close")).size(), 2u);
+}
+
 TEST_F(FlowTest, BackOnAndroidDismissesAtOnceWithoutAsking) {
     start(platform::OperatingSystem::android);
     const int before = bridge.dismissCount();
@@ -503,6 +591,46 @@ TEST_F(FlowTest, FinalPasswordScreenAfterAHeldPhoneNumber) {
     ASSERT_TRUE(StateModels::of<EKycOTPNotifier>().finishResponseModel().has_value());
     EXPECT_EQ(StateModels::of<EKycOTPNotifier>().finishResponseModel()->status,
               QStringLiteral("SUCCESS"));
+}
+
+// A logo that cannot be had leaves an empty banner of its height and the screen in use.
+TEST_F(FlowTest, BannerStaysAnEmptyBoxWhenTheLogoFails) {
+    const QString logoPath = QStringLiteral("user-api/static/partner-logo.png");
+    for (const SandboxFault& fault :
+         {SandboxFault::answer(500, "down", "text/plain"),
+          SandboxFault::answer(200, "not a picture", "image/png"), SandboxFault::drop()}) {
+        module.reset();
+        NavigatorHelper::resetForTests();
+        log.clear();
+        sandbox->clearRequests();
+        sandbox->setFault(logoPath, fault);
+        start(platform::OperatingSystem::android, QStringLiteral("/step_one"),
+              QStringLiteral(R"(,"logo":"%1?n=%2","logo_ratio":3.75)")
+                  .arg(sandbox->baseUrl() + logoPath)
+                  .arg(fault.status));
+        auto* banner = top()->findChild<EKycBanner*>();
+        ASSERT_NE(banner, nullptr);
+        ASSERT_TRUE(
+            waitFor([&] { return !log.filter(QStringLiteral("Logo not loaded")).isEmpty(); }));
+        EXPECT_FALSE(banner->hasLogo());
+        EXPECT_EQ(banner->height(), 108);
+        clickAndType(topAs<EKycStepOne>()->phoneField()->input(), kPhone);
+        EXPECT_EQ(StateModels::of<EKycStepOneNotifier>().phoneNumber(), kPhone);
+    }
+}
+
+// A model asked twice while its request is out sends one request.
+TEST_F(FlowTest, ConfirmingTwiceWhileTheAnswerIsOutSendsOnce) {
+    start();
+    ASSERT_TRUE(registerWith(kPhone, SandboxService::pidResumingAt("")));
+    sandbox->setFault(kConfirm,
+                      SandboxFault::answer(200, R"({"status":"FAIL","message":"x"})").once());
+    EKycOTPNotifier& otp = StateModels::of<EKycOTPNotifier>();
+    otp.setOtp(kOtp);
+    otp.stepOneConfirmOTP(top());
+    otp.stepOneConfirmOTP(top());
+    ASSERT_TRUE(waitFor([&] { return !otp.isLoading(); }));
+    EXPECT_EQ(sandbox->requests(kConfirm).size(), 1);
 }
 
 TEST_F(FlowTest, StepOneScreenshotWithThePartnerLogo) {

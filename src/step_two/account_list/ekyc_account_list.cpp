@@ -1,6 +1,8 @@
 #include "step_two/account_list/ekyc_account_list.h"
 
 #include <QFont>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -10,10 +12,12 @@
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "app/state_models.h"
 #include "components/ekyc_style.h"
+#include "components/fitting_label.h"
 #include "step_two/ekyc_step_two_notifier.h"
 
 namespace onboarding {
@@ -22,13 +26,53 @@ namespace {
 constexpr int kHeaderHeight = 46;
 constexpr int kRowHeight = 73;
 constexpr int kChoiceColumnWidth = 97;
+// The narrowest the choice column gets on a small phone: the "Chọn" button and a little air.
+constexpr int kNarrowChoiceColumnWidth = 68;
+constexpr int kLeftMargin = 12;
+constexpr int kSpacing = 6;
+constexpr int kIconSize = 20;
+// The page's column already stands 16 from the screen's edges; the box stands 18 from them.
+constexpr int kBoxMargin = 2;
+constexpr int kIconColumn = 0;
+constexpr int kNumberColumn = 1;
+constexpr int kFeeColumn = 2;
+constexpr int kChoiceColumn = 3;
 
-QLabel* cell(const QString& text, const QFont& font, const QColor& color, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setFont(font);
+void paint(QLabel* label, const QColor& color) {
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);
+}
+
+// A number or a fee: one line, whole, drawn smaller on a narrow phone rather than cut.
+QLabel* cell(const QString& text, const QFont& font, const QColor& color, QWidget* parent) {
+    auto* label = new FittingLabel(text, font, parent);
+    paint(label, color);
+    return label;
+}
+
+// The narrowest a title can be when it may take two lines, broken at a blank.
+int twoLineWidth(const QLabel* label) {
+    const QFontMetrics metrics(label->font());
+    const QString text = label->text();
+    int best = metrics.horizontalAdvance(text);
+    for (qsizetype blank = text.indexOf(QLatin1Char(' ')); blank >= 0;
+         blank = text.indexOf(QLatin1Char(' '), blank + 1)) {
+        best = std::min(best, std::max(metrics.horizontalAdvance(text.left(blank)),
+                                       metrics.horizontalAdvance(text.mid(blank + 1))));
+    }
+    // A little more than the widest line: text layout rounds glyph advances on its own.
+    return best + label->contentsMargins().left() + label->contentsMargins().right() + 4;
+}
+
+// A column title: it takes its column's width and wraps between words there, so that the
+// columns are sized by the values they hold.
+QLabel* title(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setFont(ekyc_style::medium(13, QFont::DemiBold));
+    label->setWordWrap(true);
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    paint(label, ekyc_style::darkText);
     return label;
 }
 
@@ -95,7 +139,7 @@ QString EKycAccountList::feeText(const QString& fee, bool onlineFee) {
 EKycAccountList::EKycAccountList(QWidget* context, QWidget* parent) : QWidget(parent) {
     EKycStepTwoNotifier& model = StateModels::of<EKycStepTwoNotifier>();
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(18, 0, 18, 0);
+    column->setContentsMargins(kBoxMargin, 0, kBoxMargin, 0);
     column->setSpacing(0);
     if (model.accountListModels().empty()) {
         setFixedHeight(0);
@@ -108,62 +152,68 @@ EKycAccountList::EKycAccountList(QWidget* context, QWidget* parent) : QWidget(pa
     QPalette white = box->palette();
     white.setColor(QPalette::Window, Qt::white);
     box->setPalette(white);
-    auto* rows = new QVBoxLayout(box);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(0);
+    // One grid for the titles and the rows, so that every value stands under its title. The
+    // number and the fees take the width they need; on a narrow phone the choice column gives
+    // up its spare room first (see resizeEvent), then the values are drawn smaller rather than
+    // cut.
+    auto* grid = new QGridLayout(box);
+    _grid = grid;
+    grid->setContentsMargins(kLeftMargin, 0, 0, 0);
+    grid->setHorizontalSpacing(kSpacing);
+    grid->setVerticalSpacing(0);
+    grid->setColumnStretch(kFeeColumn, 1);
+    grid->setColumnMinimumWidth(kIconColumn, kIconSize);
+    grid->setColumnMinimumWidth(kChoiceColumn, kChoiceColumnWidth);
+    grid->setRowMinimumHeight(0, kHeaderHeight);
 
-    auto* header = new QWidget(box);
-    header->setFixedHeight(kHeaderHeight);
-    auto* titles = new QHBoxLayout(header);
-    titles->setContentsMargins(12, 0, 0, 0);
-    const QFont titleFont = ekyc_style::medium(13, QFont::DemiBold);
-    titles->addWidget(cell(QStringLiteral("Số tài khoản"), titleFont, ekyc_style::darkText, header),
-                      1);
-    titles->addWidget(cell(QStringLiteral("Phí đăng ký"), titleFont, ekyc_style::darkText, header),
-                      1);
-    QLabel* choice = cell(QStringLiteral("Lựa chọn"), titleFont, ekyc_style::darkText, header);
-    choice->setFixedWidth(kChoiceColumnWidth);
+    auto* numberTitle = title(QStringLiteral("Số tài khoản"), box);
+    numberTitle->setObjectName(QStringLiteral("ekyc_account_number_title"));
+    grid->addWidget(numberTitle, 0, kIconColumn, 1, 2);
+    auto* feeTitle = title(QStringLiteral("Phí đăng ký"), box);
+    feeTitle->setObjectName(QStringLiteral("ekyc_account_fee_title"));
+    grid->addWidget(feeTitle, 0, kFeeColumn);
+    _feeTitleWidth = twoLineWidth(feeTitle);
+    QLabel* choice = title(QStringLiteral("Lựa chọn"), box);
     choice->setAlignment(Qt::AlignCenter);
-    titles->addWidget(choice);
-    rows->addWidget(header);
+    grid->addWidget(choice, 0, kChoiceColumn);
 
     const int length = model.getCurrentSelectedAccountLength();
+    int line = 1;
     for (const EKycAccountListModel& candidate : model.accountListModels()) {
         if (candidate.accountLength == length) {
-            rows->addWidget(row(candidate, context, model));
+            addRow(grid, line++, candidate, context, model);
         }
     }
     column->addWidget(box);
 }
 
-QWidget* EKycAccountList::row(const EKycAccountListModel& candidate, QWidget* context,
-                              EKycStepTwoNotifier& model) {
-    auto* line = new QWidget(this);
-    line->setFixedHeight(kRowHeight);
-    auto* cells = new QHBoxLayout(line);
-    cells->setContentsMargins(12, 0, 0, 0);
+void EKycAccountList::addRow(QGridLayout* grid, int line, const EKycAccountListModel& candidate,
+                             QWidget* context, EKycStepTwoNotifier& model) {
+    QWidget* box = grid->parentWidget();
+    grid->setRowMinimumHeight(line, kRowHeight);
 
-    auto* number = new QHBoxLayout;
-    auto* icon = new QLabel(line);
+    auto* icon = new QLabel(box);
     icon->setPixmap(QPixmap(ekyc_style::assetPath(QStringLiteral("assets/images/ic_account.png")))
                         .scaled(20, 20, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    number->addWidget(icon);
-    number->addWidget(cell(candidate.accountNumber, ekyc_style::medium(14, QFont::DemiBold),
-                           ekyc_style::darkText, line),
-                      1);
-    cells->addLayout(number, 1);
+    icon->setFixedSize(kIconSize, kIconSize);
+    grid->addWidget(icon, line, kIconColumn, Qt::AlignVCenter);
+    QLabel* number = cell(candidate.accountNumber, ekyc_style::medium(14, QFont::DemiBold),
+                          ekyc_style::darkText, box);
+    grid->addWidget(number, line, kNumberColumn, Qt::AlignVCenter);
+    _numberWidth = std::max(_numberWidth, number->sizeHint().width());
 
-    auto* fees = new QVBoxLayout;
+    auto* feeHolder = new QWidget(box);
+    auto* fees = new QVBoxLayout(feeHolder);
+    fees->setContentsMargins(0, 0, 0, 0);
     fees->setSpacing(2);
-    fees->addStretch(1);
     fees->addWidget(cell(feeText(candidate.fee, true), ekyc_style::medium(14, QFont::DemiBold),
-                         ekyc_style::brandColor(), line));
+                         ekyc_style::brandColor(), feeHolder));
     QFont struck = ekyc_style::medium(12);
     struck.setStrikeOut(true);
     fees->addWidget(
-        cell(feeText(candidate.feeOrigional, false), struck, ekyc_style::lightGrey, line));
-    fees->addStretch(1);
-    cells->addLayout(fees, 1);
+        cell(feeText(candidate.feeOrigional, false), struck, ekyc_style::lightGrey, feeHolder));
+    grid->addWidget(feeHolder, line, kFeeColumn, Qt::AlignVCenter);
+    _feeWidth = std::max(_feeWidth, feeHolder->sizeHint().width());
 
     const QString selecting = model.selectingAccountNumber();
     QPointer<QWidget> requestContext(context);
@@ -173,15 +223,37 @@ QWidget* EKycAccountList::row(const EKycAccountListModel& candidate, QWidget* co
         [&model, requestContext, candidate] {
             model.selectSpecialAccount(requestContext, candidate);
         },
-        line);
-    auto* holder = new QWidget(line);
-    holder->setFixedWidth(kChoiceColumnWidth);
-    auto* centred = new QHBoxLayout(holder);
-    centred->setContentsMargins(0, 0, 0, 0);
-    centred->addWidget(button, 0, Qt::AlignCenter);
-    cells->addWidget(holder);
+        box);
+    grid->addWidget(button, line, kChoiceColumn, Qt::AlignCenter);
     _buttons.push_back(button);
-    return line;
+}
+
+void EKycAccountList::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (!_grid) {
+        return;
+    }
+    // The choice column is 97 wide where the number and the fees fit beside it at their own
+    // size; on a narrower phone it shrinks towards the button's width first. What room is then
+    // left is shared by the number and the fee columns in proportion to what they need, and
+    // their texts are drawn as much smaller as that takes.
+    const int boxWidth = width() - 2 * kBoxMargin;
+    const int fixed = kLeftMargin + kIconSize + 3 * kSpacing;
+    const int wanted = _numberWidth + _feeWidth;
+    const int choice =
+        std::clamp(boxWidth - fixed - wanted, kNarrowChoiceColumnWidth, kChoiceColumnWidth);
+    const int room = std::max(0, boxWidth - fixed - choice);
+    int number = _numberWidth;
+    int fee = _feeWidth;
+    if (wanted > room && wanted > 0) {
+        number = static_cast<int>(static_cast<long long>(room) * _numberWidth / wanted);
+        // The fee title keeps to the two lines its band has room for.
+        number = std::min(number, room - std::min(room, _feeTitleWidth));
+        fee = room - number;
+    }
+    _grid->setColumnMinimumWidth(kChoiceColumn, choice);
+    _grid->setColumnMinimumWidth(kNumberColumn, number);
+    _grid->setColumnMinimumWidth(kFeeColumn, fee);
 }
 
 }  // namespace onboarding

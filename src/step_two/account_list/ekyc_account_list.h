@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <functional>
 
+class QGridLayout;
+
 #include "step_two/account_list/ekyc_account_list_model.h"
 
 namespace onboarding {
@@ -46,10 +48,18 @@ public:
 
     const std::vector<EKycAccountListButton*>& rowButtons() const { return _buttons; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
-    QWidget* row(const EKycAccountListModel& candidate, QWidget* context,
-                 EKycStepTwoNotifier& model);
+    void addRow(QGridLayout* grid, int line, const EKycAccountListModel& candidate,
+                QWidget* context, EKycStepTwoNotifier& model);
     std::vector<EKycAccountListButton*> _buttons;
+    QGridLayout* _grid = nullptr;
+    // The widest number and fee cell of the rows at their own size.
+    int _numberWidth = 0;
+    int _feeWidth = 0;
+    int _feeTitleWidth = 0;
 };
 
 }  // namespace onboarding

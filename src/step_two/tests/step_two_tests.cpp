@@ -3,12 +3,16 @@
 // keystrokes of a phone keyboard.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "app/navigator.h"
 #include "app/state_models.h"
@@ -109,6 +113,11 @@ protected:
         click(screen()->tailField()->input());
         type(digits);
     }
+    QComboBox* combo() const {
+        auto* dropDown =
+            screen()->findChild<EKycDropDownButton*>(QStringLiteral("ekyc_range_drop_down"));
+        return dropDown ? dropDown->comboBox() : nullptr;
+    }
     bool searchFound() {
         click(screen()->mainButton());
         return waitFor([&] { return !model().selectButtonModels().empty(); });
@@ -188,6 +197,213 @@ TEST_F(StepTwoTest, TailDigitsPickTheRangeAndTheSearchFillsTabsAndRows) {
               QStringLiteral(R"({"dataArray": [{"luckyaccount_paid": "yes"}]})"));
 }
 
+// Every row shows the whole number and the whole fee under their titles, on a phone of 390 and
+// of 320 points: the longest numbers (free, "0 VND" struck), eight digits at "2 000 000 VND",
+// and four digits at the dearest fees.
+TEST_F(StepTwoTest, ResultRowsShowTheWholeNumberAndFeeUnderTheirTitles) {
+    struct Case {
+        int range;
+        int tab;
+        int length;
+    };
+    reachStepTwo();
+    typeTail(QStringLiteral("6868"));
+    for (const Case& c : {Case{3, 0, 13}, Case{1, 1, 8}, Case{0, 0, 4}}) {
+        SCOPED_TRACE(c.length);
+        combo()->setCurrentIndex(c.range);
+        combo()->activated(c.range);
+        sandbox->clearRequests();
+        ASSERT_TRUE(searchFound());
+        ASSERT_TRUE(waitFor([&] { return !sandbox->requests(kSearchPath).isEmpty(); }));
+        ASSERT_GT(screen()->lengthTabs()->tabs().size(), static_cast<std::size_t>(c.tab));
+        click(screen()->lengthTabs()->tabs()[c.tab]);
+        ASSERT_EQ(model().getCurrentSelectedAccountLength(), c.length);
+        ASSERT_FALSE(screen()->accountList()->rowButtons().empty());
+        for (const int width : {390, 320}) {
+            SCOPED_TRACE(width);
+            module->view()->resize(width, 844);
+            test_support::settle();
+            screenshot(QStringLiteral("step_two_results_%1_%2").arg(c.length).arg(width));
+            auto* table = screen()->accountList()->findChild<QWidget*>("ekyc_account_table");
+            ASSERT_NE(table, nullptr);
+            const auto* numberTitle = table->findChild<QLabel*>("ekyc_account_number_title");
+            const auto* feeTitle = table->findChild<QLabel*>("ekyc_account_fee_title");
+            const int feeColumn = feeTitle->mapTo(table, QPoint(0, 0)).x();
+            const QRect tableRect = table->rect();
+            int numbers = 0;
+            int fees = 0;
+            for (const QLabel* label : table->findChildren<QLabel*>()) {
+                if (label->text().isEmpty()) {
+                    continue;  // the row's picture
+                }
+                SCOPED_TRACE(label->text().toStdString());
+                const QRect inside = label->contentsRect();
+                const QFontMetrics metrics(label->font());
+                if (label->wordWrap()) {
+                    // A title may wrap between words, never inside one, and stays in its band.
+                    const QRect needed =
+                        metrics.boundingRect(QRect(0, 0, inside.width(), 1000),
+                                             Qt::TextWordWrap | Qt::AlignLeft, label->text());
+                    EXPECT_LE(needed.width(), inside.width());
+                    EXPECT_LE(needed.height(), inside.height());
+                } else {
+                    EXPECT_LE(metrics.horizontalAdvance(label->text()), inside.width());
+                }
+                const QRect place(label->mapTo(table, QPoint(0, 0)), label->size());
+                EXPECT_TRUE(tableRect.contains(place));
+                const bool isFee = label->text().endsWith(QStringLiteral(" VND")) ||
+                                   label->text() == QStringLiteral("Miễn phí");
+                const bool isNumber =
+                    label->text().size() == c.length && label->text().endsWith("6868");
+                if (isFee) {
+                    ++fees;
+                    EXPECT_GE(place.left(), feeColumn);
+                } else if (isNumber) {
+                    ++numbers;
+                    EXPECT_GE(place.left(), numberTitle->mapTo(table, QPoint(0, 0)).x());
+                    EXPECT_LT(place.right(), feeColumn);
+                }
+                if (isNumber || (isFee && !label->font().strikeOut())) {
+                    // Shrunk to fit a narrow phone, but still read at a glance.
+                    EXPECT_GE(label->font().pixelSize(), 11);
+                }
+            }
+            const auto rows = static_cast<int>(screen()->accountList()->rowButtons().size());
+            EXPECT_EQ(numbers, rows);
+            EXPECT_EQ(fees, 2 * rows);
+        }
+    }
+}
+
+// A customer who held a number and comes back from step three finds the cleared choice on the
+// screen, and what the button then sends is what the screen shows.
+TEST_F(StepTwoTest, ReturningFromStepThreeShowsTheClearedChoice) {
+    reachStepTwo();
+    typeTail(QStringLiteral("686"));
+    ASSERT_TRUE(searchFound());
+    click(screen()->accountList()->rowButtons()[0]);
+    ASSERT_TRUE(waitForTop(QStringLiteral("/step_three")));
+    NavigatorHelper::popUntil(top(), QStringLiteral("/step_two"));
+    ASSERT_TRUE(waitForTop(QStringLiteral("/step_two")));
+    test_support::settle();
+    EXPECT_TRUE(screen()->tailField()->input()->text().isEmpty());
+    EXPECT_EQ(screen()->mainButton()->text(), QStringLiteral("Tiếp tục"));
+    EXPECT_TRUE(screen()->lengthTabs()->tabs().empty());
+    EXPECT_TRUE(screen()->accountList()->rowButtons().empty());
+    EXPECT_EQ(screen()->findChild<EKycDropDownButton*>(QStringLiteral("ekyc_range_drop_down")),
+              nullptr);
+    sandbox->clearRequests();
+    click(screen()->mainButton());
+    ASSERT_TRUE(waitForTop(QStringLiteral("/step_three")));
+    EXPECT_TRUE(lastBody(kSelectPath).value(QStringLiteral("isPhone")).toBool());
+}
+
+// The range list is as wide as the module's view less 82, marks the chosen range, and the wheel
+// does not change it; the system back action returns to step one like the back arrow.
+TEST_F(StepTwoTest, RangeListFollowsTheViewAndBackReturnsToStepOne) {
+    reachStepTwo();
+    typeTail(QStringLiteral("68"));
+    QComboBox* range = combo();
+    ASSERT_NE(range, nullptr);
+    range->showPopup();
+    test_support::settle();
+    EXPECT_EQ(range->view()->minimumWidth(), module->view()->width() - 82);
+    range->hidePopup();
+    const QFont chosen = range->itemData(0, Qt::FontRole).value<QFont>();
+    EXPECT_EQ(chosen.weight(), QFont::DemiBold);
+    EXPECT_FALSE(range->itemData(1, Qt::FontRole).isValid());
+
+    QWheelEvent wheel(QPointF(5, 5), range->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(range, &wheel);
+    test_support::settle();
+    EXPECT_EQ(model().selectedTailNumberTypeIndex(), 0);
+    EXPECT_EQ(combo()->currentIndex(), 0);
+
+    QTest::keyClick(module->view(), Qt::Key_Escape);
+    ASSERT_TRUE(waitForTop(QStringLiteral("/step_one")));
+    EXPECT_EQ(NavigatorHelper::routingHistory(), QStringList{"/step_one"});
+}
+
+// Tabs wider than a small phone scroll under the finger, with no bar: a drag moves the row and
+// presses no tab; a tap still does.
+TEST_F(StepTwoTest, LengthTabsScrollByDraggingWithoutABar) {
+    reachStepTwo();
+    module->view()->resize(320, 844);
+    typeTail(QStringLiteral("6868"));
+    combo()->setCurrentIndex(3);
+    combo()->activated(3);
+    ASSERT_TRUE(searchFound());
+    test_support::settle();
+    EKycStepTwoSelectButtons* row = screen()->lengthTabs();
+    ASSERT_EQ(row->tabs().size(), 3u);
+    QScrollBar* sideways = row->horizontalScrollBar();
+    ASSERT_GT(sideways->maximum(), 0) << "the three tabs are wider than the phone";
+    for (const QScrollBar* bar : row->findChildren<QScrollBar*>()) {
+        EXPECT_FALSE(bar->isVisible());
+    }
+    EXPECT_EQ(row->viewport()->height(), row->height() - row->frameWidth() * 2);
+
+    const auto send = [](QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+        QMouseEvent event(type, QPointF(at), QPointF(target->mapToGlobal(at)), Qt::LeftButton, held,
+                          Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+    };
+    QWidget* second = row->tabs()[1];
+    const QPoint start = second->rect().center();
+    send(second, QEvent::MouseButtonPress, start, Qt::LeftButton);
+    for (int step = 1; step <= 8; ++step) {
+        send(second, QEvent::MouseMove, start - QPoint(10 * step, 0), Qt::LeftButton);
+    }
+    send(second, QEvent::MouseButtonRelease, start - QPoint(80, 0), Qt::NoButton);
+    test_support::settle();
+    EXPECT_GT(row->horizontalScrollBar()->value(), 0);
+    EXPECT_EQ(model().getCurrentSelectedAccountLength(), 13) << "the drag pressed no tab";
+
+    click(screen()->lengthTabs()->tabs()[1]);
+    EXPECT_EQ(model().getCurrentSelectedAccountLength(), 14);
+}
+
+// Typed keys that a number keyboard has no key for do not reach the tail field; a paste does.
+TEST_F(StepTwoTest, TheTailFieldTakesTypedDigitsOnly) {
+    reachStepTwo();
+    click(screen()->tailField()->input());
+    test_support::typeCharacters(screen()->tailField()->input(), QStringLiteral("ab 12+x3"));
+    EXPECT_EQ(screen()->tailField()->input()->text(), QStringLiteral("123"));
+    EXPECT_EQ(model().tailNumber(), QStringLiteral("123"));
+    test_support::commitText(screen()->tailField()->input(), QStringLiteral("a4"));
+    EXPECT_EQ(model().tailNumber(), QStringLiteral("123a4"));
+}
+
+// Each of the step's requests, asked for twice while the first is out, reaches the service once.
+TEST_F(StepTwoTest, EachRequestAskedTwiceIsSentOnce) {
+    reachStepTwo();
+    const QByteArray refused = R"({"status":"FAIL","code":"X","message":"Không được"})";
+    const auto idle = [&] { return !model().isRequestInFlight(); };
+    const std::vector<std::pair<QString, std::function<void()>>> requests = {
+        {kSelectPath, [&] { model().searchSpecialAccount(screen()); }},  // the phone number
+        {kGiveUpPath, [&] { model().uselectedSpecialAccount(screen()); }},
+        {kSearchPath,
+         [&] {
+             model().setSpecialNumberType(EKycStepTwoNotifier::kTailNumberType);
+             model().setTailNumber(QStringLiteral("686"));
+             model().searchSpecialAccount(screen());
+         }},
+    };
+    for (const auto& request : requests) {
+        const QString& path = request.first;
+        const auto& ask = request.second;
+        SCOPED_TRACE(path.toStdString());
+        sandbox->setFault(path, test_support::SandboxFault::answer(200, refused).once());
+        sandbox->clearRequests();
+        ask();
+        ask();
+        ASSERT_TRUE(waitFor([&] { return !sandbox->requests(path).isEmpty() && idle(); }));
+        EXPECT_EQ(sandbox->requests(path).size(), 1);
+        EXPECT_EQ(topName(), QStringLiteral("/step_two"));
+    }
+}
+
 TEST_F(StepTwoTest, PastedLongTextIsCutAndThePhoneChoiceClearsTheSearch) {
     reachStepTwo();
     click(screen()->tailField()->input());
@@ -249,9 +465,10 @@ TEST_F(StepTwoTest, AnAnswerAfterTheCustomerLeftNeitherNavigatesNorToasts) {
     NavigatorHelper::popUntil(screen(), QStringLiteral("/step_one"));
     ASSERT_TRUE(waitForTop(QStringLiteral("/step_one")));
     ASSERT_TRUE(waitFor([&] { return gone.isNull(); }));
-    // The request ended with its screen: a new step-two screen could send again.
+    // The request ended with its screen (destroyed above, the exchange with it): a new step-two
+    // screen could send again, and nothing of the old one can answer.
     ASSERT_TRUE(waitFor([&] { return !model().isLoading(); }, 5000));
-    QTest::qWait(900);
+    QCoreApplication::processEvents();
     EXPECT_EQ(topName(), QStringLiteral("/step_one"));
     EXPECT_TRUE(toastText().isEmpty());
 }

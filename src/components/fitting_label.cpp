@@ -1,0 +1,56 @@
+#include "components/fitting_label.h"
+
+#include <QFontMetrics>
+
+namespace onboarding {
+
+namespace {
+
+// Below this an amount is no longer readable on a phone.
+constexpr int kSmallestPixelSize = 9;
+
+}  // namespace
+
+FittingLabel::FittingLabel(const QString& text, const QFont& font, QWidget* parent)
+    : QLabel(text, parent), _nominal(font) {
+    setFont(font);
+    setWordWrap(false);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+}
+
+QSize FittingLabel::sizeAt(int pixelSize) const {
+    QFont f = _nominal;
+    f.setPixelSize(pixelSize);
+    const QFontMetrics metrics(f);
+    const QMargins m = contentsMargins();
+    return {metrics.horizontalAdvance(text()) + m.left() + m.right() + 1,
+            metrics.height() + m.top() + m.bottom()};
+}
+
+QSize FittingLabel::sizeHint() const {
+    return sizeAt(_nominal.pixelSize());
+}
+
+QSize FittingLabel::minimumSizeHint() const {
+    return {sizeAt(std::min(kSmallestPixelSize, _nominal.pixelSize())).width(),
+            sizeHint().height()};
+}
+
+void FittingLabel::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    fit();
+}
+
+void FittingLabel::fit() {
+    int size = _nominal.pixelSize();
+    while (size > kSmallestPixelSize && sizeAt(size).width() > width()) {
+        --size;
+    }
+    if (size != font().pixelSize()) {
+        QFont f = _nominal;
+        f.setPixelSize(size);
+        setFont(f);
+    }
+}
+
+}  // namespace onboarding
