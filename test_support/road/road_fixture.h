@@ -14,7 +14,8 @@
 //   }
 //
 // Network answers come in real time, so the waits poll the event loop; the clock moves only
-// when a test says so (advance, filmUntil, runUntil).
+// when a test says so (advance, filmUntil). A program that uses it compiles road_fixture.cpp
+// among its sources and links the module (as whole_road_tests does in src/tests/).
 #pragma once
 
 #include <gtest/gtest.h>
