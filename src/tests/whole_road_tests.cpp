@@ -10,6 +10,7 @@
 // road still ends at the completion page, and nothing reaches the services twice.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -264,6 +265,17 @@ protected:
 
     void firstPassword() {
         shoot(QStringLiteral("otp_step_one"));
+        // On the narrow phone all six boxes stay whole inside the entry that shows them.
+        module->view()->resize(320, test_support::kPhoneSize.height());
+        test_support::settle();
+        const auto boxes = top()->findChildren<EKycOTPEditText2*>();
+        EXPECT_EQ(boxes.size(), 6);
+        for (EKycOTPEditText2* box : boxes) {
+            EXPECT_TRUE(box->parentWidget()->rect().contains(box->geometry()))
+                << box->geometry().x() << " in " << box->parentWidget()->width();
+        }
+        module->view()->resize(test_support::kPhoneSize);
+        test_support::settle();
         ASSERT_NO_FATAL_FAILURE(pressThroughRefusal(kFirstConfirmPath, [&] { enterPassword(); }));
         ASSERT_TRUE(waitForTop(QStringLiteral("/step_two"))) << topName().toStdString();
     }
