@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "c_api_internal.h"
+#include "interpreter.h"
 #include "model_reader.h"
 #include "test_support/alternated_timing.h"
 #include "xnnpack_yardstick.h"
@@ -164,6 +166,31 @@ bool compareWithYardstick(int rounds) {
     return ok;
 }
 
+// With RUNTIME_BENCH_PROFILE set: the fastest time of each of the detector's operators over
+// `rounds` runs, the slowest first, to show where the time goes.
+void profileDetector(int rounds) {
+    std::vector<uint8_t> bytes = readBytes(detectorPath());
+    std::vector<uint8_t> in = readBytes(sharedDir() + "/fixtures/face_detection_back.input.f32");
+    if (bytes.empty() || in.empty())
+        return;
+    tflrt::Interpreter interpreter(tflrt::readModel(bytes), 1);
+    std::memcpy(interpreter.inputTensor(0)->data, in.data(),
+                std::min(in.size(), interpreter.inputTensor(0)->bytes));
+    std::vector<double> fastest(interpreter.operatorCount(), 1e30);
+    for (int r = 0; r < rounds * 5; ++r) {
+        const std::vector<double> ms = interpreter.invokeTimed();
+        for (size_t i = 0; i < ms.size(); ++i)
+            fastest[i] = std::min(fastest[i], ms[i]);
+    }
+    double total = 0;
+    for (double ms : fastest)
+        total += ms;
+    std::printf("operators of face_detection_back, fastest of %d runs each: %.3f ms in all\n",
+                rounds * 5, total);
+    for (size_t i = 0; i < fastest.size(); ++i)
+        std::printf("  %3zu %7.3f ms  %s\n", i, fastest[i], interpreter.operatorLabel(i).c_str());
+}
+
 }  // namespace
 
 BENCHMARK(BM_FaceDetectionBack)->Unit(benchmark::kMillisecond);
@@ -177,6 +204,8 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 2;
     }
+    if (std::getenv("RUNTIME_BENCH_PROFILE") != nullptr)
+        profileDetector(rounds);
     const bool compared = compareWithYardstick(rounds);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

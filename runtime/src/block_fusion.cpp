@@ -29,6 +29,7 @@ public:
     }
 
     double multiplyAdds(const Graph&) const override { return _multiplyAdds; }
+    std::string label() const override { return "fused block ending in " + where(); }
 
 private:
     FusedBlock _block;
@@ -61,9 +62,35 @@ int32_t channelPadSource(const Graph& g, const Kernel& pad) {
 
 struct Candidate {
     size_t depthwise, pointwise;
-    size_t add = 0, pad = 0;
-    bool hasAdd = false, hasPad = false;
+    size_t add = 0, pad = 0, pool = 0;
+    bool hasAdd = false, hasPad = false, hasPool = false;
 };
+
+// Whether a MAX_POOL_2D of the block's input can be read from the depthwise convolution's rows:
+// the same strides, and every window inside the rows and columns that one output pixel's
+// depthwise window covers. Fills the pooling fields of `shape` when it can.
+bool poolFromRing(Graph& g, const Kernel& pool, int32_t blockInput, FusedBlockShape& shape) {
+    if (opOf(pool) != Op::kMaxPool2D || pool.node.inputs.size() != 1 ||
+        pool.node.inputs[0] != blockInput || pool.node.options.activation != Activation::kNone)
+        return false;
+    const OpOptions& o = pool.node.options;
+    const TfLiteTensor& out = output(g, pool);
+    if (out.dims.size() != 4 || out.dims[1] != shape.outH || out.dims[2] != shape.outW ||
+        out.dims[3] != shape.channels || o.strideH != shape.strideH || o.strideW != shape.strideW)
+        return false;
+    const int32_t top = padAxis(pool, o.padding, shape.inH, o.filterH, o.strideH, 1).before;
+    const int32_t left = padAxis(pool, o.padding, shape.inW, o.filterW, o.strideW, 1).before;
+    if (top > shape.padTop || o.filterH - top > shape.kernelH - shape.padTop ||
+        left > shape.padLeft || o.filterW - left > shape.kernelW - shape.padLeft)
+        return false;
+    shape.poolH = o.filterH;
+    shape.poolW = o.filterW;
+    shape.poolStrideH = o.strideH;
+    shape.poolStrideW = o.strideW;
+    shape.poolPadTop = top;
+    shape.poolPadLeft = left;
+    return true;
+}
 
 }  // namespace
 
@@ -179,10 +206,23 @@ void fuseBlocks(Graph& g, std::vector<std::unique_ptr<Kernel>>& kernels,
                      : std::pair{-std::numeric_limits<float>::infinity(),
                                  std::numeric_limits<float>::infinity()};
 
+        // A residual that is the max pooling of the block's input (the shortcut of a strided
+        // block) is pooled from the rows the kernel holds anyway, when nothing else reads it.
+        if (c.hasAdd) {
+            const int pooler = producerOf[static_cast<size_t>(residual)];
+            const int reader = static_cast<int>(c.hasPad ? c.pad : c.add);
+            if (pooler >= 0 && !removed[static_cast<size_t>(pooler)] &&
+                onlyReader(residual) == reader &&
+                poolFromRing(g, *kernels[static_cast<size_t>(pooler)], dw.node.inputs[0], shape)) {
+                c.pool = static_cast<size_t>(pooler);
+                c.hasPool = true;
+            }
+        }
+
         const double macs = dw.multiplyAdds(g) + p.multiplyAdds(g);
         OperatorDef def = last.node;
         def.inputs = {dw.node.inputs[0]};
-        if (c.hasAdd)
+        if (c.hasAdd && !c.hasPool)
             def.inputs.push_back(residual);
         def.outputs = {last.node.outputs[0]};
         // The fused kernel runs where the block's last operator ran: everything it reads exists
@@ -196,6 +236,8 @@ void fuseBlocks(Graph& g, std::vector<std::unique_ptr<Kernel>>& kernels,
             removed[c.add] = true;
         if (c.hasPad)
             removed[c.pad] = true;
+        if (c.hasPool)
+            removed[c.pool] = true;
     }
 
     std::vector<std::unique_ptr<Kernel>> kept;

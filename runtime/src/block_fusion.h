@@ -1,8 +1,9 @@
 // Finds the depthwise-separable blocks in a prepared graph and replaces each block's operators by
 // one fused kernel: DEPTHWISE_CONV_2D (multiplier 1, no dilation) whose only reader is a 1 x 1
 // CONV_2D (stride 1), and, when the convolution's only reader is an ADD of a tensor of the same
-// shape or of a channel PAD of one, that addition with its activation. The blocks are found from
-// the operators and shapes alone, so any model built of them gains.
+// shape or of a channel PAD of one, that addition with its activation; and when that tensor is a
+// MAX_POOL_2D of the block's own input with the depthwise strides, the pooling too. The blocks are
+// found from the operators and shapes alone, so any model built of them gains.
 #pragma once
 
 #include <memory>

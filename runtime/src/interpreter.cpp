@@ -3,6 +3,7 @@
 #include <xnnpack.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -287,6 +288,26 @@ void Interpreter::invoke() {
     for (auto& k : _kernels) {
         k->run(_graph, _pool);
     }
+}
+
+std::vector<double> Interpreter::invokeTimed() {
+    std::vector<double> ms;
+    for (auto& k : _kernels) {
+        const auto start = std::chrono::steady_clock::now();
+        k->run(_graph, _pool);
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
+    }
+    return ms;
+}
+
+std::string Interpreter::operatorLabel(size_t i) const {
+    const Kernel& k = *_kernels.at(i);
+    std::string label = k.label() + " ->";
+    for (int32_t d : _graph.tensors[static_cast<size_t>(k.node.outputs[0])].dims)
+        label += " " + std::to_string(d);
+    return label;
 }
 
 double Interpreter::multiplyAdds() const {

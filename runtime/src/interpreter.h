@@ -23,6 +23,9 @@ public:
     Interpreter& operator=(const Interpreter&) = delete;
 
     void invoke();
+    // One run that times each operator, in milliseconds, for the benchmark's profile.
+    std::vector<double> invokeTimed();
+    std::string operatorLabel(size_t i) const;
 
     TfLiteTensor* inputTensor(size_t i) { return &_graph.tensors[_inputs[i]]; }
     TfLiteTensor* outputTensor(size_t i) { return &_graph.tensors[_outputs[i]]; }

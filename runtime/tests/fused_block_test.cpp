@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <hwy/targets.h>
+
 #include "c_api_internal.h"
 #include "model_builder.h"
 #include "test_util.h"
@@ -71,6 +73,18 @@ std::vector<float> randomValues(std::mt19937& rng, size_t n, float scale = 1.0f)
     for (auto& x : v)
         x = dist(rng);
     return v;
+}
+
+// Runs `check` once for each instruction set the fused kernels were compiled for and this
+// processor has, so the narrower vectors of other processors (a phone's among them) are tested.
+template <class Check>
+void forEachVectorTarget(Check&& check) {
+    for (const int64_t target : hwy::SupportedAndGeneratedTargets()) {
+        hwy::SetSupportedTargetsForTest(target);
+        SCOPED_TRACE(hwy::TargetName(target));
+        check();
+    }
+    hwy::SetSupportedTargetsForTest(0);
 }
 
 enum class Residual { kNone, kSame, kChannelPad, kPadBefore };
@@ -166,6 +180,12 @@ TEST(FusedBlocks, MatchTheOperatorsRunOneByOne) {
         {1, 6, 6, 10, 20, 3, 1, 0, 0, 1, Residual::kPadBefore, true},
         {1, 3, 4, 1, 1, 3, 2, 0, 0, 0, Residual::kSame, true},
         {1, 16, 16, 96, 96, 3, 2, 0, 0, 1, Residual::kNone, true},
+        // Rows of several whole vectors: 24 and 40 channels are whole vectors and one of eight
+        // where vectors have sixteen lanes.
+        {1, 6, 37, 24, 24, 5, 1, 0, 0, 1, Residual::kSame, true},
+        {1, 7, 21, 40, 40, 5, 1, 0, 3, 1, Residual::kSame, true},
+        {1, 9, 19, 24, 40, 5, 2, 0, 0, 1, Residual::kChannelPad, true},
+        {1, 5, 18, 48, 13, 3, 1, 1, 0, 0, Residual::kNone, false},
     };
     std::mt19937 rng(18);
     for (const BlockCase& k : cases) {
@@ -173,14 +193,15 @@ TEST(FusedBlocks, MatchTheOperatorsRunOneByOne) {
         const std::vector<uint8_t> bytes = blockModel(k, rng);
         const std::vector<float> in =
             randomValues(rng, static_cast<size_t>(k.batch) * k.h * k.w * k.c, 2.0f);
-        const Outcome fused = runWith(bytes, 1, in);
         const Outcome plain = runWith(bytes, 2, in);
-        expectSame(fused, plain, 1e-5f);
-        // Everything but the pooling of a strided shortcut, and a PAD in front of the channels,
-        // goes into the one kernel.
+        Outcome fused;
+        forEachVectorTarget([&] {
+            fused = runWith(bytes, 1, in);
+            expectSame(fused, plain, 1e-5f);
+        });
+        // Everything but a PAD in front of the channels goes into the one kernel, the pooling of
+        // a strided shortcut too.
         size_t left = 1;
-        if (k.residual != Residual::kNone && k.stride == 2)
-            ++left;
         if (k.residual == Residual::kPadBefore)
             ++left;
         EXPECT_EQ(fused.operators, left);
@@ -234,6 +255,61 @@ TEST(FusedBlocks, OtherArrangementsGiveTheUnfusedResult) {
     // Only the second depthwise and pointwise pair fuses.
     EXPECT_EQ(plain.operators, 7u);
     EXPECT_EQ(fused.operators, 6u);
+}
+
+// A strided block whose shortcut is a max pooling of its input. The pooling joins the block
+// when nothing else reads it, whatever its window (a 3 x 3 SAME window reaches past the image,
+// where the block's rows hold zeros that the pooling must leave out); a pooling that is also a
+// model output stays an operator of its own.
+TEST(FusedBlocks, PooledShortcutsJoinTheBlockOnlyWhenNothingElseReadsThem) {
+    struct Case {
+        int32_t window;
+        bool poolIsOutput;
+        size_t fusedOperators;
+    } cases[] = {{2, false, 1}, {3, false, 1}, {2, true, 2}};
+    std::mt19937 rng(11);
+    const int32_t c = 12;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.window) + (k.poolIsOutput ? " pool read twice" : ""));
+        ModelBuilder b;
+        const int32_t in = b.addActivation("in", {1, 9, 11, c});
+        const int32_t dw = b.addActivation("dw", {});
+        const int32_t pw = b.addActivation("pw", {});
+        const int32_t pool = b.addActivation("pool", {});
+        const int32_t out = b.addActivation("out", {});
+        b.addOperator({op::kDepthwiseConv2D,
+                       {in, b.addConstant("dww", {1, 3, 3, c}, randomValues(rng, 9 * c, 0.5f)), -1},
+                       {dw},
+                       options::kDepthwiseConv2D,
+                       {OptionField::i8(0, 0), OptionField::i32(1, 2), OptionField::i32(2, 2),
+                        OptionField::i32(3, 1)}});
+        b.addOperator({op::kConv2D,
+                       {dw, b.addConstant("pww", {c, 1, 1, c}, randomValues(rng, c * c, 0.5f)), -1},
+                       {pw},
+                       options::kConv2D,
+                       {OptionField::i8(0, 1), OptionField::i32(1, 1), OptionField::i32(2, 1)}});
+        b.addOperator({op::kMaxPool2D,
+                       {in},
+                       {pool},
+                       options::kPool2D,
+                       {OptionField::i8(0, 0), OptionField::i32(1, 2), OptionField::i32(2, 2),
+                        OptionField::i32(3, k.window), OptionField::i32(4, k.window)}});
+        b.addOperator({op::kAdd, {pw, pool}, {out}, options::kAdd, {OptionField::i8(0, 0)}});
+        b.setInputs({in});
+        if (k.poolIsOutput)
+            b.setOutputs({out, pool});
+        else
+            b.setOutputs({out});
+        const std::vector<uint8_t> bytes = b.finish();
+        const std::vector<float> input = randomValues(rng, 9 * 11 * c, 2.0f);
+        const Outcome plain = runWith(bytes, 2, input);
+        forEachVectorTarget([&] {
+            const Outcome fused = runWith(bytes, 1, input);
+            expectSame(fused, plain, 1e-5f);
+            EXPECT_EQ(fused.operators, k.fusedOperators);
+        });
+        EXPECT_EQ(plain.operators, 4u);
+    }
 }
 
 TEST(FusedBlocks, DetectorOutputsStayWithinATenThousandthOfTheUnfusedOnes) {

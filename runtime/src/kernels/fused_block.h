@@ -17,6 +17,9 @@ struct FusedBlockShape {
     int32_t kernelH = 0, kernelW = 0, strideH = 1, strideW = 1, padTop = 0, padLeft = 0;
     int32_t outH = 0, outW = 0, outChannels = 0;
     int32_t residualChannels = 0;  // 0: no addition
+    // A residual that is the max pooling of the block's own input (poolH > 0), read from the
+    // rows the depthwise convolution holds: window, stride and the padding before each axis.
+    int32_t poolH = 0, poolW = 0, poolStrideH = 1, poolStrideW = 1, poolPadTop = 0, poolPadLeft = 0;
     float depthwiseMin = 0, depthwiseMax = 0;
     float pointwiseMin = 0, pointwiseMax = 0;
     float outputMin = 0, outputMax = 0;
@@ -29,8 +32,9 @@ public:
     FusedBlock(const FusedBlockShape& shape, const float* depthwise, const float* depthwiseBias,
                const float* pointwise, const float* pointwiseBias);
 
-    // in: [N, inH, inW, C]; residual: [N, outH, outW, residualChannels] or null;
-    // out: [N, outH, outW, O]. Reads and writes nothing outside these extents.
+    // in: [N, inH, inW, C]; residual: [N, outH, outW, residualChannels] or null (and null when
+    // the residual is pooled from `in`); out: [N, outH, outW, O]. Reads and writes nothing
+    // outside these extents.
     void run(const float* in, const float* residual, float* out);
 
     const FusedBlockShape& shape() const { return _shape; }
@@ -41,7 +45,8 @@ private:
     FusedBlockShape _shape;
     int32_t _channelsPadded = 0, _outPadded = 0, _paddedWidth = 0;
     std::vector<float> _depthwise, _depthwiseBias, _pointwise, _pointwiseBias;
-    std::vector<float> _ring, _zeroRow, _depthwiseRow, _pointwiseRow;
+    std::vector<float> _pointwisePairs, _pointwisePairBias;
+    std::vector<float> _ring, _zeroRow, _depthwiseRow, _pointwiseRow, _pooledRow;
     std::vector<int32_t> _ringRow;
 };
 

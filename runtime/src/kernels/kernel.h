@@ -31,6 +31,8 @@ public:
 
     // "CONV_2D (operator 3)": the prefix of every message about this operator.
     std::string where() const;
+    // What the benchmark's per-operator figures call it.
+    virtual std::string label() const { return where(); }
 
     OperatorDef node;
     int index;

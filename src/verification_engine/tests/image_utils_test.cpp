@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
+
+#include <hwy/targets.h>
 
 #include "verification_engine/src/utils/inage_utils.h"
 #include "verification_engine/tests/test_frames.h"
@@ -13,6 +16,22 @@ using testing::bgraFrame;
 using testing::nv12Frame;
 using testing::pixelAt;
 using testing::yuvFrame;
+
+// Runs `check` once for each instruction set the row kernels were compiled for and this processor
+// has, so the narrower vectors of other processors (a phone's among them) are tested as well.
+// `skip` names targets to leave out.
+template <class Check>
+void forEachVectorTarget(Check&& check, std::int64_t skip = 0) {
+    for (const std::int64_t target : hwy::SupportedAndGeneratedTargets()) {
+        if ((target & skip) != 0) {
+            continue;
+        }
+        hwy::SetSupportedTargetsForTest(target);
+        SCOPED_TRACE(hwy::TargetName(target));
+        check();
+    }
+    hwy::SetSupportedTargetsForTest(0);
+}
 
 std::uint32_t rgba(int r, int g, int b, int a = 255) {
     return static_cast<std::uint32_t>(a) << 24 | static_cast<std::uint32_t>(b) << 16 |
@@ -53,31 +72,48 @@ TEST(ColourFormula, FrameConversionEqualsTheFormulaForEveryInput) {
             }
         }
     }
-    const QImage image =
-        ImageUtils::convertCameraImage(yuvFrame(size, size, y, u, v, size, chroma, 1));
-    ASSERT_EQ(image.size(), QSize(size, size));
+    const auto frame = yuvFrame(size, size, y, u, v, size, chroma, 1);
 
-    // The formula itself, as doubles, once per triple; then every pixel against its entry.
-    std::vector<std::uint32_t> expected(1u << 24);
+    // The formula itself, as doubles, once per triple, laid out as the picture it must give;
+    // then each instruction set's picture against it, row by row.
+    std::vector<std::uint32_t> formula(1u << 24);
     for (int yy = 0; yy < 256; ++yy) {
         for (int uu = 0; uu < 256; ++uu) {
             for (int vv = 0; vv < 256; ++vv) {
-                expected[(uu << 16) | (vv << 8) | yy] = ImageUtils::yuv2rgb(yy, uu, vv);
+                formula[(uu << 16) | (vv << 8) | yy] = ImageUtils::yuv2rgb(yy, uu, vv);
             }
         }
     }
-    int mismatches = 0;
+    std::vector<std::uint32_t> expected(static_cast<std::size_t>(size) * size);
     for (int row = 0; row < size; ++row) {
-        const auto* line = reinterpret_cast<const std::uint32_t*>(image.constScanLine(row));
         for (int x = 0; x < size; ++x) {
             const int c = (row / 2) * chroma + x / 2;
-            const std::uint32_t want = expected[(u[c] << 16) | (v[c] << 8) | y[row * size + x]];
-            if (line[x] != want && ++mismatches < 5) {
-                ADD_FAILURE() << "pixel " << x << "," << row;
-            }
+            expected[row * size + x] = formula[(u[c] << 16) | (v[c] << 8) | y[row * size + x]];
         }
     }
-    EXPECT_EQ(mismatches, 0);
+    // The portable fallback emulates vectors lane by lane, ten times slower than the rest under
+    // the sanitizers; no processor this runs on needs it, and the random frames below test it.
+    constexpr std::int64_t emulated = HWY_EMU128 | HWY_SCALAR;
+    forEachVectorTarget(
+        [&] {
+            const QImage image = ImageUtils::convertCameraImage(frame);
+            ASSERT_EQ(image.size(), QSize(size, size));
+            int mismatches = 0;
+            for (int row = 0; row < size; ++row) {
+                const std::uint32_t* want = expected.data() + static_cast<std::size_t>(row) * size;
+                if (std::memcmp(image.constScanLine(row), want, 4 * size) == 0) {
+                    continue;
+                }
+                const auto* line = reinterpret_cast<const std::uint32_t*>(image.constScanLine(row));
+                for (int x = 0; x < size; ++x) {
+                    if (line[x] != want[x] && ++mismatches < 5) {
+                        ADD_FAILURE() << "pixel " << x << "," << row;
+                    }
+                }
+            }
+            EXPECT_EQ(mismatches, 0);
+        },
+        emulated);
 }
 
 std::vector<std::uint8_t> randomBytes(std::size_t n, std::mt19937& rng) {
@@ -107,8 +143,17 @@ TEST(YuvConversion, PlanarInterleavedOddAndPaddedFramesFollowTheIndexRule) {
     std::mt19937 rng(7);
     struct Case {
         int w, h, lumaStride, pixelStride;
-    } cases[] = {{64, 8, 64, 1}, {37, 5, 37, 1}, {64, 6, 80, 1},
-                 {48, 4, 48, 2}, {35, 7, 40, 2}, {33, 3, 33, 3}};
+    } cases[] = {{64, 8, 64, 1},
+                 {37, 5, 37, 1},
+                 {64, 6, 80, 1},
+                 {48, 4, 48, 2},
+                 {35, 7, 40, 2},
+                 {33, 3, 33, 3},
+                 // Wider than two whole vectors, with rests that an overlapping vector finishes.
+                 {203, 5, 203, 1},
+                 {266, 4, 272, 1},
+                 {203, 5, 208, 2},
+                 {266, 3, 266, 2}};
     for (const auto& c : cases) {
         const int chromaWidth = (c.w + 1) / 2;
         const int chromaStride = c.pixelStride * chromaWidth + 3;
@@ -118,25 +163,33 @@ TEST(YuvConversion, PlanarInterleavedOddAndPaddedFramesFollowTheIndexRule) {
         auto v = randomBytes(u.size(), rng);
         const QImage want =
             referenceConversion(c.w, c.h, y, u, v, c.lumaStride, chromaStride, c.pixelStride);
-        const QImage got = ImageUtils::convertCameraImage(
-            yuvFrame(c.w, c.h, y, u, v, c.lumaStride, chromaStride, c.pixelStride));
-        EXPECT_EQ(got, want) << c.w << "x" << c.h << " stride " << c.lumaStride << " pixel stride "
-                             << c.pixelStride;
+        const auto frame = yuvFrame(c.w, c.h, y, u, v, c.lumaStride, chromaStride, c.pixelStride);
+        forEachVectorTarget([&] {
+            EXPECT_EQ(ImageUtils::convertCameraImage(frame), want)
+                << c.w << "x" << c.h << " stride " << c.lumaStride << " pixel stride "
+                << c.pixelStride;
+        });
     }
 }
 
 TEST(YuvConversion, AndroidInterleavedChromaWithPlanesOneByteShort) {
     std::mt19937 rng(3);
-    const int w = 32, h = 4;
-    auto y = randomBytes(w * h, rng);
-    auto uv = randomBytes(w * h / 2, rng);
-    const auto frame = nv12Frame(w, h, y, uv);
-    const QImage got = ImageUtils::convertCameraImage(frame);
-    for (int row = 0; row < h; ++row) {
-        for (int x = 0; x < w; ++x) {
-            const int c = (row / 2) * w + 2 * (x / 2);
-            ASSERT_EQ(pixelAt(got, x, row), ImageUtils::yuv2rgb(y[row * w + x], uv[c], uv[c + 1]));
-        }
+    const int h = 4;
+    for (const int w : {32, 256}) {
+        auto y = randomBytes(w * h, rng);
+        auto uv = randomBytes(w * h / 2, rng);
+        const auto frame = nv12Frame(w, h, y, uv);
+        forEachVectorTarget([&] {
+            const QImage got = ImageUtils::convertCameraImage(frame);
+            for (int row = 0; row < h; ++row) {
+                for (int x = 0; x < w; ++x) {
+                    const int c = (row / 2) * w + 2 * (x / 2);
+                    ASSERT_EQ(pixelAt(got, x, row),
+                              ImageUtils::yuv2rgb(y[row * w + x], uv[c], uv[c + 1]))
+                        << w << " wide, pixel " << x << "," << row;
+                }
+            }
+        });
     }
 }
 
@@ -172,6 +225,17 @@ TEST(BgraConversion, PackedPaddedAndShortPlanes) {
     }
     EXPECT_EQ(ImageUtils::convertCameraImage(bgraFrame(picture)), picture);
     EXPECT_EQ(ImageUtils::convertCameraImage(bgraFrame(picture, 32)), picture);
+    // Rows of several whole vectors and a rest.
+    QImage wide(37, 2, QImage::Format_RGBA8888);
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 37; ++x) {
+            wide.setPixelColor(x, y, QColor(5 * x, 90 * y, 255 - x, 100 + x));
+        }
+    }
+    forEachVectorTarget([&] {
+        EXPECT_EQ(ImageUtils::convertCameraImage(bgraFrame(wide)), wide);
+        EXPECT_EQ(ImageUtils::convertCameraImage(bgraFrame(wide, 160)), wide);
+    });
 
     auto shortFrame = bgraFrame(picture);
     auto bytes = *shortFrame.planes[0].bytes;
