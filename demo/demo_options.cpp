@@ -58,6 +58,10 @@ QString demoHelpText() {
         "  --offscreen            no window on screen\n"
         "  --screenshots DIR      a PNG each time the top route changes\n"
         "  --exit-after MS        end the demo after MS milliseconds\n"
+        "  --walk                 play the customer from \"/step_one\" to the completion\n"
+        "                         page (simulated camera): a new number, the sandbox's\n"
+        "                         password, the card turned over and the face turned as\n"
+        "                         the prompts ask, the contract read, \"Hoàn thành\"\n"
         "  --help                 this text\n"
         "\n"
         "F2 in the window moves the filming simulated camera to its next scene: the face\n"
@@ -83,6 +87,8 @@ ParsedOptions parseDemoOptions(const QStringList& arguments) {
             options.offscreen = true;
         } else if (argument == QLatin1String("--no-config")) {
             options.noConfig = true;
+        } else if (argument == QLatin1String("--walk")) {
+            options.walk = true;
         } else if (is("--config")) {
             if (!takeValue(arguments, i, QStringLiteral("--config"), options.configFile, error)) {
                 return parsed;
@@ -167,6 +173,14 @@ ParsedOptions parseDemoOptions(const QStringList& arguments) {
         error = QStringLiteral(
             "--screen names the route of the demo's own settings message: it "
             "excludes --config and --no-config");
+        return parsed;
+    }
+    if (options.walk &&
+        (options.noConfig || !options.configFile.isEmpty() || !options.screen.isEmpty() ||
+         options.camera != QLatin1String("simulated"))) {
+        error = QStringLiteral(
+            "--walk walks the demo's own road on the simulated camera: it excludes --config, "
+            "--no-config, --screen and --camera desktop");
         return parsed;
     }
     parsed.options = std::move(options);

@@ -26,6 +26,8 @@ struct DemoOptions {
     QString camera = QStringLiteral("simulated");  // --camera desktop|simulated
     // --scene values in order ("back=FILE", "front=FILE", … as the camera factory reads them).
     QStringList scenes;
+    // --walk: the demo plays the customer on the whole road (road_walk.h).
+    bool walk = false;
 };
 
 struct ParsedOptions {

@@ -2,6 +2,7 @@
 // demo_options.cpp for the options and platform/host_bridge/json_line_host_bridge.h for the lines.
 #include "demo/demo_host.h"
 #include "demo/demo_options.h"
+#include "demo/road_walk.h"
 #include "demo/scene_keys.h"
 
 #include <QApplication>
@@ -51,6 +52,11 @@ int main(int argc, char** argv) {
                 QStringLiteral(ONBOARDING_DEMO_SHARED_DIR "/fixtures/face.png"));
         });
         app.installEventFilter(sceneKeys.get());
+    }
+    std::unique_ptr<demo::RoadWalk> walk;
+    if (parsed.options->walk && sceneKeys) {
+        walk = std::make_unique<demo::RoadWalk>([&sceneKeys] { sceneKeys->advance(); });
+        walk->start();
     }
     if (parsed.options->exitAfterMs) {
         QTimer::singleShot(*parsed.options->exitAfterMs, &app, &QCoreApplication::quit);

@@ -39,6 +39,8 @@ EKycOtp::EKycOtp(const QString& otpType, QWidget* parent)
     auto* title = new QLabel(QStringLiteral("Vui lòng xác nhận mã OTP"), content);
     title->setObjectName(QStringLiteral("ekyc_otp_title"));
     title->setAlignment(Qt::AlignCenter);
+    // On a narrow phone the title takes two lines rather than losing its ends.
+    title->setWordWrap(true);
     title->setFont(ekyc_style::font(QStringLiteral("svn_gilroy_bold"), 20, QFont::Bold));
     column->addWidget(title);
 

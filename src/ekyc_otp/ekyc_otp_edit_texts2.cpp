@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
+#include <algorithm>
 
 #include "app/state_models.h"
 #include "components/ekyc_style.h"
@@ -106,11 +107,17 @@ void EKycOTPEditTexts2::showEvent(QShowEvent* event) {
 }
 
 void EKycOTPEditTexts2::resizeEvent(QResizeEvent*) {
-    const int rowWidth = kBoxes * kBoxWidth + (kBoxes - 1) * kBoxGap;
+    // On a phone narrower than the six boxes with their gaps the boxes give up width, so that
+    // the first and the last stay whole on the screen.
+    const int boxWidth =
+        std::clamp((width() - (kBoxes - 1) * kBoxGap) / kBoxes, kBoxHeight / 2, kBoxWidth);
+    const int rowWidth = kBoxes * boxWidth + (kBoxes - 1) * kBoxGap;
     const int left = (width() - rowWidth) / 2;
     const int top = (height() - kBoxHeight) / 2;
     for (int i = 0; i < kBoxes; ++i) {
-        _boxes[static_cast<std::size_t>(i)]->move(left + i * (kBoxWidth + kBoxGap), top);
+        EKycOTPEditText2* box = _boxes[static_cast<std::size_t>(i)];
+        box->setFixedSize(boxWidth, kBoxHeight);
+        box->move(left + i * (boxWidth + kBoxGap), top);
     }
     _input->setGeometry(rect());
 }

@@ -1,0 +1,46 @@
+// The demo's --walk: plays the customer on the whole account-opening road, from "/step_one" to
+// the completion page's "Hoàn thành", so that the road can be watched (or run offscreen with
+// --screenshots) without a person at the window. It acts as a person does: it waits until each
+// screen is up, types into the fields as a phone keyboard commits text, presses the buttons,
+// turns the card over and the face as the prompts ask (the same scene steps as F2), and reads
+// the contract before it confirms. It knows nothing the screens do not show.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+namespace demo {
+
+class RoadWalk final : public QObject {
+    Q_OBJECT
+
+public:
+    // `turnScene` moves the filming camera to its next scene (the demo's F2).
+    explicit RoadWalk(std::function<void()> turnScene, QObject* parent = nullptr);
+
+    void start();
+
+private:
+    void step();
+    // One look at the screen on top; true when the walk is over.
+    bool actOn(QWidget* screen);
+    void say(const QString& what) const;
+
+    std::function<void()> _turnScene;
+    QTimer _timer;
+    QElapsedTimer _elapsed;
+    QPointer<QWidget> _screen;
+    QPointer<QWidget>
+        _toast;  // the last toast reported  // the page or dialog on top when last looked at
+    qint64 _screenSince = 0;
+    int _phase = 0;  // how far the walk got on that screen
+    int _framesAtTurn = 0;
+    bool _contractRead = false;
+};
+
+}  // namespace demo
