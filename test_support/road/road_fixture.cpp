@@ -21,6 +21,8 @@
 #include "helpers/toast_sheet.h"
 #include "platform/camera/face_scenes.h"
 #include "step_one/ekyc_step_one.h"
+#include "test_support/road/fresh_start.h"
+#include "test_support/road/module_queries.h"
 #include "test_support/screenshot.h"
 #include "test_support/widget_helpers.h"
 
@@ -38,20 +40,12 @@ void RoadTest::TearDownTestSuite() {
 }
 
 void RoadTest::SetUp() {
-    ASSERT_TRUE(sandbox->isRunning()) << sandbox->errorString().toStdString();
-    ASSERT_TRUE(sandbox->reset());
-    AppConfig::instance().resetForTests();
-    AppData::instance().clear();
-    NavigatorHelper::resetForTests();
-    ToastHelper::resetForTests();
+    ASSERT_NO_FATAL_FAILURE(startFromNothing(*sandbox));
 }
 
 void RoadTest::TearDown() {
     if (HasFailure()) {
-        const QStringList& lines = log.lines();
-        for (const QString& line : lines.mid(std::max<qsizetype>(0, lines.size() - 30))) {
-            std::cerr << "  log: " << line.toStdString() << '\n';
-        }
+        printLogTail(log.lines(), 30);
         std::cerr << "  routes: " << routeNames().join(QStringLiteral(" > ")).toStdString()
                   << "\n  toasts: " << _toasts.join(QStringLiteral(" | ")).toStdString() << '\n';
     }
@@ -115,41 +109,15 @@ void RoadTest::start(platform::OperatingSystem os, const QString& screen,
 }
 
 QWidget* RoadTest::top() const {
-    Navigator* navigator = Navigator::primary();
-    if (!navigator) {
-        return nullptr;
-    }
-    for (auto it = navigator->routes().rbegin(); it != navigator->routes().rend(); ++it) {
-        if ((*it)->kind() == Route::Kind::page) {
-            return (*it)->widget();
-        }
-    }
-    return nullptr;
+    return topPage();
 }
 
 QString RoadTest::topName() const {
-    Navigator* navigator = Navigator::primary();
-    if (!navigator) {
-        return {};
-    }
-    for (auto it = navigator->routes().rbegin(); it != navigator->routes().rend(); ++it) {
-        if ((*it)->kind() == Route::Kind::page) {
-            return (*it)->requestedName();
-        }
-    }
-    return {};
+    return topPageName();
 }
 
 QStringList RoadTest::routeNames() const {
-    QStringList names;
-    if (Navigator* navigator = Navigator::primary()) {
-        for (Route* route : navigator->routes()) {
-            names << (route->requestedName().isEmpty()
-                          ? (route->widget() ? route->widget()->objectName() : QString())
-                          : route->requestedName());
-        }
-    }
-    return names;
+    return pageRouteNames();
 }
 
 QWidget* RoadTest::dialog(const QString& key) const {
@@ -175,21 +143,12 @@ bool RoadTest::waitFor(const std::function<bool()>& done, int milliseconds) {
 }
 
 void RoadTest::advance(int milliseconds, int step) {
-    for (int passed = 0; passed < milliseconds; passed += step) {
-        clock.advance(Milliseconds{std::min(step, milliseconds - passed)});
-        QApplication::processEvents();
-    }
+    advanceClock(clock, milliseconds, step);
     test_support::settle();
 }
 
 bool RoadTest::filmUntil(const std::function<bool()>& done, int milliseconds) {
-    return QTest::qWaitFor(
-        [&] {
-            clock.advance(Milliseconds{40});
-            QApplication::processEvents();
-            return done();
-        },
-        milliseconds);
+    return filmClockUntil(clock, done, milliseconds);
 }
 
 void RoadTest::click(QWidget* widget) {
@@ -290,16 +249,7 @@ void RoadTest::signIn(const QString& phone, const QString& pid) {
 }
 
 QString RoadTest::toastText() const {
-    Navigator* navigator = Navigator::primary();
-    if (!navigator) {
-        return {};
-    }
-    for (auto it = navigator->routes().rbegin(); it != navigator->routes().rend(); ++it) {
-        if (auto* sheet = qobject_cast<ToastSheet*>((*it)->widget())) {
-            return sheet->message();
-        }
-    }
-    return {};
+    return topToastText();
 }
 
 QStringList RoadTest::eventNames() const {

@@ -11,6 +11,8 @@
 #include "helpers/navigator_helper.h"
 #include "helpers/toast_helper.h"
 #include "helpers/toast_sheet.h"
+#include "test_support/road/fresh_start.h"
+#include "test_support/road/module_queries.h"
 #include "test_support/screenshot.h"
 
 namespace onboarding::testing {
@@ -27,20 +29,13 @@ void CaptureTest::TearDownTestSuite() {
 }
 
 void CaptureTest::SetUp() {
-    ASSERT_TRUE(sandbox->isRunning()) << sandbox->errorString().toStdString();
-    ASSERT_TRUE(sandbox->reset());
-    AppConfig::instance().resetForTests();
-    AppData::instance().clear();
-    NavigatorHelper::resetForTests();
-    ToastHelper::resetForTests();
+    ASSERT_NO_FATAL_FAILURE(startFromNothing(*sandbox));
     ConsoleLog::setSink([this](const QString& line) { log << line; });
 }
 
 void CaptureTest::TearDown() {
     if (HasFailure()) {
-        for (const QString& line : log.mid(std::max<qsizetype>(0, log.size() - 30))) {
-            std::cerr << "  log: " << line.toStdString() << '\n';
-        }
+        printLogTail(log, 30);
     }
     module.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -109,41 +104,15 @@ bool CaptureTest::answerInitChannel(const platform::HostAnswer& answer) {
 }
 
 QWidget* CaptureTest::top() const {
-    Navigator* navigator = Navigator::primary();
-    if (!navigator) {
-        return nullptr;
-    }
-    for (auto it = navigator->routes().rbegin(); it != navigator->routes().rend(); ++it) {
-        if ((*it)->kind() == Route::Kind::page) {
-            return (*it)->widget();
-        }
-    }
-    return nullptr;
+    return topPage();
 }
 
 QString CaptureTest::topName() const {
-    Navigator* navigator = Navigator::primary();
-    if (!navigator) {
-        return {};
-    }
-    for (auto it = navigator->routes().rbegin(); it != navigator->routes().rend(); ++it) {
-        if ((*it)->kind() == Route::Kind::page) {
-            return (*it)->requestedName();
-        }
-    }
-    return {};
+    return topPageName();
 }
 
 QStringList CaptureTest::routeNames() const {
-    QStringList names;
-    if (Navigator* navigator = Navigator::primary()) {
-        for (Route* route : navigator->routes()) {
-            if (route->kind() == Route::Kind::page) {
-                names << route->requestedName();
-            }
-        }
-    }
-    return names;
+    return pageRouteNames();
 }
 
 bool CaptureTest::waitFor(const std::function<bool()>& done, int milliseconds) {
@@ -151,10 +120,7 @@ bool CaptureTest::waitFor(const std::function<bool()>& done, int milliseconds) {
 }
 
 void CaptureTest::advance(int milliseconds, int step) {
-    for (int passed = 0; passed < milliseconds; passed += step) {
-        clock.advance(Milliseconds{std::min(step, milliseconds - passed)});
-        QApplication::processEvents();
-    }
+    advanceClock(clock, milliseconds, step);
 }
 
 void CaptureTest::click(QWidget* widget) {
@@ -165,26 +131,11 @@ void CaptureTest::click(QWidget* widget) {
 }
 
 bool CaptureTest::filmUntil(const std::function<bool()>& done, int milliseconds) {
-    return QTest::qWaitFor(
-        [&] {
-            clock.advance(Milliseconds{40});
-            QApplication::processEvents();
-            return done();
-        },
-        milliseconds);
+    return filmClockUntil(clock, done, milliseconds);
 }
 
 QString CaptureTest::toastText() const {
-    Navigator* navigator = Navigator::primary();
-    if (!navigator) {
-        return {};
-    }
-    for (auto it = navigator->routes().rbegin(); it != navigator->routes().rend(); ++it) {
-        if (auto* sheet = qobject_cast<ToastSheet*>((*it)->widget())) {
-            return sheet->message();
-        }
-    }
-    return {};
+    return topToastText();
 }
 
 std::vector<platform::FakeHostBridge::RecordedCall> CaptureTest::closeCaptureCalls() const {

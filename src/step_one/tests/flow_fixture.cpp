@@ -21,6 +21,8 @@
 #include "helpers/toast_helper.h"
 #include "helpers/toast_sheet.h"
 #include "step_one/ekyc_step_one.h"
+#include "test_support/road/fresh_start.h"
+#include "test_support/road/module_queries.h"
 
 namespace onboarding::testing {
 
@@ -36,20 +38,13 @@ void FlowTest::TearDownTestSuite() {
 }
 
 void FlowTest::SetUp() {
-    ASSERT_TRUE(sandbox->isRunning()) << sandbox->errorString().toStdString();
-    ASSERT_TRUE(sandbox->reset());
-    AppConfig::instance().resetForTests();
-    AppData::instance().clear();
-    NavigatorHelper::resetForTests();
-    ToastHelper::resetForTests();
+    ASSERT_NO_FATAL_FAILURE(startFromNothing(*sandbox));
     ConsoleLog::setSink([this](const QString& line) { log << line; });
 }
 
 void FlowTest::TearDown() {
     if (HasFailure()) {
-        for (const QString& line : log.mid(std::max<qsizetype>(0, log.size() - 25))) {
-            std::cerr << "  log: " << line.toStdString() << '\n';
-        }
+        printLogTail(log, 25);
     }
     module.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -78,30 +73,11 @@ void FlowTest::start(platform::OperatingSystem os, const QString& screen,
 }
 
 QWidget* FlowTest::top() const {
-    Navigator* navigator = Navigator::primary();
-    if (!navigator) {
-        return nullptr;
-    }
-    // The topmost page, under any toast or dialog.
-    for (auto it = navigator->routes().rbegin(); it != navigator->routes().rend(); ++it) {
-        if ((*it)->kind() == Route::Kind::page) {
-            return (*it)->widget();
-        }
-    }
-    return nullptr;
+    return topPage();
 }
 
 QString FlowTest::topName() const {
-    Navigator* navigator = Navigator::primary();
-    if (!navigator) {
-        return {};
-    }
-    for (auto it = navigator->routes().rbegin(); it != navigator->routes().rend(); ++it) {
-        if ((*it)->kind() == Route::Kind::page) {
-            return (*it)->requestedName();
-        }
-    }
-    return {};
+    return topPageName();
 }
 
 bool FlowTest::waitFor(const std::function<bool()>& done, int milliseconds) {
@@ -150,16 +126,7 @@ void FlowTest::confirmOtp(const QString& code) {
 }
 
 QString FlowTest::toastText() const {
-    Navigator* navigator = Navigator::primary();
-    if (!navigator) {
-        return {};
-    }
-    for (auto it = navigator->routes().rbegin(); it != navigator->routes().rend(); ++it) {
-        if (auto* sheet = qobject_cast<ToastSheet*>((*it)->widget())) {
-            return sheet->message();
-        }
-    }
-    return {};
+    return topToastText();
 }
 
 int FlowTest::eventsNamed(const QString& name) const {

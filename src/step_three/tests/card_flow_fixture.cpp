@@ -13,6 +13,8 @@
 #include "helpers/navigator_helper.h"
 #include "helpers/toast_helper.h"
 #include "helpers/toast_sheet.h"
+#include "test_support/road/fresh_start.h"
+#include "test_support/road/module_queries.h"
 #include "test_support/screenshot.h"
 
 namespace onboarding::testing {
@@ -29,20 +31,13 @@ void CardFlowTest::TearDownTestSuite() {
 }
 
 void CardFlowTest::SetUp() {
-    ASSERT_TRUE(sandbox->isRunning()) << sandbox->errorString().toStdString();
-    ASSERT_TRUE(sandbox->reset());
-    AppConfig::instance().resetForTests();
-    AppData::instance().clear();
-    NavigatorHelper::resetForTests();
-    ToastHelper::resetForTests();
+    ASSERT_NO_FATAL_FAILURE(startFromNothing(*sandbox));
     ConsoleLog::setSink([this](const QString& line) { log << line; });
 }
 
 void CardFlowTest::TearDown() {
     if (HasFailure()) {
-        for (const QString& line : log.mid(std::max<qsizetype>(0, log.size() - 30))) {
-            std::cerr << "  log: " << line.toStdString() << '\n';
-        }
+        printLogTail(log, 30);
     }
     module.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -119,41 +114,15 @@ EKycStepThreeNotifier& CardFlowTest::model() const {
 }
 
 QWidget* CardFlowTest::top() const {
-    Navigator* navigator = Navigator::primary();
-    if (!navigator) {
-        return nullptr;
-    }
-    for (auto it = navigator->routes().rbegin(); it != navigator->routes().rend(); ++it) {
-        if ((*it)->kind() == Route::Kind::page) {
-            return (*it)->widget();
-        }
-    }
-    return nullptr;
+    return topPage();
 }
 
 QString CardFlowTest::topName() const {
-    Navigator* navigator = Navigator::primary();
-    if (!navigator) {
-        return {};
-    }
-    for (auto it = navigator->routes().rbegin(); it != navigator->routes().rend(); ++it) {
-        if ((*it)->kind() == Route::Kind::page) {
-            return (*it)->requestedName();
-        }
-    }
-    return {};
+    return topPageName();
 }
 
 QStringList CardFlowTest::routeNames() const {
-    QStringList names;
-    if (Navigator* navigator = Navigator::primary()) {
-        for (Route* route : navigator->routes()) {
-            if (route->kind() == Route::Kind::page) {
-                names << route->requestedName();
-            }
-        }
-    }
-    return names;
+    return pageRouteNames();
 }
 
 bool CardFlowTest::waitFor(const std::function<bool()>& done, int milliseconds) {
@@ -161,10 +130,7 @@ bool CardFlowTest::waitFor(const std::function<bool()>& done, int milliseconds) 
 }
 
 void CardFlowTest::advance(int milliseconds, int step) {
-    for (int passed = 0; passed < milliseconds; passed += step) {
-        clock.advance(Milliseconds{std::min(step, milliseconds - passed)});
-        QApplication::processEvents();
-    }
+    advanceClock(clock, milliseconds, step);
 }
 
 void CardFlowTest::click(QWidget* widget) {
@@ -175,26 +141,11 @@ void CardFlowTest::click(QWidget* widget) {
 }
 
 bool CardFlowTest::filmUntil(const std::function<bool()>& done, int milliseconds) {
-    return QTest::qWaitFor(
-        [&] {
-            clock.advance(Milliseconds{40});
-            QApplication::processEvents();
-            return done();
-        },
-        milliseconds);
+    return filmClockUntil(clock, done, milliseconds);
 }
 
 QString CardFlowTest::toastText() const {
-    Navigator* navigator = Navigator::primary();
-    if (!navigator) {
-        return {};
-    }
-    for (auto it = navigator->routes().rbegin(); it != navigator->routes().rend(); ++it) {
-        if (auto* sheet = qobject_cast<ToastSheet*>((*it)->widget())) {
-            return sheet->message();
-        }
-    }
-    return {};
+    return topToastText();
 }
 
 int CardFlowTest::eventsNamed(const QString& name) const {

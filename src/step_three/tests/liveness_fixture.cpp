@@ -10,6 +10,8 @@
 #include "helpers/navigator_helper.h"
 #include "helpers/toast_helper.h"
 #include "helpers/toast_sheet.h"
+#include "test_support/road/fresh_start.h"
+#include "test_support/road/module_queries.h"
 #include "test_support/screenshot.h"
 #include "test_support/widget_helpers.h"
 
@@ -27,20 +29,12 @@ void LivenessTest::TearDownTestSuite() {
 }
 
 void LivenessTest::SetUp() {
-    ASSERT_TRUE(sandbox->isRunning()) << sandbox->errorString().toStdString();
-    ASSERT_TRUE(sandbox->reset());
-    AppConfig::instance().resetForTests();
-    AppData::instance().clear();
-    NavigatorHelper::resetForTests();
-    ToastHelper::resetForTests();
+    ASSERT_NO_FATAL_FAILURE(startFromNothing(*sandbox));
 }
 
 void LivenessTest::TearDown() {
     if (HasFailure()) {
-        const QStringList& lines = log.lines();
-        for (const QString& line : lines.mid(std::max<qsizetype>(0, lines.size() - 30))) {
-            std::cerr << "  log: " << line.toStdString() << '\n';
-        }
+        printLogTail(log.lines(), 30);
     }
     module.reset();
     test_support::settle();
@@ -101,29 +95,11 @@ void LivenessTest::confirmSession() {
 }
 
 QWidget* LivenessTest::top() const {
-    Navigator* navigator = Navigator::primary();
-    if (!navigator) {
-        return nullptr;
-    }
-    for (auto it = navigator->routes().rbegin(); it != navigator->routes().rend(); ++it) {
-        if ((*it)->kind() == Route::Kind::page) {
-            return (*it)->widget();
-        }
-    }
-    return nullptr;
+    return topPage();
 }
 
 QString LivenessTest::topName() const {
-    Navigator* navigator = Navigator::primary();
-    if (!navigator) {
-        return {};
-    }
-    for (auto it = navigator->routes().rbegin(); it != navigator->routes().rend(); ++it) {
-        if ((*it)->kind() == Route::Kind::page) {
-            return (*it)->requestedName();
-        }
-    }
-    return {};
+    return topPageName();
 }
 
 QWidget* LivenessTest::dialog(const QString& key) const {
@@ -140,16 +116,7 @@ QWidget* LivenessTest::dialog(const QString& key) const {
 }
 
 QString LivenessTest::toastText() const {
-    Navigator* navigator = Navigator::primary();
-    if (!navigator) {
-        return {};
-    }
-    for (auto it = navigator->routes().rbegin(); it != navigator->routes().rend(); ++it) {
-        if (auto* sheet = qobject_cast<ToastSheet*>((*it)->widget())) {
-            return sheet->message();
-        }
-    }
-    return {};
+    return topToastText();
 }
 
 QStringList LivenessTest::eventNames() const {
@@ -174,10 +141,7 @@ bool LivenessTest::waitFor(const std::function<bool()>& done, int milliseconds) 
 }
 
 void LivenessTest::advance(int milliseconds, int step) {
-    for (int passed = 0; passed < milliseconds; passed += step) {
-        clock.advance(Milliseconds(std::min(step, milliseconds - passed)));
-        QApplication::processEvents();
-    }
+    advanceClock(clock, milliseconds, step);
     test_support::settle();
 }
 

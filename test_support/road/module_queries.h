@@ -1,0 +1,90 @@
+// What the tests that walk the module's screens ask of its navigator, and how they move the
+// tests' clock while the simulated cameras film: one copy for every walking fixture.
+#pragma once
+
+#include <QApplication>
+#include <QStringList>
+#include <QTest>
+#include <QWidget>
+#include <algorithm>
+#include <functional>
+
+#include "app/navigator.h"
+#include "helpers/manual_clock.h"
+#include "helpers/toast_sheet.h"
+
+namespace onboarding::testing {
+
+// The topmost page's route, under any toast or dialog.
+inline Route* topPageRoute() {
+    Navigator* navigator = Navigator::primary();
+    if (!navigator) {
+        return nullptr;
+    }
+    for (auto it = navigator->routes().rbegin(); it != navigator->routes().rend(); ++it) {
+        if ((*it)->kind() == Route::Kind::page) {
+            return *it;
+        }
+    }
+    return nullptr;
+}
+
+inline QWidget* topPage() {
+    Route* route = topPageRoute();
+    return route ? route->widget() : nullptr;
+}
+
+inline QString topPageName() {
+    Route* route = topPageRoute();
+    return route ? route->requestedName() : QString();
+}
+
+// The names of the pages on the navigator, bottom first.
+inline QStringList pageRouteNames() {
+    QStringList names;
+    if (Navigator* navigator = Navigator::primary()) {
+        for (Route* route : navigator->routes()) {
+            if (route->kind() == Route::Kind::page) {
+                names << route->requestedName();
+            }
+        }
+    }
+    return names;
+}
+
+// The message of the topmost toast, or "" when none shows.
+inline QString topToastText() {
+    Navigator* navigator = Navigator::primary();
+    if (!navigator) {
+        return {};
+    }
+    for (auto it = navigator->routes().rbegin(); it != navigator->routes().rend(); ++it) {
+        if (auto* sheet = qobject_cast<ToastSheet*>((*it)->widget())) {
+            return sheet->message();
+        }
+    }
+    return {};
+}
+
+// Moves the clock `milliseconds` on in steps of `step`, letting events run after each.
+inline void advanceClock(ManualClock& clock, int milliseconds, int step) {
+    for (int passed = 0; passed < milliseconds; passed += step) {
+        clock.advance(Milliseconds{std::min(step, milliseconds - passed)});
+        QApplication::processEvents();
+    }
+}
+
+// Films in steps of 40 ms of the clock until `done` holds or `milliseconds` of real time passed:
+// the engine judges the frames in real time on its workers.
+inline bool filmClockUntil(ManualClock& clock, const std::function<bool()>& done,
+                           int milliseconds) {
+    return QTest::qWaitFor(
+        [&] {
+            clock.advance(Milliseconds{40});
+            QApplication::processEvents();
+            return done();
+        },
+        milliseconds);
+}
+
+}  // namespace onboarding::testing
