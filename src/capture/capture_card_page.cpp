@@ -28,6 +28,7 @@
 #include "step_three/capture_control.h"
 #include "step_three/capture_error_banner.h"
 #include "step_three/card_capture_frame.h"
+#include "step_three/card_shot.h"
 #include "verification_engine/src/card_validation.h"
 
 namespace onboarding {
@@ -306,26 +307,7 @@ void CaptureCardPage::takePicture() {
     } else {
         StateModels::of<CaptureBackIDNotifier>().setZeltorCameraImage(*_zeltorCameraImage);
     }
-    if (!PlatformServices::current().isIOS()) {
-        _cardValidation->detect(*_zeltorCameraImage);
-        return;
-    }
-    _takingPicture = true;
-    QPointer<CaptureCardPage> self(this);
-    controller->takePicture([self](platform::CameraFileResult result) {
-        if (!self || !isMounted(self)) {
-            return;
-        }
-        self->_takingPicture = false;
-        if (result.error) {
-            ToastHelper::showError(self, QStringLiteral("Error occured while taking picture: ") +
-                                             result.error->text());
-            return;
-        }
-        if (self->_cardValidation) {
-            self->_cardValidation->detectFromFile(result.path);
-        }
-    });
+    judgeCardShot(this, *controller, _cardValidation, *_zeltorCameraImage, _takingPicture);
 }
 
 void CaptureCardPage::onVerdict(const QImage& picture, std::optional<CardValidationClass> result,
