@@ -66,6 +66,17 @@ protected:
             QTest::qWait(4);
         }
     }
+    // Films until the prompt is no longer `prompt`, giving the engine's workers, which judge in
+    // real time, a moment after each frame; the clock used, or -1 if `clockBudget` ran out.
+    int filmUntilPromptLeaves(const QString& prompt, int clockBudget) {
+        for (int passed = 40; passed <= clockBudget; passed += 40) {
+            clock.advance(Milliseconds{40});
+            if (QTest::qWaitFor([&] { return message() != prompt; }, 100)) {
+                return passed;
+            }
+        }
+        return -1;
+    }
     bool filmUntilReady() {
         return filmUntil([&] { return state() == State::kReady; }, 15000);
     }
@@ -275,13 +286,15 @@ TEST_F(CaptureLivenessTest, EnglishPromptsFollowTheHostsLanguage) {
     click(page()->recordControl());
     ASSERT_EQ(state(), State::kRecording);
     // During the recording the prompts ask for the head turn, once a second at most.
-    film(2000);
+    const int filmed =
+        filmUntilPromptLeaves(QStringLiteral("Please click the button to record"), 3000);
+    ASSERT_GE(filmed, 0) << message().toStdString();
     const QString turning = message();
     EXPECT_TRUE(turning == QStringLiteral("Please keep your face inside the frame") ||
                 turning == QStringLiteral("Please turn your face to the left"))
         << turning.toStdString();
     screenshots(QStringLiteral("capture_liveness_recording_en"));
-    film(6000);
+    film(8000 - filmed);
     ASSERT_TRUE(waitFor([&] { return !closeCaptureCalls().empty(); }));
     EXPECT_EQ(message(), QStringLiteral("Processing video"));
 }
