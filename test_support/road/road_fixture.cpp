@@ -23,6 +23,7 @@
 #include "step_one/ekyc_step_one.h"
 #include "test_support/road/fresh_start.h"
 #include "test_support/road/module_queries.h"
+#include "test_support/road/sign_in.h"
 #include "test_support/screenshot.h"
 #include "test_support/widget_helpers.h"
 
@@ -229,22 +230,7 @@ void RoadTest::confirmOtp(const QString& code) {
 }
 
 void RoadTest::signIn(const QString& phone, const QString& pid) {
-    std::optional<ApiResult<StepOneResponseModel>> registered;
-    StepOneApi(module->view())
-        .stepOneSubmit(
-            phone, pid, QStringLiteral("PN01"), {}, {},
-            [&](ApiResult<StepOneResponseModel> r) { registered.emplace(std::move(r)); });
-    ASSERT_TRUE(waitFor([&] { return registered.has_value(); }));
-    ASSERT_TRUE(registered->ok()) << registered->error().message().toStdString();
-    std::optional<ApiResult<StepOneConfirmOTPResponseModel>> confirmed;
-    StepOneApi(module->view())
-        .stepOneConfirmOtp(
-            phone, pid, registered->value().data.sessionToConfirmed,
-            test_support::SandboxService::kOneTimePassword, QStringLiteral("PN01"), {}, {},
-            [&](ApiResult<StepOneConfirmOTPResponseModel> r) { confirmed.emplace(std::move(r)); });
-    ASSERT_TRUE(waitFor([&] { return confirmed.has_value(); }));
-    ASSERT_TRUE(confirmed->ok()) << confirmed->error().message().toStdString();
-    AppData::instance().setValue(AppData::kJwt, confirmed->value().data.jwt);
+    ASSERT_NO_FATAL_FAILURE(signInThroughTheService(module->view(), phone, pid));
     ToastHelper::resetForTests();
 }
 

@@ -15,6 +15,7 @@
 #include "helpers/toast_sheet.h"
 #include "test_support/road/fresh_start.h"
 #include "test_support/road/module_queries.h"
+#include "test_support/road/sign_in.h"
 #include "test_support/screenshot.h"
 
 namespace onboarding::testing {
@@ -88,24 +89,8 @@ void CardFlowTest::start(const QString& screen, platform::OperatingSystem os,
 }
 
 void CardFlowTest::signIn() {
-    const QString phone = QStringLiteral("0909111222");
-    const QString pid = QStringLiteral("079123456789");
-    std::optional<ApiResult<StepOneResponseModel>> registered;
-    StepOneApi(module->view())
-        .stepOneSubmit(
-            phone, pid, QStringLiteral("PN01"), {}, {},
-            [&](ApiResult<StepOneResponseModel> r) { registered.emplace(std::move(r)); });
-    ASSERT_TRUE(waitFor([&] { return registered.has_value(); }));
-    ASSERT_TRUE(registered->ok()) << registered->error().message().toStdString();
-    std::optional<ApiResult<StepOneConfirmOTPResponseModel>> confirmed;
-    StepOneApi(module->view())
-        .stepOneConfirmOtp(
-            phone, pid, registered->value().data.sessionToConfirmed,
-            test_support::SandboxService::kOneTimePassword, QStringLiteral("PN01"), {}, {},
-            [&](ApiResult<StepOneConfirmOTPResponseModel> r) { confirmed.emplace(std::move(r)); });
-    ASSERT_TRUE(waitFor([&] { return confirmed.has_value(); }));
-    ASSERT_TRUE(confirmed->ok()) << confirmed->error().message().toStdString();
-    AppData::instance().setValue(AppData::kJwt, confirmed->value().data.jwt);
+    ASSERT_NO_FATAL_FAILURE(signInThroughTheService(module->view(), QStringLiteral("0909111222"),
+                                                    QStringLiteral("079123456789")));
     ToastHelper::resetForTests();
 }
 

@@ -12,6 +12,7 @@
 #include "helpers/toast_sheet.h"
 #include "test_support/road/fresh_start.h"
 #include "test_support/road/module_queries.h"
+#include "test_support/road/sign_in.h"
 #include "test_support/screenshot.h"
 #include "test_support/widget_helpers.h"
 
@@ -70,28 +71,9 @@ void LivenessTest::start(platform::OperatingSystem os, const QString& screen) {
 }
 
 void LivenessTest::confirmSession() {
-    const QString phone = QStringLiteral("0912345678");
-    const QString pid = test_support::SandboxService::pidResumingAt(QStringLiteral("3-2"));
-    StepOneApi api(top());
-    QString session;
-    bool submitted = false;
-    api.stepOneSubmit(phone, pid, QStringLiteral("PN01"), {}, {},
-                      [&](ApiResult<StepOneResponseModel> answer) {
-                          submitted = true;
-                          ASSERT_TRUE(answer.ok());
-                          session = answer.value().data.sessionToConfirmed;
-                      });
-    ASSERT_TRUE(waitFor([&] { return submitted; }));
-    bool confirmed = false;
-    api.stepOneConfirmOtp(
-        phone, pid, session, QString::fromLatin1(test_support::SandboxService::kOneTimePassword),
-        QStringLiteral("PN01"), {}, {}, [&](ApiResult<StepOneConfirmOTPResponseModel> answer) {
-            confirmed = true;
-            ASSERT_TRUE(answer.ok());
-            AppData::instance().setValue(AppData::kJwt, answer.value().data.jwt);
-        });
-    ASSERT_TRUE(waitFor([&] { return confirmed; }));
-    ASSERT_TRUE(AppData::instance().getValue<QString>(AppData::kJwt).has_value());
+    ASSERT_NO_FATAL_FAILURE(signInThroughTheService(
+        top(), QStringLiteral("0912345678"),
+        test_support::SandboxService::pidResumingAt(QStringLiteral("3-2"))));
 }
 
 QWidget* LivenessTest::top() const {
