@@ -343,6 +343,7 @@ void CaptureLiveness::resetState() {
 }
 
 void CaptureLiveness::onFaceLivenessCallback(bool, const std::string& name) {
+    ++_handledVerdicts;
     const int state = _model.captureButtonState();
     if (state != State::kNotReady && state != State::kReady) {
         return;
@@ -393,6 +394,7 @@ void CaptureLiveness::startVideoRecording() {
 }
 
 void CaptureLiveness::onFaceDetectionCallback(const QImage& picture, bool valid, double percent) {
+    ++_handledVerdicts;
     if (_model.captureButtonState() != State::kRecording || !_counter->isRunning()) {
         return;
     }

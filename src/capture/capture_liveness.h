@@ -42,6 +42,9 @@ public:
     QLabel* messageLabel() const { return _message; }
     QLabel* countdownLabel() const { return _countdown; }
     int livenessStep() const { return _steps.step(); }
+    // The engine's verdicts this page has been given, of either kind (for tests that pace the
+    // clock by the engine).
+    int handledVerdicts() const { return _handledVerdicts; }
     const std::shared_ptr<verification_engine::SdkConfig>& sdkConfig() const { return _sdkConfig; }
 
     void startVideoRecording();
@@ -71,6 +74,7 @@ private:
     CameraPage* _camera = nullptr;
     LivenessRecordingCounter* _counter = nullptr;
     LivenessHeadTurnSteps _steps;
+    int _handledVerdicts = 0;
     std::shared_ptr<verification_engine::SdkConfig> _sdkConfig;
     std::unique_ptr<verification_engine::FaceValidation> _faceValidation;
     Throttler _livenessThrottler{1000};

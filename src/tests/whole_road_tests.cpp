@@ -61,6 +61,7 @@
 #include "step_two/ekyc_step_two.h"
 #include "success/ekyc_success.h"
 #include "test_support/phone_keyboard.h"
+#include "test_support/road/engine_pace.h"
 #include "test_support/road/road_fixture.h"
 #include "test_support/widget_helpers.h"
 
@@ -355,17 +356,10 @@ protected:
     // Moves the clock 100 ms at a time and lets the engine judge the frame just filmed (it
     // answers in real time), until the condition holds or `clockBudget` has passed.
     bool runUntil(const std::function<bool()>& done, int clockBudget) {
-        for (int passed = 0; passed <= clockBudget; passed += 100) {
-            if (done()) {
-                return true;
-            }
-            clock.advance(Milliseconds(100));
-            const int verdicts = livenessPage() ? livenessPage()->handledVerdicts() : 0;
-            (void)QTest::qWaitFor(
-                [&] { return !livenessPage() || livenessPage()->handledVerdicts() != verdicts; },
-                60);
-        }
-        return done();
+        return EnginePace(
+                   clock,
+                   [this] { return livenessPage() ? livenessPage()->handledVerdicts() : -1; })
+            .until(done, clockBudget);
     }
 
     // From the accepting verdict through the countdown and the 8 s recording, the face turning
@@ -803,11 +797,11 @@ TEST_F(CaptureRoad, FaceVideoFromTheSettingsMessageToTheLastAnswer) {
          {Milliseconds{2000}, platform::faceTurnedLeftScene(portrait(), OperatingSystem::ios)},
          {Milliseconds{4500}, platform::faceTurnedRightScene(portrait(), OperatingSystem::ios)},
          {Milliseconds{6500}, platform::straightFaceScene(portrait())}});
-    // 100 ms of clock a round, with a moment for the engine, which judges in real time.
+    // 100 ms of clock a round, each verdict of the engine (which judges in real time) awaited.
     int furthestStep = 0;
+    EnginePace pace(clock, [page] { return page->handledVerdicts(); });
     for (int passed = 0; passed < 12000 && closeCaptureCalls().empty(); passed += 100) {
-        clock.advance(Milliseconds{100});
-        QTest::qWait(30);
+        pace.step();
         furthestStep = std::max(furthestStep, page->livenessStep());
     }
     ASSERT_TRUE(waitFor([&] { return !closeCaptureCalls().empty(); }, 20000));

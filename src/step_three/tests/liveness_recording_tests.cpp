@@ -21,6 +21,7 @@
 #include "step_three/ekyc_step_three_recording_button.h"
 #include "step_three/ekyc_step_three_zoom_in_out_anim.h"
 #include "step_three/tests/liveness_fixture.h"
+#include "test_support/road/engine_pace.h"
 #include "test_support/screenshot.h"
 #include "test_support/widget_helpers.h"
 
@@ -64,17 +65,8 @@ protected:
     // Moves the clock 100 ms at a time, letting the camera, the engine's workers and the
     // network answer in between, until the condition holds or `clockBudget` has passed.
     bool runUntil(const std::function<bool()>& done, int clockBudget) {
-        for (int passed = 0; passed <= clockBudget; passed += 100) {
-            if (done()) {
-                return true;
-            }
-            clock.advance(Milliseconds(100));
-            const int verdicts = page() ? page()->handledVerdicts() : 0;
-            // The engine answers in real time: wait a little for the frame just filmed.
-            (void)QTest::qWaitFor([&] { return !page() || page()->handledVerdicts() != verdicts; },
-                                  60);
-        }
-        return done();
+        return EnginePace(clock, [this] { return page() ? page()->handledVerdicts() : -1; })
+            .until(done, clockBudget);
     }
     // Until the first accepting verdict has started the countdown.
     bool untilCountdown() {
@@ -302,8 +294,11 @@ TEST_F(LivenessRecordingTest, TooManyAttemptsCloseLeadsToStepOne) {
                                             QStringLiteral("Khuôn mặt không khớp")));
         press(QStringLiteral("alert_dialog_video_error"), QStringLiteral("Thử lại"));
     }
-    // "Thử lại" closed the top dialog and reset the page under the too-many-attempts one.
-    ASSERT_TRUE(runUntil([&] { return state() == State::kWaitingForFace; }, 1000));
+    // "Thử lại" closed the top dialog and reset the page under the too-many-attempts one (where
+    // the camera, still filming the face, may at once start the countdown again).
+    ASSERT_TRUE(runUntil(
+        [&] { return state() == State::kWaitingForFace || state() == State::kStartCountdown; },
+        1000));
     press(QStringLiteral("alert_dialog_liveness"), QStringLiteral("Đóng"));
     EXPECT_EQ(topName(), QStringLiteral("/step_one"));
     EXPECT_FALSE(cameras->isFilming(kFront));
