@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QTest>
+#include <algorithm>
 #include <chrono>
 #include <functional>
 
@@ -20,13 +21,13 @@ public:
     EnginePace(ManualClock& clock, std::function<int()> verdicts)
         : _clock(clock), _verdicts(std::move(verdicts)) {}
 
-    // 100 ms of clock. Once 300 ms have passed since the last verdict a frame is being judged,
-    // and its verdict is awaited; otherwise the engine gets a moment for the frame just filmed.
-    // An engine that stays silent (no camera, say) is awaited once, then given short waits until
-    // it speaks again.
-    void step() {
-        _clock.advance(std::chrono::milliseconds(100));
-        _sinceVerdict += 100;
+    // `milliseconds` of clock (100 at most). Once 300 ms have passed since the last verdict a
+    // frame is being judged, and its verdict is awaited; otherwise the engine gets a moment for
+    // the frame just filmed. An engine that stays silent (no camera, say) is awaited once, then
+    // given short waits until it speaks again.
+    void step(int milliseconds = 100) {
+        _clock.advance(std::chrono::milliseconds(milliseconds));
+        _sinceVerdict += milliseconds;
         const int before = _verdicts();
         const bool judging = before > 0 && _sinceVerdict >= 300 && !_silent;
         const bool answered = QTest::qWaitFor(
@@ -40,6 +41,13 @@ public:
             _silent = false;
         } else if (judging) {
             _silent = true;
+        }
+    }
+
+    // `milliseconds` of clock in steps of 100.
+    void run(int milliseconds) {
+        for (int passed = 0; passed < milliseconds; passed += 100) {
+            step(std::min(100, milliseconds - passed));
         }
     }
 

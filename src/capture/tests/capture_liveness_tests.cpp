@@ -18,6 +18,7 @@
 #include "components/camera_page.h"
 #include "helpers/private_folder.h"
 #include "platform/camera/face_scenes.h"
+#include "test_support/road/engine_pace.h"
 
 namespace onboarding::testing {
 namespace {
@@ -59,12 +60,11 @@ protected:
         film(700);
         ASSERT_TRUE(cameraService->isFilming(kFrontCamera));
     }
-    // Moves the clock in small steps and lets the engine's workers answer in between.
+    // Moves the clock at the engine's pace (its workers judge in real time).
     void film(int milliseconds) {
-        for (int passed = 0; passed < milliseconds; passed += 40) {
-            clock.advance(Milliseconds{40});
-            QTest::qWait(4);
-        }
+        EnginePace(clock, [this] {
+            return page() ? page()->handledVerdicts() : -1;
+        }).run(milliseconds);
     }
     // Films until the prompt is no longer `prompt`, giving the engine's workers, which judge in
     // real time, a moment after each frame; the clock used, or -1 if `clockBudget` ran out.
