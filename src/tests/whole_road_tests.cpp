@@ -355,17 +355,8 @@ protected:
     // Moves the clock 100 ms at a time and lets the engine judge the frame just filmed (it
     // answers in real time), until the condition holds or `clockBudget` has passed.
     bool runUntil(const std::function<bool()>& done, int clockBudget) {
-        for (int passed = 0; passed <= clockBudget; passed += 100) {
-            if (done()) {
-                return true;
-            }
-            clock.advance(Milliseconds(100));
-            const int verdicts = livenessPage() ? livenessPage()->handledVerdicts() : 0;
-            (void)QTest::qWaitFor(
-                [&] { return !livenessPage() || livenessPage()->handledVerdicts() != verdicts; },
-                60);
-        }
-        return done();
+        return judgeFramesUntil(
+            clock, [this] { return livenessPage(); }, done, clockBudget);
     }
 
     // From the accepting verdict through the countdown and the 8 s recording, the face turning

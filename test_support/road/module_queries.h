@@ -66,6 +66,18 @@ inline QString topToastText() {
     return {};
 }
 
+// Keeps each toast's text in `texts` as it comes up on the navigator (a text once while it stays
+// the newest one shown).
+inline void collectToastTexts(QStringList& texts) {
+    Navigator* navigator = Navigator::primary();
+    QObject::connect(navigator, &Navigator::topRouteChanged, navigator, [&texts] {
+        const QString text = topToastText();
+        if (!text.isEmpty() && (texts.isEmpty() || texts.back() != text)) {
+            texts << text;
+        }
+    });
+}
+
 // Moves the clock `milliseconds` on in steps of `step`, letting events run after each.
 inline void advanceClock(ManualClock& clock, int milliseconds, int step) {
     for (int passed = 0; passed < milliseconds; passed += step) {
@@ -85,6 +97,24 @@ inline bool filmClockUntil(ManualClock& clock, const std::function<bool()>& done
             return done();
         },
         milliseconds);
+}
+
+// Moves the clock 100 ms at a time, letting the camera, the engine's workers and the network
+// answer in between, until `done` holds or `clockBudget` of the clock has passed. The engine
+// answers in real time: after each step it waits a little (60 ms) for the face page that
+// `page()` gives (null once it is gone) to handle the verdict on the frame just filmed.
+template <typename PageOf>
+bool judgeFramesUntil(ManualClock& clock, const PageOf& page, const std::function<bool()>& done,
+                      int clockBudget) {
+    for (int passed = 0; passed <= clockBudget; passed += 100) {
+        if (done()) {
+            return true;
+        }
+        clock.advance(Milliseconds(100));
+        const int verdicts = page() ? page()->handledVerdicts() : 0;
+        (void)QTest::qWaitFor([&] { return !page() || page()->handledVerdicts() != verdicts; }, 60);
+    }
+    return done();
 }
 
 }  // namespace onboarding::testing
