@@ -356,10 +356,8 @@ protected:
     // Moves the clock 100 ms at a time and lets the engine judge the frame just filmed (it
     // answers in real time), until the condition holds or `clockBudget` has passed.
     bool runUntil(const std::function<bool()>& done, int clockBudget) {
-        return EnginePace(
-                   clock,
-                   [this] { return livenessPage() ? livenessPage()->handledVerdicts() : -1; })
-            .until(done, clockBudget);
+        return judgeFramesUntil(
+            clock, [this] { return livenessPage(); }, done, clockBudget);
     }
 
     // From the accepting verdict through the countdown and the 8 s recording, the face turning

@@ -12,6 +12,7 @@
 #include "app/navigator.h"
 #include "helpers/manual_clock.h"
 #include "helpers/toast_sheet.h"
+#include "test_support/road/engine_pace.h"
 
 namespace onboarding::testing {
 
@@ -66,6 +67,18 @@ inline QString topToastText() {
     return {};
 }
 
+// Keeps each toast's text in `texts` as it comes up on the navigator (a text once while it stays
+// the newest one shown).
+inline void collectToastTexts(QStringList& texts) {
+    Navigator* navigator = Navigator::primary();
+    QObject::connect(navigator, &Navigator::topRouteChanged, navigator, [&texts] {
+        const QString text = topToastText();
+        if (!text.isEmpty() && (texts.isEmpty() || texts.back() != text)) {
+            texts << text;
+        }
+    });
+}
+
 // Moves the clock `milliseconds` on in steps of `step`, letting events run after each.
 inline void advanceClock(ManualClock& clock, int milliseconds, int step) {
     for (int passed = 0; passed < milliseconds; passed += step) {
@@ -85,6 +98,20 @@ inline bool filmClockUntil(ManualClock& clock, const std::function<bool()>& done
             return done();
         },
         milliseconds);
+}
+
+// Moves the clock at the engine's pace (see engine_pace.h) until `done` holds or `clockBudget`
+// of the clock has passed; `page()` gives the face page whose verdicts are counted (null once it
+// is gone).
+template <typename PageOf>
+bool judgeFramesUntil(ManualClock& clock, const PageOf& page, const std::function<bool()>& done,
+                      int clockBudget) {
+    return EnginePace(clock,
+                      [&page] {
+                          const auto* shown = page();
+                          return shown ? shown->handledVerdicts() : -1;
+                      })
+        .until(done, clockBudget);
 }
 
 }  // namespace onboarding::testing

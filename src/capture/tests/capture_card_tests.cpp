@@ -28,16 +28,10 @@ using platform::HostAnswer;
 using platform::OperatingSystem;
 using test_support::SandboxFault;
 
-const QString kBackCamera = QStringLiteral("simulated-back");
 const QString kParse = QStringLiteral("rest/v1/services/parse");
 const QByteArray kFrontAnswer =
     R"({"statusCode":0,"statusMessage":"OK","cifNo":"C-1","x":{"b":1,"a":"Đ"}})";
 const QByteArray kBackAnswer = R"({"statusCode":0,"statusMessage":"OK","side":"back"})";
-
-platform::SimulatedScene scene(const QString& demoFile) {
-    return platform::SimulatedScene::ofPictureFile(
-        QStringLiteral(ONBOARDING_SOURCE_DIR "/demo/scenes/") + demoFile);
-}
 
 class CaptureCards : public CaptureTest {
 protected:
@@ -77,21 +71,10 @@ protected:
         }
         FAIL() << "messages: " << closeCaptureCalls().size();
     }
-    void showBackOfCard() { cameraService->setScene(kBackCamera, scene("card-back.png")); }
+    void showBackOfCard() { cameraService->setScene(kBackCamera, cardScene("card-back.png")); }
     QString lastMessage() const {
         const auto calls = closeCaptureCalls();
         return calls.empty() ? QString() : calls.back().argument.toText();
-    }
-    bool answerLastMessage(const HostAnswer& answer) {
-        const auto& calls = bridge.calls();
-        for (std::size_t i = calls.size(); i-- > 0;) {
-            if (calls[i].method == QLatin1String("close_capture")) {
-                const bool answered = bridge.answer(i, answer);
-                QApplication::processEvents();
-                return answered;
-            }
-        }
-        return false;
     }
 };
 
@@ -135,7 +118,7 @@ TEST_F(CaptureCards, FrontThenBackThenWaitingScreenWithExactMessages) {
     EXPECT_TRUE(answerLastMessage(HostAnswer::success("true")));
     EXPECT_EQ(topName(), QStringLiteral("/"));
     EXPECT_EQ(bridge.dismissCount(), 0);
-    const QString logged = logText();
+    const QString logged = log.text();
     EXPECT_FALSE(logged.contains(sandbox->tarskTokenKey()));
     EXPECT_FALSE(logged.contains(sandbox->tarskCsrfToken()));
 }
@@ -232,7 +215,7 @@ TEST_F(CaptureCards, InitChannelAnswersAndFailures) {
                       QStringLiteral("Không nhận được cấu hình dịch vụ, bấm chụp để thử lại"));
         }
     }
-    EXPECT_FALSE(logText().contains(QStringLiteral("SECRET")));
+    EXPECT_FALSE(log.text().contains(QStringLiteral("SECRET")));
 
     // Failed with no usable address: a press asks the host again.
     AppConfig::instance().setConfigTarsk(std::nullopt, std::nullopt, std::nullopt);

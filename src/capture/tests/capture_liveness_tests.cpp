@@ -27,14 +27,9 @@ using platform::HostAnswer;
 using platform::OperatingSystem;
 using State = CaptureLivenessNotifier::State;
 
-const QString kFrontCamera = QStringLiteral("simulated-front");
 const QString kVerify = QStringLiteral("rest/v1/services/liveness");
 const QString kParse = QStringLiteral("rest/v1/services/parse");
 const QByteArray kAnswer = R"({"statusCode":0,"z":1,"a":{"b":2,"a":"Đ"}})";
-
-QString portrait() {
-    return qEnvironmentVariable("ONBOARDING_SHARED_DIR") + QStringLiteral("/fixtures/face.png");
-}
 
 class CaptureLivenessTest : public CaptureTest {
 protected:
@@ -101,24 +96,6 @@ protected:
                    (state() != State::kRecording && state() != State::kProcessing);
         }));
     }
-    bool answerLastMessage(const HostAnswer& answer) {
-        const auto& calls = bridge.calls();
-        for (std::size_t i = calls.size(); i-- > 0;) {
-            if (calls[i].method == QLatin1String("close_capture")) {
-                const bool answered = bridge.answer(i, answer);
-                QApplication::processEvents();
-                return answered;
-            }
-        }
-        return false;
-    }
-    QStringList events() const {
-        QStringList names;
-        for (const auto& call : bridge.callsOn(QStringLiteral("event"))) {
-            names << call.method;
-        }
-        return names;
-    }
 };
 
 struct Road {
@@ -142,7 +119,7 @@ TEST_P(CaptureLivenessRoad, TapRecordsSevenToZeroUploadsAndHandsTheExactMessageT
     // A tap before the engine has accepted a face does nothing.
     click(page()->recordControl());
     EXPECT_NE(state(), State::kRecording);
-    EXPECT_TRUE(events().filter(QStringLiteral("VIDEO_START")).isEmpty());
+    EXPECT_TRUE(eventNames().filter(QStringLiteral("VIDEO_START")).isEmpty());
 
     ASSERT_TRUE(filmUntilReady());
     EXPECT_EQ(message(), QStringLiteral("Vui lòng ấn nút quay"));
@@ -153,7 +130,7 @@ TEST_P(CaptureLivenessRoad, TapRecordsSevenToZeroUploadsAndHandsTheExactMessageT
     ASSERT_TRUE(
         sandbox->setFault(road.path, test_support::SandboxFault::answer(200, kAnswer).once()));
     record();
-    EXPECT_EQ(events().filter(QRegularExpression("VIDEO_START|liveness_start")),
+    EXPECT_EQ(eventNames().filter(QRegularExpression("VIDEO_START|liveness_start")),
               (QStringList{"REGISTER_eKYC_VIDEO_START", "reg_ekyc_liveness_start"}));
     ASSERT_EQ(closeCaptureCalls().size(), 1u) << toasts.join(" | ").toStdString();
     EXPECT_EQ(state(), State::kProcessing);
@@ -199,7 +176,7 @@ TEST_P(CaptureLivenessRoad, TapRecordsSevenToZeroUploadsAndHandsTheExactMessageT
     ASSERT_TRUE(waitFor([&] { return topName() == QStringLiteral("/"); }));
     EXPECT_FALSE(cameraService->isFilming(kFrontCamera));
     EXPECT_EQ(bridge.dismissCount(), 0);
-    const QString logged = logText();
+    const QString logged = log.text();
     EXPECT_FALSE(logged.contains(sandbox->tarskTokenKey()));
     EXPECT_FALSE(logged.contains(sandbox->tarskCsrfToken()));
 }

@@ -57,7 +57,7 @@ TEST_F(ContractTest, LoadsTheSessionsContractAndGoesBack) {
     }
     const QString token = ApiHelper().getJWT();
     ASSERT_FALSE(token.isEmpty());
-    EXPECT_FALSE(log.join('\n').contains(token));
+    EXPECT_FALSE(log.text().contains(token));
     EXPECT_EQ(sandbox->requests("contract").size(), 1);
 
     click(contract->agreeButton());

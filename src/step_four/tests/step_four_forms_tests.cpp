@@ -114,15 +114,6 @@ protected:
         const auto sent = sandbox->lastRequest(path);
         return sent ? QJsonDocument::fromJson(sent->body).object() : QJsonObject();
     }
-    QString lastEventPayload(const QString& name) const {
-        QString payload;
-        for (const auto& call : bridge.callsOn(QStringLiteral("event"))) {
-            if (call.method == name) {
-                payload = call.argument.toText();
-            }
-        }
-        return payload;
-    }
     // The picker that a box opened, on top of the screen.
     EKycSearchableList* picker() const {
         Navigator* navigator = Navigator::primary();
@@ -160,12 +151,6 @@ protected:
     void tapOption(EKycCheckedButtons* row, int position) {
         ASSERT_NE(row, nullptr);
         click(row->button(position));
-        test_support::settle();
-    }
-    void leaveField() {
-        if (QWidget* focused = QApplication::focusWidget()) {
-            focused->clearFocus();
-        }
         test_support::settle();
     }
     // Both widths the screens are looked at.

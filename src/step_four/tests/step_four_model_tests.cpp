@@ -717,7 +717,7 @@ TEST_F(StepFourModelTest, FormTwoWithCardSendsItAndKeepsTheAnswerOutOfTheLog) {
     EXPECT_EQ(sent.value("isReceiveAtHome"), true);
     EXPECT_EQ(sent.value("receiveAtHomeProvinceCode"), "01");
     EXPECT_EQ(eventPairs("REGISTER_eKYC_VAS").value(0).value(0).second, "Yes");
-    EXPECT_FALSE(log.join('\n').contains("Nguyễn Thị Hoa")) << log.join('\n').toStdString();
+    EXPECT_FALSE(log.text().contains("Nguyễn Thị Hoa")) << log.text().toStdString();
 }
 
 TEST_F(StepFourModelTest, AnAnswerAfterTheCustomerWentBackOpensNothing) {
@@ -762,7 +762,7 @@ TEST_F(StepFourModelTest, FinalPasswordRequestOpensItsScreen) {
     const auto& token = StateModels::of<EKycStepOneNotifier>().sessionToConfirmed();
     ASSERT_TRUE(token.has_value());
     EXPECT_FALSE(token->isEmpty());
-    EXPECT_FALSE(log.join('\n').contains(*token));
+    EXPECT_FALSE(log.text().contains(*token));
 }
 
 TEST_F(StepFourModelTest, FinalPasswordAnswerAfterTheDialogWentOpensNothing) {

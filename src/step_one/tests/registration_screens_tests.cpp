@@ -94,7 +94,7 @@ TEST_F(FlowTest, MainRoadFromStepOneThroughThePasswordToStepTwo) {
         StateModels::of<EKycStepOneNotifier>().sessionToConfirmed().value_or("");
     const QString jwt = AppData::instance().getValue<QString>(AppData::kJwt).value_or("");
     ASSERT_FALSE(session.isEmpty());
-    for (const QString& line : log) {
+    for (const QString& line : log.lines()) {
         EXPECT_FALSE(line.contains(kOtp)) << line.toStdString();
         EXPECT_FALSE(line.contains(session)) << line.toStdString();
         EXPECT_FALSE(line.contains(jwt)) << line.toStdString();
@@ -220,8 +220,10 @@ TEST_F(FlowTest, FourthResendIsRefusedAndTheScreenStays) {
     start();
     ASSERT_TRUE(registerWith(kPhone, SandboxService::pidResumingAt("")));
     auto* otp = topAs<EKycOtp>();
-    const auto answers = [&] { return log.filter(QStringLiteral("API_RESPONSE")).size(); };
-    const auto requests = [&] { return log.filter(QStringLiteral("API_REQUEST: ")).size(); };
+    const auto answers = [&] { return log.lines().filter(QStringLiteral("API_RESPONSE")).size(); };
+    const auto requests = [&] {
+        return log.lines().filter(QStringLiteral("API_REQUEST: ")).size();
+    };
     for (int resend = 1; resend <= 4; ++resend) {
         clock.advance(31s);
         ASSERT_TRUE(otp->canResend());
@@ -341,7 +343,8 @@ TEST_F(FlowTest, FailedOrTimedOutRegistrationLeavesTheButtonUsable) {
     clock.advance(4s);
     // A request is started (and logged) on the press itself: the second press starts none.
     const auto started = [&] {
-        return log.filter(QRegularExpression(QStringLiteral("API_REQUEST: .*") + kRegister + "$"))
+        return log.lines()
+            .filter(QRegularExpression(QStringLiteral("API_REQUEST: .*") + kRegister + "$"))
             .size();
     };
     const qsizetype before = started();
@@ -568,7 +571,8 @@ TEST_F(FlowTest, FinalPasswordScreenAfterAHeldPhoneNumber) {
     click(otp->resendButton());
     // The final password is asked for again (the service's own part of that exchange is
     // checked where its client is).
-    EXPECT_TRUE(log.filter(QStringLiteral("API_REQUEST: ")).filter(kFinalRequest).size() == 1);
+    EXPECT_TRUE(log.lines().filter(QStringLiteral("API_REQUEST: ")).filter(kFinalRequest).size() ==
+                1);
     clock.advance(5s);
 
     // A refused final password is kept as the result all the same, and counted.
@@ -610,8 +614,8 @@ TEST_F(FlowTest, BannerStaysAnEmptyBoxWhenTheLogoFails) {
                   .arg(fault.status));
         auto* banner = top()->findChild<EKycBanner*>();
         ASSERT_NE(banner, nullptr);
-        ASSERT_TRUE(
-            waitFor([&] { return !log.filter(QStringLiteral("Logo not loaded")).isEmpty(); }));
+        ASSERT_TRUE(waitFor(
+            [&] { return !log.lines().filter(QStringLiteral("Logo not loaded")).isEmpty(); }));
         EXPECT_FALSE(banner->hasLogo());
         EXPECT_EQ(banner->height(), 108);
         clickAndType(topAs<EKycStepOne>()->phoneField()->input(), kPhone);

@@ -26,7 +26,6 @@ using platform::OperatingSystem;
 using platform::SimulatedScene;
 using test_support::SandboxFault;
 
-const QString kBackCamera = QStringLiteral("simulated-back");
 const QString kFrontEvent = QStringLiteral("REGISTER_eKYC_OCR_CMND_FRONT_precheck_fail");
 const QString kBackEvent = QStringLiteral("REGISTER_eKYC_OCR_CMND_BACK_precheck_fail");
 
@@ -38,11 +37,6 @@ QByteArray jpegOf(const QImage& picture) {
     writer.setQuality(100);
     writer.write(picture);
     return bytes;
-}
-
-SimulatedScene scene(const QString& demoFile) {
-    return SimulatedScene::ofPictureFile(QStringLiteral(ONBOARDING_SOURCE_DIR "/demo/scenes/") +
-                                         demoFile);
 }
 
 class CapturePages : public CardFlowTest {
@@ -116,7 +110,7 @@ TEST_P(CardRoad, FromTheIntroductionThroughBothSidesToTheLivenessInstruction) {
 
     click(topAs<CardReviewPage>()->continueButton());
     ASSERT_TRUE(waitForTop(QStringLiteral("/step_three_back_camera")));
-    ASSERT_TRUE(film(scene(QStringLiteral("card-back.png"))));
+    ASSERT_TRUE(film(cardScene(QStringLiteral("card-back.png"))));
     if (os == OperatingSystem::android) {
         screenshots(QStringLiteral("step_three_back_camera"));
     }
@@ -156,7 +150,7 @@ TEST_F(CapturePages, EachBannerRowByCardClass) {
         QStringLiteral("Tránh để giấy tờ bị chói sáng hoặc che khuất thông tin");
     const QString wrongSide = QStringLiteral("Hãy sử dụng đúng mặt giấy tờ tùy thân");
     const BannerRow rows[] = {
-        {"the back on the front page", true, scene(QStringLiteral("card-back.png")), wrongSide,
+        {"the back on the front page", true, cardScene(QStringLiteral("card-back.png")), wrongSide,
          QStringLiteral("Wrong_side")},
         {"a cut card", true, SimulatedScene::ofColour(QColor(0xDC, 0xC8, 0x28)), outOfFrame,
          QStringLiteral("Out_Of_Frame")},
@@ -165,8 +159,8 @@ TEST_F(CapturePages, EachBannerRowByCardClass) {
         {"glare", true, SimulatedScene::ofColour(QColor(0xF8, 0xF8, 0xF8)), covered,
          QStringLiteral("Invalid_ID_Information")},
         {"no card", true, SimulatedScene::ofColour(QColor(0x78, 0x78, 0x78)), outOfFrame, {}},
-        {"the front on the back page", false, scene(QStringLiteral("card-front.png")), wrongSide,
-         QStringLiteral("Wrong_side")},
+        {"the front on the back page", false, cardScene(QStringLiteral("card-front.png")),
+         wrongSide, QStringLiteral("Wrong_side")},
         {"a cut card on the back page", false, SimulatedScene::ofColour(QColor(0xDC, 0xC8, 0x28)),
          outOfFrame, QStringLiteral("Out_Of_Frame")},
     };
@@ -258,7 +252,7 @@ TEST_F(CapturePages, ACameraThatFailsToOpenLeavesThePageWithoutPreviewAndATapDoe
     cameras[0].scene.openError = QStringLiteral("Camera in use");
     openCapture(QStringLiteral("/step_three_front_camera"), OperatingSystem::android, cameras);
     ASSERT_TRUE(waitFor([&] { return log.contains(QStringLiteral("Camera Error Camera in use")); }))
-        << log.join('\n').toStdString();
+        << log.text().toStdString();
     EXPECT_FALSE(page()->camera()->isCameraInitialized());
     click(page()->captureControl());
     EXPECT_FALSE(model().isLoading());
@@ -307,7 +301,7 @@ TEST_F(CapturePages, TheSwitchAlternatesTheCamerasAndTellsTheEngine) {
 
 TEST_F(CapturePages, BackActionsAndTheBannerFlagThatSurvivesThem) {
     openCapture(QStringLiteral("/step_three_front_camera"));
-    ASSERT_TRUE(film(scene(QStringLiteral("card-back.png"))));
+    ASSERT_TRUE(film(cardScene(QStringLiteral("card-back.png"))));
     capture();
     ASSERT_TRUE(judged(true));
     ASSERT_TRUE(page()->banner()->isBannerShown());

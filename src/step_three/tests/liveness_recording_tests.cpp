@@ -21,7 +21,6 @@
 #include "step_three/ekyc_step_three_recording_button.h"
 #include "step_three/ekyc_step_three_zoom_in_out_anim.h"
 #include "step_three/tests/liveness_fixture.h"
-#include "test_support/road/engine_pace.h"
 #include "test_support/screenshot.h"
 #include "test_support/widget_helpers.h"
 
@@ -31,13 +30,7 @@ namespace {
 using State = EKycStepThreeLivenessNotifier;
 using platform::OperatingSystem;
 
-const QString kFront = QStringLiteral("simulated-front");
-const QString kBack = QStringLiteral("simulated-back");
 const QString kLivenessPath = QStringLiteral("user-api/lead-auth/private/api/pid/liveness");
-
-QString portrait() {
-    return qEnvironmentVariable("ONBOARDING_SHARED_DIR") + QStringLiteral("/fixtures/face.png");
-}
 
 class LivenessRecordingTest : public LivenessTest {
 protected:
@@ -51,7 +44,7 @@ protected:
     // camera filming the straight face.
     EKycStepThreeLiveness* openRecordingPage(OperatingSystem os = OperatingSystem::android) {
         start(os);
-        cameras->setScene(kFront, platform::straightFaceScene(portrait()));
+        cameraService->setScene(kFrontCamera, platform::straightFaceScene(portrait()));
         auto* instruction = topAs<EKycStepThreeLivenessInstruction>();
         EXPECT_NE(instruction, nullptr);
         if (!instruction) {
@@ -65,8 +58,8 @@ protected:
     // Moves the clock 100 ms at a time, letting the camera, the engine's workers and the
     // network answer in between, until the condition holds or `clockBudget` has passed.
     bool runUntil(const std::function<bool()>& done, int clockBudget) {
-        return EnginePace(clock, [this] { return page() ? page()->handledVerdicts() : -1; })
-            .until(done, clockBudget);
+        return judgeFramesUntil(
+            clock, [this] { return page(); }, done, clockBudget);
     }
     // Until the first accepting verdict has started the countdown.
     bool untilCountdown() {
@@ -89,9 +82,6 @@ protected:
         }
         advance(1000, 100);
         ASSERT_TRUE(waitFor([&] { return state() != State::kRecording; }));
-    }
-    int eventsNamed(const QString& name) const {
-        return static_cast<int>(eventNames().count(name));
     }
     // The duration of the video the sandbox received last.
     double uploadedSeconds() const {
@@ -179,7 +169,7 @@ TEST_P(LivenessRoadTest, AcceptedVideoOfEightSecondsOpensStepFour) {
     ASSERT_TRUE(waitFor([&] { return topName() == QStringLiteral("/step_four_point_one"); }));
     EXPECT_EQ(eventsNamed(QStringLiteral("REGISTER_eKYC_VIDEO")), 1);
     EXPECT_EQ(model().livenessMessage(), QStringLiteral("Thành công"));
-    EXPECT_FALSE(cameras->isFilming(kFront));
+    EXPECT_FALSE(cameraService->isFilming(kFrontCamera));
 
     const auto request = sandbox->lastRequest(kLivenessPath);
     ASSERT_TRUE(request);
@@ -274,7 +264,7 @@ TEST_F(LivenessRecordingTest, ThirdRefusalShowsBothDialogsAndSkipLeaves) {
     EXPECT_EQ(topName(), QStringLiteral("/step_three_liveeness_instruction"));
     EXPECT_EQ(NavigatorHelper::routingHistory().back(),
               QStringLiteral("/step_three_liveeness_instruction"));
-    EXPECT_FALSE(cameras->isFilming(kFront));
+    EXPECT_FALSE(cameraService->isFilming(kFrontCamera));
     // The page went and took its last video with it.
     EXPECT_FALSE(QFile::exists(videos[2]));
 }
@@ -301,13 +291,14 @@ TEST_F(LivenessRecordingTest, TooManyAttemptsCloseLeadsToStepOne) {
         1000));
     press(QStringLiteral("alert_dialog_liveness"), QStringLiteral("Đóng"));
     EXPECT_EQ(topName(), QStringLiteral("/step_one"));
-    EXPECT_FALSE(cameras->isFilming(kFront));
+    EXPECT_FALSE(cameraService->isFilming(kFrontCamera));
 }
 
 TEST_F(LivenessRecordingTest, FaceLostDuringTheCountdownStillRecordsWithoutTurns) {
     ASSERT_NE(openRecordingPage(), nullptr);
     ASSERT_TRUE(untilCountdown());
-    cameras->setScene(kFront, platform::SimulatedScene::ofColour(QColor(120, 120, 120)));
+    cameraService->setScene(kFrontCamera,
+                            platform::SimulatedScene::ofColour(QColor(120, 120, 120)));
     // Verdicts in the countdown change nothing: the countdown runs on.
     countDownToRecording();
     EXPECT_EQ(page()->livenessStep(), LivenessHeadTurnSteps::kStarted);
@@ -320,7 +311,7 @@ TEST_F(LivenessRecordingTest, FaceLostDuringTheCountdownStillRecordsWithoutTurns
     module->handleBackAction();
     test_support::settle();
     EXPECT_EQ(topName(), QStringLiteral("/step_three_liveeness_instruction"));
-    EXPECT_FALSE(cameras->isFilming(kFront));
+    EXPECT_FALSE(cameraService->isFilming(kFrontCamera));
     advance(10000, 500);
     EXPECT_EQ(topName(), QStringLiteral("/step_three_liveeness_instruction"));
     EXPECT_EQ(sandbox->requests(kLivenessPath).size(), 0);
@@ -330,7 +321,7 @@ TEST_F(LivenessRecordingTest, SwitchDuringTheCountdownToACameraThatCannotRecordR
     ASSERT_NE(openRecordingPage(), nullptr);
     platform::SimulatedScene broken = platform::SimulatedScene::ofColour(Qt::darkGray);
     broken.recordingError = QStringLiteral("no space left");
-    cameras->setScene(kBack, broken);
+    cameraService->setScene(kBackCamera, broken);
     ASSERT_TRUE(untilCountdown());
     click(page()->switchControl());
     EXPECT_EQ(page()->selectedCameraIndex(), 0);
@@ -367,11 +358,11 @@ TEST_F(LivenessRecordingTest, HeadTurnPromptsFollowAFaceTurningLeftThenRight) {
     ASSERT_TRUE(
         runUntil([&] { return page()->livenessStep() == LivenessHeadTurnSteps::kFacing; }, 2000));
     ASSERT_TRUE(runUntil([&] { return prompts.contains(QStringLiteral("Quay sang trái")); }, 2000));
-    cameras->setScene(kFront, platform::faceTurnedLeftScene(portrait(), os));
+    cameraService->setScene(kFrontCamera, platform::faceTurnedLeftScene(portrait(), os));
     ASSERT_TRUE(
         runUntil([&] { return page()->livenessStep() == LivenessHeadTurnSteps::kLeftSeen; }, 2500));
     ASSERT_TRUE(runUntil([&] { return prompts.contains(QStringLiteral("Quay sang phải")); }, 2000));
-    cameras->setScene(kFront, platform::faceTurnedRightScene(portrait(), os));
+    cameraService->setScene(kFrontCamera, platform::faceTurnedRightScene(portrait(), os));
     ASSERT_TRUE(runUntil(
         [&] { return page()->livenessStep() == LivenessHeadTurnSteps::kRightSeen; }, 2500));
     ASSERT_TRUE(
@@ -389,7 +380,7 @@ TEST_F(LivenessRecordingTest, CloseDuringTheUploadLeavesAndTheLateAnswerDoesNoth
     // this test has none of (it would return to its capture page), so only its name is recorded.
     NavigatorHelper::addRoute(QStringLiteral("/step_three_back_camera_review"));
     NavigatorHelper::pushNamed(top(), QStringLiteral("/step_three_liveeness_instruction"));
-    cameras->setScene(kFront, platform::straightFaceScene(portrait()));
+    cameraService->setScene(kFrontCamera, platform::straightFaceScene(portrait()));
     test_support::settle();
     click(topAs<EKycStepThreeLivenessInstruction>()->startButton());
     ASSERT_TRUE(runUntil([&] { return page() && page()->isCameraInitialized(); }, 2000));
@@ -409,7 +400,7 @@ TEST_F(LivenessRecordingTest, CloseDuringTheUploadLeavesAndTheLateAnswerDoesNoth
 TEST_F(LivenessRecordingTest, PrecheckEventsAndPromptsFollowTheVerdictsInTheirOrder) {
     ASSERT_NE(openRecordingPage(), nullptr);
     // No camera verdicts from here on: the test gives them itself.
-    cameras->setScene(kFront, platform::SimulatedScene::ofColour(Qt::black));
+    cameraService->setScene(kFrontCamera, platform::SimulatedScene::ofColour(Qt::black));
     page()->cameraPage()->release();
     advance(1500, 100);
     bridge.clearCalls();
@@ -445,7 +436,7 @@ TEST_F(LivenessRecordingTest, RecordingThatBreaksOffShowsTheErrorWithoutCounting
     ASSERT_TRUE(untilCountdown());
     countDownToRecording();
     advance(2000, 100);
-    cameras->disconnectCamera(kFront);
+    cameraService->disconnectCamera(kFrontCamera);
     advance(6000, 100);
     ASSERT_TRUE(waitFor([&] { return state() != State::kRecording; }));
     ASSERT_TRUE(waitFor([&] { return dialog(QStringLiteral("alert_dialog_video_error")); }));
@@ -465,8 +456,8 @@ TEST_F(LivenessRecordingTest, PageLeftBeforeItsCameraOpensOpensNone) {
     test_support::settle();
     advance(2000, 100);
     EXPECT_EQ(topName(), QStringLiteral("/step_three_liveeness_instruction"));
-    EXPECT_FALSE(cameras->isFilming(kFront));
-    EXPECT_FALSE(cameras->isFilming(kBack));
+    EXPECT_FALSE(cameraService->isFilming(kFrontCamera));
+    EXPECT_FALSE(cameraService->isFilming(kBackCamera));
 }
 
 }  // namespace

@@ -68,18 +68,17 @@ void TestCameraController::prepareForVideoRecording(StatusCallback done) {
 
 void TestCameraController::startImageStream(FrameCallback onFrame, StatusCallback done) {
     _onFrame = std::move(onFrame);
-    CameraValue v = _value;
-    v.isStreamingImages = true;
-    setValue(v);
-    if (done) {
-        later([done] { done(std::nullopt); });
-    }
+    setStreamingImages(true, std::move(done));
 }
 
 void TestCameraController::stopImageStream(StatusCallback done) {
     _onFrame = {};
+    setStreamingImages(false, std::move(done));
+}
+
+void TestCameraController::setStreamingImages(bool streaming, StatusCallback done) {
     CameraValue v = _value;
-    v.isStreamingImages = false;
+    v.isStreamingImages = streaming;
     setValue(v);
     if (done) {
         later([done] { done(std::nullopt); });

@@ -69,6 +69,8 @@ public:
 
 private:
     void setValue(const CameraValue& value);
+    // The stream's flag in the value, and `done` answered later without an error.
+    void setStreamingImages(bool streaming, StatusCallback done);
     // Runs on the UI loop later, unless the controller is released or gone by then.
     void later(std::function<void()> action);
     static CameraError released();
