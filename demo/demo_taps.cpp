@@ -2,8 +2,9 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPointer>
+
+#include "demo/mouse_tap.h"
 
 namespace demo {
 namespace {
@@ -17,17 +18,6 @@ QWidget* shownWidget(QWidget* window, const QString& name) {
         }
     }
     return nullptr;
-}
-
-void press(QWidget* widget) {
-    const QPointF centre = QRectF(widget->rect()).center();
-    const QPointF global = widget->mapToGlobal(centre);
-    QMouseEvent down(QEvent::MouseButtonPress, centre, global, Qt::LeftButton, Qt::LeftButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(widget, &down);
-    QMouseEvent up(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton, Qt::NoButton,
-                   Qt::NoModifier);
-    QApplication::sendEvent(widget, &up);
 }
 
 // The keys a person uses in the demo's window: F2 (the next camera scene) and Escape (the
@@ -75,7 +65,7 @@ void installTapChannel(platform::HostBridge& bridge, QWidget* window) {
             }
             // Answered first: the press may replace the page and its control.
             reply(platform::HostAnswer::success(true));
-            press(target);
+            tapCentre(target);
         });
 }
 

@@ -19,6 +19,7 @@
 #include "components/ekyc_drop_down_button.h"
 #include "components/ekyc_edit_text.h"
 #include "components/ekyc_edit_text_phone_number.h"
+#include "demo/mouse_tap.h"
 #include "ekyc_otp/ekyc_otp.h"
 #include "ekyc_otp/ekyc_otp_edit_texts2.h"
 #include "helpers/toast_sheet.h"
@@ -60,18 +61,11 @@ constexpr qint64 kLookMs = 800;
 constexpr int kTickMs = 200;
 constexpr qint64 kRetryMs = 15000;
 
+// Only what the customer can see is pressed; a control that is not up yet waits for the next look.
 void press(QWidget* widget) {
-    if (!widget || !widget->isVisible()) {
-        return;
+    if (widget && widget->isVisible()) {
+        tapCentre(widget);
     }
-    const QPointF at = QRectF(widget->rect()).center();
-    const QPointF global = widget->mapToGlobal(at);
-    QMouseEvent down(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(widget, &down);
-    QMouseEvent up(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton,
-                   Qt::NoModifier);
-    QApplication::sendEvent(widget, &up);
 }
 
 // A tap into the field, then each character as a phone keyboard commits it.
@@ -121,13 +115,7 @@ bool tapLink(QLabel* label, const QString& link) {
     if (!found) {
         return false;
     }
-    const QPointF global = label->mapToGlobal(QPointF(spot));
-    QMouseEvent down(QEvent::MouseButtonPress, QPointF(spot), global, Qt::LeftButton,
-                     Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(label, &down);
-    QMouseEvent up(QEvent::MouseButtonRelease, QPointF(spot), global, Qt::LeftButton, Qt::NoButton,
-                   Qt::NoModifier);
-    QApplication::sendEvent(label, &up);
+    tapAt(label, QPointF(spot));
     return true;
 }
 
@@ -166,15 +154,8 @@ bool pickRow(const QString& search, const QString& row) {
     if (rows.size() != 1) {
         return false;
     }
-    QWidget* viewport = picker->list()->viewport();
-    const QPointF at = QRectF(picker->list()->visualItemRect(rows.first())).center();
-    const QPointF global = viewport->mapToGlobal(at);
-    QMouseEvent down(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(viewport, &down);
-    QMouseEvent up(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton,
-                   Qt::NoModifier);
-    QApplication::sendEvent(viewport, &up);
+    tapAt(picker->list()->viewport(),
+          QRectF(picker->list()->visualItemRect(rows.first())).center());
     return true;
 }
 

@@ -34,9 +34,8 @@ private:
     std::function<void()> _turnScene;
     QTimer _timer;
     QElapsedTimer _elapsed;
-    QPointer<QWidget> _screen;
-    QPointer<QWidget>
-        _toast;  // the last toast reported  // the page or dialog on top when last looked at
+    QPointer<QWidget> _screen;  // the page or dialog on top when last looked at
+    QPointer<QWidget> _toast;   // the last toast reported
     qint64 _screenSince = 0;
     int _phase = 0;  // how far the walk got on that screen
     int _framesAtTurn = 0;
