@@ -12,7 +12,6 @@
 #include "app/navigator.h"
 #include "app/route.h"
 #include "app/state_models.h"
-#include "capture/capture_files.h"
 #include "capture/capture_host.h"
 #include "capture/capture_liveness_notifier.h"
 #include "capture/capture_result_message.h"
@@ -27,6 +26,7 @@
 #include "helpers/i18n_helper.h"
 #include "helpers/mounted.h"
 #include "helpers/navigator_helper.h"
+#include "helpers/picture_file.h"
 #include "helpers/platform_services.h"
 #include "helpers/toast_helper.h"
 #include "helpers/verification_engine_factory.h"
@@ -452,8 +452,8 @@ void CaptureLiveness::stopAndUpload() {
 }
 
 void CaptureLiveness::onVideoAnswer(const QString& videoPath, const QByteArray& answer) {
-    const QString plain = writeCaptureFile(QStringLiteral("/liveness.jpg"),
-                                           encodeJpegFull(_model.captureLivenessImage()));
+    const QString plain = writePrivateFile(QStringLiteral("/liveness.jpg"),
+                                           encodeJpeg(_model.captureLivenessImage()));
     if (plain.isEmpty()) {
         recover(capture_texts::pictureNotSaved());
         return;
@@ -462,7 +462,7 @@ void CaptureLiveness::onVideoAnswer(const QString& videoPath, const QByteArray& 
     if (PlatformServices::current().isAndroid()) {
         QImageReader reader(plain);
         const QImage turned = reader.read().transformed(QTransform().rotate(180));
-        image = writeCaptureFile(QStringLiteral("/liveness_baked.jpg"), encodeJpegFull(turned));
+        image = writePrivateFile(QStringLiteral("/liveness_baked.jpg"), encodeJpeg(turned));
         if (image.isEmpty()) {
             recover(capture_texts::pictureNotSaved());
             return;
