@@ -18,6 +18,7 @@
 #include "capture/capture_texts.h"
 #include "components/camera_page.h"
 #include "components/ekyc_style.h"
+#include "components/flat_icon_button.h"
 #include "components/liveness_recording_counter.h"
 #include "helpers/app_config.h"
 #include "helpers/app_func.h"
@@ -99,20 +100,6 @@ std::optional<QString> videoPath() {
                    QUrl::toPercentEncoding(AppConfig::instance().faceIdType().value_or(QString())));
     }
     return std::nullopt;
-}
-
-QPushButton* pictureButton(const QString& asset, const QString& name, int side, int icon,
-                           QWidget* parent) {
-    auto* button = new QPushButton(parent);
-    button->setObjectName(name);
-    button->setFlat(true);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setIcon(QIcon(ekyc_style::assetPath(asset)));
-    button->setIconSize(QSize(icon, icon));
-    button->setFixedSize(side, side);
-    button->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; }"));
-    return button;
 }
 
 QLabel* mediumText(qreal size, const QColor& colour, QWidget* parent) {
@@ -215,8 +202,8 @@ void CaptureLiveness::build() {
     topColumn->setSpacing(4);
     auto* closeRow = new QHBoxLayout;
     closeRow->setContentsMargins(0, 0, 0, 0);
-    _close = pictureButton(QStringLiteral("./assets/images/ic_x.png"),
-                           QStringLiteral("capture_liveness_close"), 60, 24, top);
+    _close = flatIconButton(QStringLiteral("./assets/images/ic_x.png"),
+                            QStringLiteral("capture_liveness_close"), 60, 24, top);
     closeRow->addWidget(_close);
     closeRow->addStretch(1);
     topColumn->addLayout(closeRow);
@@ -253,8 +240,8 @@ void CaptureLiveness::build() {
     controls->addWidget(record);
     auto* right = new QHBoxLayout;
     right->addStretch(1);
-    _switch = pictureButton(QStringLiteral("./assets/images/ic_switch_camera_white.png"),
-                            QStringLiteral("capture_liveness_switch_camera"), 24, 24, this);
+    _switch = flatIconButton(QStringLiteral("./assets/images/ic_switch_camera_white.png"),
+                             QStringLiteral("capture_liveness_switch_camera"), 24, 24, this);
     connect(_switch, &QPushButton::clicked, this, &CaptureLiveness::switchCamera);
     right->addWidget(_switch);
     right->addStretch(1);
