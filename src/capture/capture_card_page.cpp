@@ -4,8 +4,6 @@
 #include <QPainter>
 #include <QPushButton>
 
-#include "app/navigator.h"
-#include "app/route.h"
 #include "app/state_models.h"
 #include "capture/capture_back_id_notifier.h"
 #include "capture/capture_card_banner.h"
@@ -151,18 +149,10 @@ CardCameraPage::SideState CaptureCardPage::sideState() const {
 
 void CaptureCardPage::onFirstShown() {
     // The system back action leads to the waiting screen, once.
-    if (Navigator* navigator = Navigator::rootOf(this)) {
-        if (Route* route = navigator->routeOf(this)) {
-            route->setBackHandler([self = QPointer<CaptureCardPage>(this)] {
-                if (self) {
-                    consoleLog(QStringLiteral("ON WILL POP"));
-                    self->disposeCamera();
-                    self->leaveToWaitingScreen();
-                }
-                return true;
-            });
-        }
-    }
+    takeOverBackAction(this, [this] {
+        disposeCamera();
+        leaveToWaitingScreen();
+    });
     camera()->open();
 }
 

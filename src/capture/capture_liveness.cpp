@@ -9,8 +9,6 @@
 #include <QVBoxLayout>
 
 #include "apis/api_tarsk_helper.h"
-#include "app/navigator.h"
-#include "app/route.h"
 #include "app/state_models.h"
 #include "capture/capture_host.h"
 #include "capture/capture_liveness_notifier.h"
@@ -267,17 +265,7 @@ void CaptureLiveness::showEvent(QShowEvent* event) {
     }
     initZeltorSDK();
     _isSdkInitialized = true;
-    if (Navigator* navigator = Navigator::rootOf(this)) {
-        if (Route* route = navigator->routeOf(this)) {
-            route->setBackHandler([self = QPointer<CaptureLiveness>(this)] {
-                if (self) {
-                    consoleLog(QStringLiteral("ON WILL POP"));
-                    self->onBackPressed();
-                }
-                return true;
-            });
-        }
-    }
+    takeOverBackAction(this, [this] { onBackPressed(); });
 }
 
 void CaptureLiveness::resizeEvent(QResizeEvent* event) {
