@@ -16,6 +16,7 @@
 #include "capture/capture_texts.h"
 #include "components/camera_page.h"
 #include "components/ekyc_style.h"
+#include "components/face_validation_feed.h"
 #include "components/flat_icon_button.h"
 #include "components/liveness_recording_counter.h"
 #include "helpers/app_config.h"
@@ -140,17 +141,7 @@ CaptureLiveness::CaptureLiveness(std::vector<platform::CameraDescription> camera
     _camera = new CameraPage(this, options);
     _counter = new LivenessRecordingCounter(this);
     build();
-    _camera->setFrameHandler([this](const platform::CameraImage& frame) {
-        if (_faceValidation) {
-            _faceValidation->runDetect(frame);
-        }
-    });
-    // The engine judges with the camera that the preview shows.
-    _camera->setCameraHandler([this](const platform::CameraDescription& shown) {
-        if (_faceValidation) {
-            _faceValidation->changeCamera(shown);
-        }
-    });
+    feedFaceValidation(*_camera, _faceValidation);
     connect(_camera, &CameraPage::changed, this, [this] { rebuild(); });
     connect(_camera, &CameraPage::failed, this, [this](const platform::CameraError&) {
         if (_camera->cameras().empty()) {
