@@ -3,7 +3,6 @@
 #include <QPointer>
 
 #include "app/state_models.h"
-#include "capture/capture_files.h"
 #include "capture/capture_front_id_notifier.h"
 #include "capture/capture_host.h"
 #include "capture/capture_result_message.h"
@@ -12,6 +11,7 @@
 #include "helpers/console_log.h"
 #include "helpers/mounted.h"
 #include "helpers/navigator_helper.h"
+#include "helpers/picture_file.h"
 #include "helpers/toast_helper.h"
 
 namespace onboarding {
@@ -49,7 +49,7 @@ void CaptureBackIDNotifier::setZeltorCameraImage(const platform::CameraImage&) {
 void CaptureBackIDNotifier::uploadImageBack(QWidget* context, const QImage& picture,
                                             std::function<void()> onSuccess) {
     setIsLoading(true);
-    const QByteArray jpeg = encodeJpegFull(uploadPicture(picture));
+    const QByteArray jpeg = encodeJpeg(uploadPicture(picture));
     setCapturedBackImage(picture);
     QPointer<QWidget> page(context);
     auto failed = [this, page](const QString& failure) {

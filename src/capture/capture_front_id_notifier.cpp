@@ -5,13 +5,13 @@
 #include "app/navigator.h"
 #include "app/route.h"
 #include "capture/capture_back_id.h"
-#include "capture/capture_files.h"
 #include "capture/capture_host.h"
 #include "capture/capture_result_message.h"
 #include "capture/capture_texts.h"
 #include "capture/card_side_upload.h"
 #include "helpers/console_log.h"
 #include "helpers/mounted.h"
+#include "helpers/picture_file.h"
 #include "helpers/platform_services.h"
 #include "helpers/toast_helper.h"
 
@@ -51,7 +51,7 @@ void CaptureFrontIDNotifier::uploadImageFront(
     const std::vector<platform::CameraDescription>& cameras, QWidget* context,
     const QImage& picture, std::function<void()> onSuccess) {
     setIsLoading(true);
-    const QByteArray jpeg = encodeJpegFull(uploadPicture(picture));
+    const QByteArray jpeg = encodeJpeg(uploadPicture(picture));
     setCapturedFrontImage(picture);
     QPointer<QWidget> page(context);
     auto failed = [this, page](const QString& failure) {

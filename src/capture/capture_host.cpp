@@ -5,8 +5,11 @@
 #include <QUrl>
 #include <QWidget>
 
+#include "app/navigator.h"
+#include "app/route.h"
 #include "capture/capture_result_message.h"
 #include "helpers/app_config.h"
+#include "helpers/console_log.h"
 #include "helpers/host_call.h"
 #include "helpers/mounted.h"
 #include "helpers/navigator_helper.h"
@@ -73,6 +76,21 @@ void leaveCaptureMode(QWidget* page) {
                  }
                  toWaitingScreen();
              });
+}
+
+void takeOverBackAction(QWidget* page, std::function<void()> onBack) {
+    Navigator* navigator = Navigator::rootOf(page);
+    Route* route = navigator ? navigator->routeOf(page) : nullptr;
+    if (!route) {
+        return;
+    }
+    route->setBackHandler([self = QPointer<QWidget>(page), onBack = std::move(onBack)] {
+        if (self) {
+            consoleLog(QStringLiteral("ON WILL POP"));
+            onBack();
+        }
+        return true;
+    });
 }
 
 void dropKeyboardFocus() {

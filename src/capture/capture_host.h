@@ -35,6 +35,11 @@ void sendCaptureResult(const QString& message, const QObject* context,
 // elsewhere after dismissing the view at once.
 void leaveCaptureMode(QWidget* page);
 
+// Takes over the system back action of the page's route: "ON WILL POP" is logged and `onBack`
+// runs while the page lives, and the route is never popped by the action itself. Nothing
+// happens for a page that is not on a navigator.
+void takeOverBackAction(QWidget* page, std::function<void()> onBack);
+
 // Drops the keyboard focus (a new, empty focus target), as before every result message.
 void dropKeyboardFocus();
 

@@ -9,16 +9,15 @@
 #include <QVBoxLayout>
 
 #include "apis/api_tarsk_helper.h"
-#include "app/navigator.h"
-#include "app/route.h"
 #include "app/state_models.h"
-#include "capture/capture_files.h"
 #include "capture/capture_host.h"
 #include "capture/capture_liveness_notifier.h"
 #include "capture/capture_result_message.h"
 #include "capture/capture_texts.h"
 #include "components/camera_page.h"
 #include "components/ekyc_style.h"
+#include "components/face_validation_feed.h"
+#include "components/flat_icon_button.h"
 #include "components/liveness_recording_counter.h"
 #include "helpers/app_config.h"
 #include "helpers/app_func.h"
@@ -27,6 +26,7 @@
 #include "helpers/i18n_helper.h"
 #include "helpers/mounted.h"
 #include "helpers/navigator_helper.h"
+#include "helpers/picture_file.h"
 #include "helpers/platform_services.h"
 #include "helpers/toast_helper.h"
 #include "helpers/verification_engine_factory.h"
@@ -101,20 +101,6 @@ std::optional<QString> videoPath() {
     return std::nullopt;
 }
 
-QPushButton* pictureButton(const QString& asset, const QString& name, int side, int icon,
-                           QWidget* parent) {
-    auto* button = new QPushButton(parent);
-    button->setObjectName(name);
-    button->setFlat(true);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setIcon(QIcon(ekyc_style::assetPath(asset)));
-    button->setIconSize(QSize(icon, icon));
-    button->setFixedSize(side, side);
-    button->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; }"));
-    return button;
-}
-
 QLabel* mediumText(qreal size, const QColor& colour, QWidget* parent) {
     auto* label = new QLabel(parent);
     label->setFont(ekyc_style::medium(size));
@@ -155,17 +141,7 @@ CaptureLiveness::CaptureLiveness(std::vector<platform::CameraDescription> camera
     _camera = new CameraPage(this, options);
     _counter = new LivenessRecordingCounter(this);
     build();
-    _camera->setFrameHandler([this](const platform::CameraImage& frame) {
-        if (_faceValidation) {
-            _faceValidation->runDetect(frame);
-        }
-    });
-    // The engine judges with the camera that the preview shows.
-    _camera->setCameraHandler([this](const platform::CameraDescription& shown) {
-        if (_faceValidation) {
-            _faceValidation->changeCamera(shown);
-        }
-    });
+    feedFaceValidation(*_camera, _faceValidation);
     connect(_camera, &CameraPage::changed, this, [this] { rebuild(); });
     connect(_camera, &CameraPage::failed, this, [this](const platform::CameraError&) {
         if (_camera->cameras().empty()) {
@@ -215,8 +191,8 @@ void CaptureLiveness::build() {
     topColumn->setSpacing(4);
     auto* closeRow = new QHBoxLayout;
     closeRow->setContentsMargins(0, 0, 0, 0);
-    _close = pictureButton(QStringLiteral("./assets/images/ic_x.png"),
-                           QStringLiteral("capture_liveness_close"), 60, 24, top);
+    _close = flatIconButton(QStringLiteral("./assets/images/ic_x.png"),
+                            QStringLiteral("capture_liveness_close"), 60, 24, top);
     closeRow->addWidget(_close);
     closeRow->addStretch(1);
     topColumn->addLayout(closeRow);
@@ -253,8 +229,8 @@ void CaptureLiveness::build() {
     controls->addWidget(record);
     auto* right = new QHBoxLayout;
     right->addStretch(1);
-    _switch = pictureButton(QStringLiteral("./assets/images/ic_switch_camera_white.png"),
-                            QStringLiteral("capture_liveness_switch_camera"), 24, 24, this);
+    _switch = flatIconButton(QStringLiteral("./assets/images/ic_switch_camera_white.png"),
+                             QStringLiteral("capture_liveness_switch_camera"), 24, 24, this);
     connect(_switch, &QPushButton::clicked, this, &CaptureLiveness::switchCamera);
     right->addWidget(_switch);
     right->addStretch(1);
@@ -280,17 +256,7 @@ void CaptureLiveness::showEvent(QShowEvent* event) {
     }
     initZeltorSDK();
     _isSdkInitialized = true;
-    if (Navigator* navigator = Navigator::rootOf(this)) {
-        if (Route* route = navigator->routeOf(this)) {
-            route->setBackHandler([self = QPointer<CaptureLiveness>(this)] {
-                if (self) {
-                    consoleLog(QStringLiteral("ON WILL POP"));
-                    self->onBackPressed();
-                }
-                return true;
-            });
-        }
-    }
+    takeOverBackAction(this, [this] { onBackPressed(); });
 }
 
 void CaptureLiveness::resizeEvent(QResizeEvent* event) {
@@ -454,8 +420,8 @@ void CaptureLiveness::stopAndUpload() {
 }
 
 void CaptureLiveness::onVideoAnswer(const QString& videoPath, const QByteArray& answer) {
-    const QString plain = writeCaptureFile(QStringLiteral("/liveness.jpg"),
-                                           encodeJpegFull(_model.captureLivenessImage()));
+    const QString plain = writePrivateFile(QStringLiteral("/liveness.jpg"),
+                                           encodeJpeg(_model.captureLivenessImage()));
     if (plain.isEmpty()) {
         recover(capture_texts::pictureNotSaved());
         return;
@@ -464,7 +430,7 @@ void CaptureLiveness::onVideoAnswer(const QString& videoPath, const QByteArray& 
     if (PlatformServices::current().isAndroid()) {
         QImageReader reader(plain);
         const QImage turned = reader.read().transformed(QTransform().rotate(180));
-        image = writeCaptureFile(QStringLiteral("/liveness_baked.jpg"), encodeJpegFull(turned));
+        image = writePrivateFile(QStringLiteral("/liveness_baked.jpg"), encodeJpeg(turned));
         if (image.isEmpty()) {
             recover(capture_texts::pictureNotSaved());
             return;

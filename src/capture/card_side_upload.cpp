@@ -4,11 +4,11 @@
 
 #include "apis/api_tarsk_helper.h"
 #include "apis/log_masking.h"
-#include "capture/capture_files.h"
 #include "capture/capture_host.h"
 #include "capture/capture_texts.h"
 #include "helpers/console_log.h"
 #include "helpers/image_helpers.h"
+#include "helpers/picture_file.h"
 
 namespace onboarding {
 
@@ -20,7 +20,7 @@ void sendCardSide(QWidget* context, const CardSideUpload& side, const QByteArray
                   std::function<void(const QString& path)> written,
                   std::function<void(const QString& path, CardSideAnswer)> answered,
                   std::function<void(const QString& failure)> failed) {
-    const QString path = writeCaptureFile(side.fixedName, jpeg);
+    const QString path = writePrivateFile(side.fixedName, jpeg);
     if (path.isEmpty()) {
         failed(capture_texts::pictureNotSaved());
         return;

@@ -10,6 +10,13 @@
 
 namespace onboarding {
 
+// What is wrong with the card in a class the model gives, whatever its kind and side: nothing
+// (a valid card), only background in the window, an edge cut off by the window, a hand or glare
+// over it, or the other side shown.
+enum class CardFault { none, background, cutEdge, covered, wrongSide };
+
+CardFault cardFault(verification_engine::CardValidationClass result);
+
 struct CardPrecheck {
     QString bannerText;
     QString eventKey;  // empty: no event

@@ -1,8 +1,6 @@
 #include "step_three/card_review_page.h"
 
-#include <QBuffer>
 #include <QFrame>
-#include <QImageWriter>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -16,6 +14,7 @@
 #include "components/ekyc_scroll_page.h"
 #include "helpers/mounted.h"
 #include "helpers/navigator_helper.h"
+#include "helpers/picture_file.h"
 
 namespace onboarding {
 namespace {
@@ -26,15 +25,8 @@ const QColor kDivider{0xF3, 0xF3, 0xF3};
 
 // The picture goes through JPEG at full quality, as the page shows what was sent.
 QImage throughJpeg(const QImage& picture) {
-    if (picture.isNull()) {
-        return {};
-    }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(100);
-    if (!writer.write(picture)) {
+    const QByteArray bytes = encodeJpeg(picture);
+    if (bytes.isEmpty()) {
         return {};
     }
     return QImage::fromData(bytes, "JPEG");

@@ -11,6 +11,7 @@
 #include "components/camera_page.h"
 #include "components/ekyc_alert_dialog.h"
 #include "components/ekyc_style.h"
+#include "components/face_validation_feed.h"
 #include "components/liveness_recording_counter.h"
 #include "helpers/app_func.h"
 #include "helpers/event_helper.h"
@@ -109,17 +110,8 @@ EKycStepThreeLiveness::EKycStepThreeLiveness(QWidget* parent)
     QPalette black = palette();
     black.setColor(QPalette::Window, Qt::black);
     setPalette(black);
-    _camera->setFrameHandler([this](const platform::CameraImage& frame) {
-        if (_faceValidation) {
-            _faceValidation->runDetect(frame);
-        }
-    });
-    _camera->setCameraHandler([this](const platform::CameraDescription& shown) {
-        if (_faceValidation) {
-            _faceValidation->changeCamera(shown);
-            _engineCamera = shown;
-        }
-    });
+    feedFaceValidation(*_camera, _faceValidation,
+                       [this](const platform::CameraDescription& shown) { _engineCamera = shown; });
     connect(_camera, &CameraPage::changed, this, [this] { rebuild(); });
     // The face frame is painted with the picture it frames.
     _camera->preview()->addOverlay(

@@ -1,50 +1,14 @@
 #include "step_three/ekyc_step_three_notifier.h"
 
-#include <QBuffer>
-#include <QImageWriter>
-#include <QSaveFile>
-
 #include "apis/api_helper.h"
 #include "app/navigator.h"
 #include "helpers/mounted.h"
 #include "helpers/navigator_helper.h"
-#include "helpers/private_folder.h"
+#include "helpers/picture_file.h"
 #include "helpers/toast_helper.h"
 
 namespace onboarding {
 namespace {
-
-// Baseline JPEG at full quality; empty when the picture cannot be encoded.
-QByteArray encodeJpeg(const QImage& picture) {
-    QByteArray bytes;
-    if (picture.isNull()) {
-        return bytes;
-    }
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(100);
-    writer.setProgressiveScanWrite(false);
-    if (!writer.write(picture)) {
-        bytes.clear();
-    }
-    return bytes;
-}
-
-// Writes the whole file under its fixed name in the module's folder and flushes it to storage.
-// The bytes go to a new file that then replaces the old name, so a half-written picture is
-// never sent and a link planted under that name is replaced, not followed. Empty on failure.
-QString writePicture(const QString& fixedName, const QByteArray& jpeg) {
-    const QString path = PrivateFolder::file(fixedName);
-    if (path.isEmpty() || jpeg.isEmpty()) {
-        return {};
-    }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(jpeg) != jpeg.size() || !file.commit()) {
-        return {};
-    }
-    return path;
-}
 
 // Where the exchange lives: the module's navigator, so that an answer still reaches the model
 // after the customer has left the capture page. Without a navigator, the page itself.
@@ -145,7 +109,7 @@ void EKycStepThreeNotifier::upload(Side side, QWidget* context, const QImage& pi
     } else {
         setCapturedBackImage(picture);
     }
-    const QString file = writePicture(front ? kFrontFileName : kBackFileName, jpeg);
+    const QString file = writePrivateFile(front ? kFrontFileName : kBackFileName, jpeg);
     if (file.isEmpty()) {
         fail(side, context, false);
         return;

@@ -1,4 +1,4 @@
-#include "capture/capture_files.h"
+#include "helpers/picture_file.h"
 
 #include <QBuffer>
 #include <QImageWriter>
@@ -8,7 +8,7 @@
 
 namespace onboarding {
 
-QByteArray encodeJpegFull(const QImage& picture) {
+QByteArray encodeJpeg(const QImage& picture) {
     QByteArray bytes;
     if (picture.isNull()) {
         return bytes;
@@ -17,13 +17,14 @@ QByteArray encodeJpegFull(const QImage& picture) {
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "jpeg");
     writer.setQuality(100);
+    writer.setProgressiveScanWrite(false);
     if (!writer.write(picture)) {
         bytes.clear();
     }
     return bytes;
 }
 
-QString writeCaptureFile(const QString& fixedName, const QByteArray& bytes) {
+QString writePrivateFile(const QString& fixedName, const QByteArray& bytes) {
     const QString path = PrivateFolder::file(fixedName);
     if (path.isEmpty() || bytes.isEmpty()) {
         return {};
