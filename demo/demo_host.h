@@ -37,7 +37,6 @@ public:
     // Starts the sandbox, the module and the window; false with a reason on stderr.
     bool start();
 
-    QWidget* window() const { return _window.get(); }
     platform::CameraService* camera() const { return _camera.get(); }
 
 private:

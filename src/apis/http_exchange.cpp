@@ -73,6 +73,7 @@ void HttpExchange::send(Verb verb, QNetworkRequest request, std::optional<QByteA
     connect(_reply, &QNetworkReply::metaDataChanged, this, &HttpExchange::onHeaders);
     connect(_reply, &QNetworkReply::readyRead, this, &HttpExchange::onBodyBytes);
     connect(_reply, &QNetworkReply::finished, this, &HttpExchange::onFinished);
+    connect(_reply, &QNetworkReply::errorOccurred, this, &HttpExchange::onError);
     if (_limits.whole) {
         _wholeTimer = Clock::instance().singleShot(
             *_limits.whole, [this] { onTimeout(); }, this);
@@ -134,6 +135,21 @@ void HttpExchange::onFinished() {
     }
     answer.body = std::move(_body);
     finish(Outcome::answered, std::move(answer), {});
+}
+
+void HttpExchange::onError() {
+    if (!_reply || _finished) {
+        return;
+    }
+    // An error that a 4xx or 5xx status brings is an answer, read when the reply finishes. Any
+    // other (the connection, or a body that cannot be decoded) ends the exchange here: Qt does
+    // not always finish a reply whose body failed to decompress, which would leave the caller
+    // waiting for the time-out.
+    const QVariant status = _reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid() && status.toInt() >= 400) {
+        return;
+    }
+    finish(Outcome::failed, {}, _reply->errorString());
 }
 
 void HttpExchange::onTimeout() {

@@ -60,6 +60,7 @@ private:
     void onBodyBytes();
     void refuseTooLarge();
     void onFinished();
+    void onError();
     void onTimeout();
     void finish(Outcome outcome, HttpAnswer answer, QString error);
 

@@ -512,6 +512,15 @@ TEST_F(ApiClients, TarskSendsOnlyToAnAbsoluteHttpsAddress) {
     EXPECT_TRUE(toasts().isEmpty());
 }
 
+// How an exchange ends an answer that never ends. The sandbox compresses that body: on a loaded
+// machine Qt may decompress past its own safety threshold before the exchange reads once, and
+// refuse the body itself (without ever finishing the reply). Either refusal ends the exchange at
+// once, not at its time-out.
+bool refusedAsEndless(const QString& error, qint64 limit) {
+    return error.startsWith(QStringLiteral("the answer is larger than %1 bytes").arg(limit)) ||
+           error.startsWith(QLatin1String("Decompression failed"));
+}
+
 TEST_F(ApiClients, AnswersPastTheirLimitAreRefusedWhileRead) {
     // The sandbox sends chunks for ever: the exchange must stop reading by itself, long
     // before any time-out. (A smaller limit than a JSON answer's keeps the test quick.)
@@ -527,8 +536,7 @@ TEST_F(ApiClients, AnswersPastTheirLimitAreRefusedWhileRead) {
     // Ends after about a mebibyte on the wire; the generous bound only serves a loaded machine.
     ASSERT_TRUE(waitFor([&] { return ended.has_value(); }, 60000));
     EXPECT_EQ(ended->first, HttpExchange::Outcome::failed);
-    EXPECT_EQ(ended->second,
-              QStringLiteral("the answer is larger than %1 bytes; it was not read").arg(limit));
+    EXPECT_TRUE(refusedAsEndless(ended->second, limit)) << ended->second.toStdString();
 }
 
 // The banner's logo comes through the same exchange as every service call: the deployment's
@@ -548,10 +556,13 @@ TEST_F(ApiClients, BannerLogoComesThroughTheExchangeWithItsLimits) {
 
     ASSERT_TRUE(sandbox->setFault(pictures, SandboxFault::endless()));
     EKycBanner* endless = bannerFor(QStringLiteral("card_platinum.png"));
-    const QString refused = QStringLiteral("Logo not loaded: the answer is larger than %1")
-                                .arg(EKycBanner::kLogoSizeLimit);
-    EXPECT_TRUE(waitFor([&] { return !log.filter(refused).isEmpty(); }))
+    const QString notLoaded = QStringLiteral("Logo not loaded: ");
+    ASSERT_TRUE(waitFor([&] { return !log.filter(notLoaded).isEmpty(); }))
         << log.join('\n').toStdString();
+    const QString line = log.filter(notLoaded).first();
+    EXPECT_TRUE(refusedAsEndless(line.mid(line.indexOf(notLoaded) + notLoaded.size()),
+                                 EKycBanner::kLogoSizeLimit))
+        << line.toStdString();
     EXPECT_FALSE(endless->hasLogo());
 }
 
