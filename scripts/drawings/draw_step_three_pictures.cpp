@@ -1,7 +1,8 @@
 // Draws the pictures of step three's card screens into src/assets/images/ (run once by hand
 // when a picture changes; the PNG files are what the build ships):
 //
-//   g++ -std=c++20 -fPIC scripts/drawings/draw_step_three_pictures.cpp -o /tmp/draw $(pkg-config --cflags --libs Qt6Gui)
+//   flags=$(pkg-config --cflags --libs Qt6Gui)
+//   g++ -std=c++20 -fPIC scripts/drawings/draw_step_three_pictures.cpp -o /tmp/draw $flags
 //   QT_QPA_PLATFORM=offscreen /tmp/draw src/assets/images
 //
 // Everything is drawn here with QPainter at three times the size the screens show.
