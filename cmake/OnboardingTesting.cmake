@@ -66,6 +66,19 @@ function(onboarding_add_test)
                                               LABELS "${labels}")
 endfunction()
 
+# A test program that runs the browser engine. The engine writes a certificate database under
+# HOME, so HOME is `home`, a folder of the build tree made here. Under ASan the engine's own
+# teardown mismatches the sizes of new and delete; that is tolerated (this entry replaces the
+# ASAN_OPTIONS that every sanitizer test gets: the later entry wins).
+function(onboarding_web_test_environment test home)
+    file(MAKE_DIRECTORY ${home})
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT HOME=${home})
+    if(ONBOARDING_SANITIZE)
+        set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
+            ASAN_OPTIONS=detect_leaks=1:new_delete_type_mismatch=0)
+    endif()
+endfunction()
+
 function(onboarding_add_benchmark)
     cmake_parse_arguments(B "" "NAME" "SOURCES;LIBS;ARGS" ${ARGN})
     add_executable(${B_NAME} ${B_SOURCES})
