@@ -11,7 +11,7 @@ ONBOARDING_PACKAGES=(
     nlohmann-json3-dev libcpp-httplib-dev
     libxnnpack-dev libpthreadpool-dev libcpuinfo-dev libflatbuffers-dev
     libyuv-dev libhwy-dev libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
-    libgtest-dev libgmock-dev libbenchmark-dev
+    libgtest-dev libgmock-dev libbenchmark-dev libnss3-tools
 )
 
 onboarding_install_packages() {
