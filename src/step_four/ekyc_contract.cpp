@@ -111,14 +111,20 @@ void EKycContract::loadBaseUrl() {
         _view = new TrustedWebView(_frame);
         _view->setObjectName(QStringLiteral("contract_view"));
         QWebEnginePage* page = _view->page();
-        // The view stays on the contract page's origin; a link elsewhere opens outside.
+        // Every frame stays on the contract page's origin. A link elsewhere, from the page or
+        // from one of its frames, opens outside; a frame's own document from elsewhere (an
+        // embedded frame of another site) is simply not shown.
         connect(page, &QWebEnginePage::navigationRequested, this,
                 [this](QWebEngineNavigationRequest& request) {
-                    if (!request.isMainFrame() || isOwnOrigin(request.url())) {
+                    if (isOwnOrigin(request.url())) {
                         return;
                     }
                     request.reject();
-                    openOutside(request.url());
+                    if (request.isMainFrame() ||
+                        request.navigationType() ==
+                            QWebEngineNavigationRequest::LinkClickedNavigation) {
+                        openOutside(request.url());
+                    }
                 });
         // A link that asks for a window of its own opens outside the module as well.
         connect(

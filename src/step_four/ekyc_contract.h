@@ -3,8 +3,9 @@
 //
 // The page's address carries the session token: it is built afresh at every opening, never
 // logged, and shown in a view that keeps nothing on disk and loads only through the module's own
-// HTTPS client. The view stays on the contract page's own origin; a link elsewhere opens through
-// the platform's address opener instead. While the
+// HTTPS client. Every frame of the page stays on the contract page's own origin; a link
+// elsewhere, from the page or one of its frames, opens through the platform's address opener
+// instead. While the
 // page loads a progress indicator shows; a page that cannot be loaded says so with a retry.
 #pragma once
 
