@@ -16,6 +16,16 @@ QUrl withScheme(QUrl address, const QString& scheme) {
     return address;
 }
 
+int defaultPort(const QString& scheme) {
+    if (scheme == kHttps || scheme == QLatin1String("wss")) {
+        return 443;
+    }
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("ws")) {
+        return 80;
+    }
+    return -1;
+}
+
 void registerScheme() {
     QWebEngineUrlScheme scheme(kName);
     // Host and port as in https, so that relative addresses and origins work as they do there;
@@ -53,7 +63,7 @@ bool sameOrigin(const QUrl& a, const QUrl& b) {
         return false;
     }
     return first.scheme() == second.scheme() && first.host() == second.host() &&
-           first.port(-1) == second.port(-1);
+           first.port(defaultPort(first.scheme())) == second.port(defaultPort(second.scheme()));
 }
 
 }  // namespace onboarding::trusted_web_scheme

@@ -3,8 +3,8 @@
 // network stack (trusted_web_view.h says why). Registered with the browser engine while the
 // program loads, before main(): the engine accepts new schemes only before it starts.
 //
-// Also the one origin rule of the view's pages, so that both spellings of an address name the
-// same origin.
+// Also the one origin rule of the view's pages, so that both spellings of an address, and an
+// address with or without its scheme's default port, name the same origin.
 #pragma once
 
 #include <QByteArray>
@@ -23,8 +23,8 @@ QUrl viewAddress(const QUrl& networkAddress);
 // The address the view's scheme stands for ("https://…"); any other address unchanged.
 QUrl networkAddress(const QUrl& viewAddress);
 
-// Same scheme, host and port, in either spelling. Addresses without a host have no origin to
-// share.
+// Same scheme, host and port, in either spelling, with the scheme's default port filled in
+// where the address names none. Addresses without a host have no origin to share.
 bool sameOrigin(const QUrl& a, const QUrl& b);
 
 }  // namespace onboarding::trusted_web_scheme

@@ -260,7 +260,7 @@ void trustOnly(const QList<QSslCertificate>& authorities) {
     DeploymentSettings::setCurrent(settings);
 }
 
-TEST(TrustedWebScheme, OriginsCompareInEitherSpelling) {
+TEST(TrustedWebScheme, OriginsCompareWithTheSchemesDefaultPortAndInEitherSpelling) {
     using trusted_web_scheme::sameOrigin;
     const QUrl contract("https://ekyc.bank.example/contract?token=t");
     struct Case {
@@ -269,10 +269,13 @@ TEST(TrustedWebScheme, OriginsCompareInEitherSpelling) {
     };
     const std::vector<Case> cases = {
         {"https://ekyc.bank.example/tutorial", true},
+        {"https://ekyc.bank.example:443/tutorial", true},
         {"https://EKYC.bank.example/a", true},
         {"onboarding-https://ekyc.bank.example/a", true},
+        {"onboarding-https://ekyc.bank.example:443/a", true},
         {"https://ekyc.bank.example:8443/a", false},
         {"http://ekyc.bank.example/a", false},
+        {"http://ekyc.bank.example:443/a", false},
         {"https://www.bank.example/a", false},
         {"onboarding-https://www.bank.example/a", false},
         {"data:text/html,x", false},
@@ -282,6 +285,11 @@ TEST(TrustedWebScheme, OriginsCompareInEitherSpelling) {
         SCOPED_TRACE(c.address);
         EXPECT_EQ(sameOrigin(QUrl(c.address), contract), c.same);
     }
+    // The default port is filled in on either side, for http as for https.
+    EXPECT_TRUE(sameOrigin(QUrl("https://ekyc.bank.example:443/"), contract));
+    EXPECT_TRUE(sameOrigin(contract, QUrl("https://ekyc.bank.example:443/")));
+    EXPECT_TRUE(sameOrigin(QUrl("http://host/a"), QUrl("http://host:80/b")));
+    EXPECT_FALSE(sameOrigin(QUrl("http://host:443/a"), QUrl("https://host/b")));
 }
 
 class TrustedWebViewTest : public ::testing::Test {
