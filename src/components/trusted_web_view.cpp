@@ -40,7 +40,7 @@ public:
             return;
         }
         QNetworkRequest request(trusted_web_scheme::networkAddress(job->requestUrl()));
-        // Only the formats the engine takes are passed on: its Referer would carry the page's
+        // Only the engine's Accept header is passed on: its Referer would carry the page's
         // address, with the session token, to every server the page names.
         const QMap<QByteArray, QByteArray> headers = job->requestHeaders();
         if (const auto accept = headers.constFind(QByteArrayLiteral("Accept"));
@@ -52,15 +52,23 @@ public:
         HttpExchange::start(job, HttpExchange::Verb::get, std::move(request), std::nullopt, nullptr,
                             {.body = kResourceLimit, .whole = kResourceTimeout},
                             [job](HttpExchange::Outcome outcome, HttpAnswer answer, QString) {
-                                if (outcome != HttpExchange::Outcome::answered) {
-                                    job->fail(QWebEngineUrlRequestJob::RequestFailed);
-                                    return;
-                                }
-                                auto* body = new QBuffer(job);
-                                body->setData(answer.body);
-                                body->open(QIODevice::ReadOnly);
-                                job->reply(contentType(answer), body);
+                                handOver(job, outcome, answer);
                             });
+    }
+
+private:
+    static void handOver(QWebEngineUrlRequestJob* job, HttpExchange::Outcome outcome,
+                         const HttpAnswer& answer) {
+        // An error status fails the request as the engine counts it on https: a page whose
+        // answer is one ends its load as failed.
+        if (outcome != HttpExchange::Outcome::answered || answer.statusCode >= 400) {
+            job->fail(QWebEngineUrlRequestJob::RequestFailed);
+            return;
+        }
+        auto* body = new QBuffer(job);
+        body->setData(answer.body);
+        body->open(QIODevice::ReadOnly);
+        job->reply(contentType(answer), body);
     }
 };
 

@@ -13,9 +13,9 @@
 //
 // What the engine of this Qt leaves out: only GET requests are answered (a scheme handler is not
 // given the body of a POST); cookies that a server sets are not sent back (each request is an
-// exchange of its own); the answer's status and headers other than its content type do not
-// reach the page (a server's error page shows as it was written); redirects are followed on the
-// same origin only, as everywhere in the module.
+// exchange of its own); an answer with an error status (400 and above) fails its request, so
+// the server's own error page is not shown, and of an answer's headers only its content type
+// reaches the page; redirects are followed on the same origin only, as everywhere in the module.
 //
 // The scheme is registered with the engine while the program loads, before main(); a host has
 // nothing to call before making its QApplication. A host that loads the module later (from a
