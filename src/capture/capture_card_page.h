@@ -26,6 +26,10 @@ public:
     QLabel* title() const { return _title; }
     QLabel* instruction() const { return _instruction; }
 
+    // Whether an upload's answer may still move on from `page`: it is a card page on the
+    // navigator whose back action has not started.
+    static bool mayMoveOn(const QWidget* page);
+
     void takePicture() override;
     void onVerdict(const QImage& picture,
                    std::optional<verification_engine::CardValidationClass> result,
@@ -40,8 +44,12 @@ protected:
 
     // Whether a capture may start now; the front screen holds it until its settings are in.
     virtual bool readyToCapture() { return true; }
-    // Leaves for the waiting screen: on iOS after the host's answer to "close" (or its failure
-    // or silence), elsewhere after dismissing the module's view at once. Once only.
+    // Marks the back action as started; false while one is already running. From here on no
+    // upload answer moves on from this page.
+    bool beginBackAction();
+    // Leaves for the waiting screen: on iOS after the host's answer to "close" (or its silence),
+    // elsewhere after dismissing the module's view at once. A "close" call that fails leaves
+    // the page showing, and the back action may be tried again.
     void leaveToWaitingScreen();
 
 private:
@@ -51,7 +59,8 @@ private:
     const std::vector<platform::CameraDescription> _cameras;
     QLabel* _title = nullptr;
     QLabel* _instruction = nullptr;
-    bool _leaving = false;
+    bool _backActionStarted = false;
+    bool _backActionRunning = false;
 };
 
 }  // namespace onboarding
