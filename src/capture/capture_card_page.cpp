@@ -119,7 +119,9 @@ void CaptureCardPage::build() {
     captureControl()->setPicture(QStringLiteral("./assets/images/ic_capture_green.png"));
     connect(backButton(), &QPushButton::clicked, this, [this] { onBackPressed(); });
     connect(switchCameraButton(), &QPushButton::clicked, this, [this] {
-        camera()->switchCamera();
+        if (!camera()->switchCamera()) {
+            return;
+        }
         if (!isFront()) {
             consoleLog(QStringLiteral("Chosen Camera Index: ") +
                        QString::number(camera()->selectedCameraIndex()));

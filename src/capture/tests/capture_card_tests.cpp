@@ -481,5 +481,30 @@ TEST_F(CaptureCards, AnInitChannelAnswerAfterItsLimitIsIgnoredAndTheFrontStillRe
     ASSERT_TRUE(waitFor([&] { return back() != nullptr; }));
 }
 
+TEST_F(CaptureCards, WithOneCameraTheSwitchDoesNothing) {
+    std::vector<platform::SimulatedCamera> cameras;
+    for (const platform::SimulatedCamera& camera : camerasFilmingTheCard()) {
+        if (camera.description.lensDirection == platform::CameraLensDirection::back) {
+            cameras.push_back(camera);
+        }
+    }
+    ASSERT_EQ(cameras.size(), 1u);
+    start(QStringLiteral("/capture_front_id"), OperatingSystem::android, {}, cameras);
+    ASSERT_TRUE(waitFor([&] { return front() != nullptr; }));
+    ASSERT_TRUE(answerInitChannel(HostAnswer::success(sandboxSettings())));
+    ASSERT_TRUE(filmUntil([&] { return page()->camera()->isCameraInitialized(); }));
+    platform::CameraController* open = page()->camera()->controller();
+    click(page()->switchCameraButton());
+    EXPECT_TRUE(page()->switchCameraButton()->isVisible());
+    EXPECT_EQ(page()->camera()->controller(), open);
+    EXPECT_TRUE(page()->camera()->isCameraInitialized());
+    // The page still captures and moves on; the back screen's switch says nothing either.
+    capture(1);
+    ASSERT_TRUE(waitFor([&] { return back() && back()->camera()->isCameraInitialized(); }));
+    click(back()->switchCameraButton());
+    EXPECT_TRUE(back()->camera()->isCameraInitialized());
+    EXPECT_FALSE(log.text().contains(QStringLiteral("Chosen Camera Index")));
+}
+
 }  // namespace
 }  // namespace onboarding::testing
