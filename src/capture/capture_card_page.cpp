@@ -158,7 +158,7 @@ void CaptureCardPage::onFirstShown() {
 
 bool CaptureCardPage::mayMoveOn(const QWidget* page) {
     const auto* card = qobject_cast<const CaptureCardPage*>(page);
-    return card && isMounted(card) && !card->_backActionStarted;
+    return card && isMounted(card) && !card->_backActionRunning;
 }
 
 void CaptureCardPage::paintEvent(QPaintEvent*) {}
@@ -227,15 +227,14 @@ bool CaptureCardPage::beginBackAction() {
         return false;
     }
     _backActionRunning = true;
-    _backActionStarted = true;
     return true;
 }
 
 void CaptureCardPage::leaveToWaitingScreen() {
     QPointer<CaptureCardPage> self(this);
     leaveCaptureMode(this, [self] {
-        // The host could not be asked to close: the page stays, its camera released, and the
-        // customer may try the back action again.
+        // The host could not be asked to close: the back action ends here, with the page
+        // showing and its camera released.
         if (self) {
             self->_backActionRunning = false;
         }

@@ -27,7 +27,7 @@ public:
     QLabel* instruction() const { return _instruction; }
 
     // Whether an upload's answer may still move on from `page`: it is a card page on the
-    // navigator whose back action has not started.
+    // navigator and no back action of it runs.
     static bool mayMoveOn(const QWidget* page);
 
     void takePicture() override;
@@ -44,12 +44,13 @@ protected:
 
     // Whether a capture may start now; the front screen holds it until its settings are in.
     virtual bool readyToCapture() { return true; }
-    // Marks the back action as started; false while one is already running. From here on no
-    // upload answer moves on from this page.
+    // Marks the back action as running; false while one already runs. Meanwhile no upload
+    // answer moves on from this page.
     bool beginBackAction();
     // Leaves for the waiting screen: on iOS after the host's answer to "close" (or its silence),
-    // elsewhere after dismissing the module's view at once. A "close" call that fails leaves
-    // the page showing, and the back action may be tried again.
+    // elsewhere after dismissing the module's view at once. A "close" call that fails ends the
+    // back action with the page still showing (its camera released): the customer may try the
+    // back action again, and an accepted capture moves on as before.
     void leaveToWaitingScreen();
 
 private:
@@ -59,7 +60,6 @@ private:
     const std::vector<platform::CameraDescription> _cameras;
     QLabel* _title = nullptr;
     QLabel* _instruction = nullptr;
-    bool _backActionStarted = false;
     bool _backActionRunning = false;
 };
 
