@@ -97,6 +97,9 @@ bool CaptureFrontID::readyToCapture() {
 }
 
 void CaptureFrontID::onBackPressed() {
+    if (!beginBackAction()) {
+        return;
+    }
     disposeCamera();
     dropKeyboardFocus();
     auto& model = StateModels::of<CaptureFrontIDNotifier>();

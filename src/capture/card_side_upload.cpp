@@ -16,8 +16,8 @@ QImage uploadPicture(const QImage& picture) {
     return ImageHelpers::resizeImageToMinimumWidthHeight(picture);
 }
 
-void sendCardSide(QWidget* context, const CardSideUpload& side, const QByteArray& jpeg,
-                  std::function<void(const QString& path)> written,
+void sendCardSide(QObject* owner, QWidget* screen, const CardSideUpload& side,
+                  const QByteArray& jpeg, std::function<void(const QString& path)> written,
                   std::function<void(const QString& path, CardSideAnswer)> answered,
                   std::function<void(const QString& failure)> failed) {
     const QString path = writePrivateFile(side.fixedName, jpeg);
@@ -27,7 +27,7 @@ void sendCardSide(QWidget* context, const CardSideUpload& side, const QByteArray
     }
     written(path);
     const QString logLine = side.logLine;
-    ApiTarskHelper().upload(context, cardParsePath(side.parseType), path, side.partName,
+    ApiTarskHelper().upload(owner, screen, cardParsePath(side.parseType), path, side.partName,
                             [path, logLine, answered = std::move(answered),
                              failed = std::move(failed)](ApiResult<HttpAnswer> result) {
                                 if (!result.ok()) {

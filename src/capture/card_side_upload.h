@@ -31,9 +31,9 @@ QImage uploadPicture(const QImage& picture);
 
 // Writes `jpeg` and sends it. `written` runs once the file is in place (with its path);
 // `failed` gets the toast text of a local failure; `answered` gets a readable answer. None runs
-// after `context` has gone.
-void sendCardSide(QWidget* context, const CardSideUpload& side, const QByteArray& jpeg,
-                  std::function<void(const QString& path)> written,
+// after `owner` has gone; the client's own toasts show on `screen` while it is shown.
+void sendCardSide(QObject* owner, QWidget* screen, const CardSideUpload& side,
+                  const QByteArray& jpeg, std::function<void(const QString& path)> written,
                   std::function<void(const QString& path, CardSideAnswer)> answered,
                   std::function<void(const QString& failure)> failed);
 
