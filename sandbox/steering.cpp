@@ -79,9 +79,24 @@ std::optional<Fault> Steering::take(const std::string& path) {
     return f;
 }
 
-void Steering::record(Json request) {
+std::uint64_t Steering::record(Json request) {
     std::lock_guard lock(_mutex);
+    request["number"] = ++_lastNumber;
+    request["answer"] = "pending";
     _requests.push_back(std::move(request));
+    return _lastNumber;
+}
+
+void Steering::answered(std::uint64_t number, bool sent) {
+    std::lock_guard lock(_mutex);
+    // Newest first: the answer ends soon after its request arrived. A request cleared from the
+    // record in between is no longer there to mark.
+    for (auto it = _requests.rbegin(); it != _requests.rend(); ++it) {
+        if ((*it)["number"] == number) {
+            (*it)["answer"] = sent ? "sent" : "dropped";
+            return;
+        }
+    }
 }
 
 Json Steering::requests() const {
@@ -89,6 +104,14 @@ Json Steering::requests() const {
     Json list = Json::array();
     for (const auto& r : _requests)
         list.push_back(r);
+    return list;
+}
+
+Json Steering::answers() const {
+    std::lock_guard lock(_mutex);
+    Json list = Json::array();
+    for (const auto& r : _requests)
+        list.push_back(Json{{"path", r["path"]}, {"answer", r["answer"]}});
     return list;
 }
 

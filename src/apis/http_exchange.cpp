@@ -13,6 +13,8 @@ namespace onboarding {
 
 namespace {
 
+int openExchanges = 0;
+
 // Errors of the connection itself (and of a proxy): no usable answer, even when its headers
 // had already arrived. Errors above this range come with an HTTP status and are answers.
 bool isTransportError(QNetworkReply::NetworkError error) {
@@ -41,15 +43,22 @@ HttpExchange::HttpExchange(QObject* context, Limits limits, Done done)
       _hasContext(context != nullptr),
       _limits(limits),
       _done(std::move(done)),
-      _manager(new QNetworkAccessManager(this)) {}
+      _manager(new QNetworkAccessManager(this)) {
+    ++openExchanges;
+}
 
 HttpExchange::~HttpExchange() {
+    --openExchanges;
     _wholeTimer.cancel();
     _bodyTimer.cancel();
     if (_reply && _reply->isRunning()) {
         disconnect(_reply, nullptr, this, nullptr);
         _reply->abort();
     }
+}
+
+int HttpExchange::openCount() {
+    return openExchanges;
 }
 
 void HttpExchange::send(Verb verb, QNetworkRequest request, std::optional<QByteArray> body,

@@ -51,6 +51,11 @@ public:
 
     ~HttpExchange() override;
 
+    // Exchanges started and not yet gone (on the UI thread). Zero once every answer that came
+    // has been taken and its exchange deleted: what a test waits for after the service's word
+    // that a late answer went out, before it checks that the answer changed nothing.
+    static int openCount();
+
 private:
     HttpExchange(QObject* context, Limits limits, Done done);
 

@@ -16,6 +16,7 @@
 #include "apis/upload_request.h"
 #include "components/ekyc_banner.h"
 #include "helpers/manual_clock.h"
+#include "test_support/road/late_answers.h"
 
 namespace onboarding {
 namespace {
@@ -713,7 +714,9 @@ TEST_F(ApiTimeouts, NothingFiresIntoAScreenThatHasGone) {
     delete page;
     EXPECT_EQ(clock.pendingTimers(), 0) << "the exchange and its time-out went with the page";
     advance(61s);
-    QTest::qWait(100);
+    ASSERT_TRUE(onboarding::testing::waitUntilAnswersTaken(*sandbox, kRegister));
+    EXPECT_EQ(sandbox->lastRequest(kRegister)->answer, test_support::SandboxAnswer::dropped)
+        << "the page's going aborted the exchange";
     EXPECT_FALSE(called);
     EXPECT_TRUE(toasts().isEmpty());
 }

@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QTest>
 
 #include "app/navigator.h"
 #include "app/state_models.h"
@@ -66,10 +65,19 @@ protected:
             if (ended && toastText() != QStringLiteral("Take picture failed")) {
                 return;
             }
-            advance(3000, 100);
-            QTest::qWait(300);
+            ASSERT_TRUE(untilItCanCaptureAgain());
         }
         FAIL() << "messages: " << closeCaptureCalls().size();
+    }
+    // After "Take picture failed": films until the page can capture again, with its toast gone,
+    // no upload running and a frame filmed since.
+    bool untilItCanCaptureAgain() {
+        advance(3000, 100);
+        const int seen = page() ? page()->framesSeen() : 0;
+        return filmUntil([&] {
+            return page() && toastText().isEmpty() && !frontModel().isLoading() &&
+                   !backModel().isLoading() && page()->framesSeen() > seen;
+        });
     }
     void showBackOfCard() { cameraService->setScene(kBackCamera, cardScene("card-back.png")); }
     QString lastMessage() const {
@@ -237,8 +245,7 @@ TEST_F(CaptureCards, UnreadableAnswersSendNothingAndShowAToast) {
             if (toastText() != QStringLiteral("Take picture failed")) {
                 break;
             }
-            advance(3000, 100);
-            QTest::qWait(300);
+            ASSERT_TRUE(untilItCanCaptureAgain());
         }
         EXPECT_EQ(toastText(), QStringLiteral("Không đọc được kết quả của dịch vụ"));
         EXPECT_TRUE(closeCaptureCalls().empty());

@@ -254,11 +254,13 @@ TEST_F(LivenessTest, VideoUploadAcceptsOnlyASuccessAnsweredWith200) {
     // An answer for a context that has gone reaches nobody.
     ASSERT_TRUE(sandbox->setFault(
         path, test_support::SandboxFault::delayed(std::chrono::milliseconds(300))));
+    ASSERT_TRUE(sandbox->clearRequests());
     auto* context = new QObject(top());
     bool called = false;
     uploadLivenessVideo(context, notAVideo, [&](const LivenessUploadOutcome&) { called = true; });
+    ASSERT_TRUE(waitFor([&] { return sandbox->lastRequest(path).has_value(); }));
     delete context;
-    QTest::qWait(600);
+    ASSERT_TRUE(waitForAnswers(path));
     EXPECT_FALSE(called);
 }
 

@@ -388,10 +388,13 @@ TEST_F(LivenessRecordingTest, CloseDuringTheUploadLeavesAndTheLateAnswerDoesNoth
     countDownToRecording();
     recordAndUpload();
     ASSERT_EQ(state(), State::kUploading);
+    // The upload has reached the sandbox, which holds its answer.
+    ASSERT_TRUE(waitFor([&] { return sandbox->lastRequest(kLivenessPath).has_value(); }));
+    ASSERT_EQ(state(), State::kUploading);
     EXPECT_TRUE(page()->closeControl()->isVisible());
     click(page()->closeControl());
     EXPECT_EQ(topName(), QStringLiteral("/step_three_liveeness_instruction"));
-    QTest::qWait(2000);
+    ASSERT_TRUE(waitForAnswers(kLivenessPath));
     EXPECT_EQ(topName(), QStringLiteral("/step_three_liveeness_instruction"));
     EXPECT_EQ(eventsNamed(QStringLiteral("REGISTER_eKYC_VIDEO")), 0);
     EXPECT_EQ(dialog(QStringLiteral("alert_dialog_video_error")), nullptr);
