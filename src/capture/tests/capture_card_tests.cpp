@@ -197,6 +197,12 @@ TEST_F(CaptureCards, InitChannelAnswersAndFailures) {
         {"map value", HostAnswer::success(platform::HostValue::map({{"tarsk_url", "x"}})), false,
          false, url},
         {"error", HostAnswer::error("E", "no"), false, false, url},
+        // A hostile host's token of 8 MiB, with an address that would replace the stored one.
+        {"huge token",
+         HostAnswer::success(
+             QStringLiteral(R"({"tarsk_url":"https://elsewhere.example/","tarsk_token_key":"%1"})")
+                 .arg(QString(8 << 20, 'T'))),
+         false, false, url},
         {"never", HostAnswer::success(), true, false, url},
     };
     for (const Case& c : cases) {
