@@ -49,7 +49,8 @@
 // Steering commands (stdin, one JSON object a line, answered by one line {"id":…,"ok":…}):
 //   {"id":1,"cmd":"setFault","path":"user-api/…","fault":{"kind":"delay"|"http500"|"notJson"|
 //        "wrongJsonType"|"drop"|"answer"|"endless","delayMs":…,"afterHeaders":…,"member":"data.x",
-//        "status":…,"bodyBase64":"…" (or "body":"…"),"contentType":"…","times":…}}
+//        "status":…,"bodyBase64":"…" (or "body":"…"),"contentType":"…","padTo":…,"times":…}}
+//        ("padTo": an answer's body is followed by spaces up to that many bytes)
 //   {"id":2,"cmd":"clearFault","path":"…"}  {"cmd":"clearFaults"}  {"cmd":"requests"}
 //   {"cmd":"answers"}  {"cmd":"clearRequests"}  {"cmd":"reset"}  {"cmd":"stop"}
 // Paths are relative to the service base, without query; "*" is every path. Each recorded

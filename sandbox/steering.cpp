@@ -47,6 +47,14 @@ Fault faultFromJson(const Json& spec) {
         f.body = spec.value("body", std::string());
     }
     f.contentType = spec.value("contentType", std::string("application/json"));
+    // Spaces are valid after a JSON text and compress to almost nothing: a large answer that
+    // costs the steering channel only its size. Bounded so that a slip cannot take the memory.
+    const auto padTo = spec.value("padTo", static_cast<std::int64_t>(0));
+    if (padTo < 0 || padTo > 256 * 1024 * 1024)
+        throw std::invalid_argument("padTo out of range");
+    f.padTo = static_cast<std::size_t>(padTo);
+    if (f.body.size() < f.padTo)
+        f.body.append(f.padTo - f.body.size(), ' ');
     f.times = spec.value("times", -1);
     return f;
 }

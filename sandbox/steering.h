@@ -23,6 +23,7 @@ struct Fault {
     int status = 200;
     std::string body;
     std::string contentType = "application/json";
+    std::size_t padTo = 0;  // Answer: spaces after the body up to this many bytes
     int times = -1;
 };
 

@@ -38,6 +38,7 @@ QJsonObject faultJson(const SandboxFault& f) {
                   {"status", f.status},
                   {"bodyBase64", QString::fromLatin1(f.body.toBase64())},
                   {"contentType", QString::fromUtf8(f.contentType)},
+                  {"padTo", f.padTo},
                   {"times", f.times}};
     return o;
 }

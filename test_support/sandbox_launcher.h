@@ -50,7 +50,9 @@ struct SandboxFault {
     int status = 200;
     QByteArray body;
     QByteArray contentType = "application/json";
-    int times = -1;  // how many of the next requests it hits; -1: all of them
+    qint64 padTo = 0;  // Answer: spaces after `body` up to this many bytes (still JSON, and
+                       // compressed well when the client accepts it)
+    int times = -1;    // how many of the next requests it hits; -1: all of them
 
     static SandboxFault delayed(std::chrono::milliseconds d, bool afterHeaders = false);
     static SandboxFault http500();
@@ -60,6 +62,11 @@ struct SandboxFault {
     static SandboxFault endless();
     static SandboxFault answer(int status, const QByteArray& body,
                                const QByteArray& contentType = "application/json");
+    // Answer: the body followed by spaces up to `size` bytes.
+    SandboxFault& paddedTo(qint64 size) {
+        padTo = size;
+        return *this;
+    }
     SandboxFault& once() {
         times = 1;
         return *this;

@@ -6,6 +6,7 @@
 #include <QSslConfiguration>
 #include <QSslSocket>
 
+#include "apis/body_inflater.h"
 #include "helpers/deployment_settings.h"
 #include "helpers/mounted.h"
 
@@ -64,6 +65,9 @@ int HttpExchange::openCount() {
 void HttpExchange::send(Verb verb, QNetworkRequest request, std::optional<QByteArray> body,
                         QHttpMultiPart* multipart) {
     request.setSslConfiguration(verifyingConfiguration());
+    // Asking for the encodings itself turns Qt's decompression off: the body is decompressed
+    // here, within its limit (see onBodyBytes).
+    request.setRawHeader("Accept-Encoding", BodyInflater::kAcceptEncoding);
     // A redirect elsewhere would carry the session token to a host nobody chose.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::SameOriginRedirectPolicy);
@@ -95,8 +99,20 @@ void HttpExchange::onHeaders() {
         return;
     }
     _sawHeaders = true;
+    switch (BodyInflater::encodingOf(_reply->rawHeader("Content-Encoding"))) {
+        case BodyInflater::Encoding::identity:
+            break;
+        case BodyInflater::Encoding::gzip:
+        case BodyInflater::Encoding::deflate:
+            _inflater = std::make_unique<BodyInflater>();
+            break;
+        case BodyInflater::Encoding::unknown:
+            refuseUndecodable(QStringLiteral("it comes in an encoding that was not asked for"));
+            return;
+    }
     const QVariant declared = _reply->header(QNetworkRequest::ContentLengthHeader);
-    if (declared.isValid() && declared.toLongLong() > _limits.body) {
+    if (declared.isValid() &&
+        declared.toLongLong() > (_inflater ? compressedLimit() : _limits.body)) {
         refuseTooLarge();
         return;
     }
@@ -111,11 +127,37 @@ void HttpExchange::onBodyBytes() {
         return;
     }
     // Read as it arrives: the reply's own buffer would otherwise hold the whole answer.
-    const qint64 room = _limits.body - _body.size();
-    _body += _reply->read(room + 1);
+    if (!_inflater) {
+        const qint64 room = _limits.body - _body.size();
+        _body += _reply->read(room + 1);
+        if (_body.size() > _limits.body) {
+            refuseTooLarge();
+        }
+        return;
+    }
+    const QByteArray compressed = _reply->read(compressedLimit() - _compressedRead + 1);
+    _compressedRead += compressed.size();
+    if (_compressedRead > compressedLimit()) {
+        refuseTooLarge();
+        return;
+    }
+    if (_inflater->feed(compressed, _body, _limits.body) == BodyInflater::Status::broken) {
+        refuseUndecodable(QStringLiteral("its compressed body is broken"));
+        return;
+    }
     if (_body.size() > _limits.body) {
         refuseTooLarge();
     }
+}
+
+qint64 HttpExchange::compressedLimit() const {
+    // Incompressible data grows by a few bytes per 64 KiB block and the wrapping's head and tail.
+    return _limits.body + _limits.body / 256 + 1024;
+}
+
+void HttpExchange::refuseUndecodable(const QString& why) {
+    _body.clear();
+    finish(Outcome::failed, {}, QStringLiteral("the answer was not read: ") + why);
 }
 
 void HttpExchange::refuseTooLarge() {
@@ -140,6 +182,11 @@ void HttpExchange::onFinished() {
     }
     onBodyBytes();
     if (_finished) {
+        return;
+    }
+    // A compressed body cut short; an empty one (a bodiless status) is no stream at all.
+    if (_inflater && _compressedRead > 0 && !_inflater->hasEnded()) {
+        refuseUndecodable(QStringLiteral("its compressed body is cut short"));
         return;
     }
     answer.body = std::move(_body);
