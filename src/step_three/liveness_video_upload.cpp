@@ -13,11 +13,10 @@ LivenessUploadOutcome judge(const HttpAnswer& answer) {
     try {
         model = CaptureLivenessResponseModel::fromJson(parseJsonObject(answer.body));
     } catch (const DecodeError&) {
-        // Not the liveness answer: a refusal without a message of its own.
+        // Not the liveness answer (not JSON, or cut short): a refusal that the customer hears of
+        // in the client's own words for a failed exchange, not as a face that was not seen.
     }
-    if (model) {
-        outcome.message = model->message;
-    }
+    outcome.message = model ? model->message : ApiHelper::kRetryMessage;
     outcome.kind = answer.statusCode == 200 && model && model->status == QLatin1String("SUCCESS")
                        ? LivenessUploadOutcome::Kind::accepted
                        : LivenessUploadOutcome::Kind::refused;

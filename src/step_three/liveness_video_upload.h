@@ -1,8 +1,8 @@
 // Sends the recorded face video to the onboarding service and says what became of it: accepted,
 // refused (with the service's message, possibly empty), or never sent because the file could
 // not be read. An answer with an HTTP status other than 200 is a refusal whatever its body
-// says; so is one that is not the liveness answer's JSON. The answer reaches `done` only while
-// `context` is mounted.
+// says; so is one that is not the liveness answer's JSON, with the client's message for a
+// failed exchange. The answer reaches `done` only while `context` is mounted.
 #pragma once
 
 #include <QObject>
