@@ -5,9 +5,8 @@
 #include "helpers/mounted.h"
 
 namespace onboarding {
-namespace {
 
-LivenessUploadOutcome judge(const HttpAnswer& answer) {
+LivenessUploadOutcome judgeLivenessAnswer(const HttpAnswer& answer) {
     LivenessUploadOutcome outcome;
     std::optional<CaptureLivenessResponseModel> model;
     try {
@@ -23,8 +22,6 @@ LivenessUploadOutcome judge(const HttpAnswer& answer) {
     return outcome;
 }
 
-}  // namespace
-
 void uploadLivenessVideo(QObject* context, const QString& videoPath,
                          std::function<void(LivenessUploadOutcome)> done) {
     QPointer<QObject> guard(context);
@@ -37,7 +34,7 @@ void uploadLivenessVideo(QObject* context, const QString& videoPath,
                 done({LivenessUploadOutcome::Kind::unreadable, result.error().message()});
                 return;
             }
-            done(judge(result.value()));
+            done(judgeLivenessAnswer(result.value()));
         });
 }
 

@@ -9,6 +9,8 @@
 #include <QString>
 #include <functional>
 
+#include "apis/api_result.h"
+
 namespace onboarding {
 
 struct LivenessUploadOutcome {
@@ -19,5 +21,8 @@ struct LivenessUploadOutcome {
 
 void uploadLivenessVideo(QObject* context, const QString& videoPath,
                          std::function<void(LivenessUploadOutcome)> done);
+
+// What the service's answer to the upload says (accepted or refused, with its message).
+LivenessUploadOutcome judgeLivenessAnswer(const HttpAnswer& answer);
 
 }  // namespace onboarding
