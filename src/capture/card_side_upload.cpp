@@ -12,6 +12,20 @@
 
 namespace onboarding {
 
+std::optional<CardSideAnswer> readCardSideAnswer(int httpStatus, const QByteArray& body,
+                                                 QString* error) {
+    CardSideAnswer read;
+    read.httpStatus = httpStatus;
+    read.text = body;
+    try {
+        read.object = parseJsonObject(body);
+    } catch (const DecodeError& decodeError) {
+        *error = QString::fromStdString(decodeError.what());
+        return std::nullopt;
+    }
+    return read;
+}
+
 QImage uploadPicture(const QImage& picture) {
     return ImageHelpers::resizeImageToMinimumWidthHeight(picture);
 }
@@ -35,19 +49,17 @@ void sendCardSide(QObject* owner, QWidget* screen, const CardSideUpload& side,
                                     return;
                                 }
                                 const HttpAnswer& answer = result.value();
-                                CardSideAnswer read;
-                                read.httpStatus = answer.statusCode;
-                                read.text = answer.body;
                                 consoleLog(logLine);
                                 consoleLog(maskedBody(answer.body));
-                                try {
-                                    read.object = parseJsonObject(answer.body);
-                                } catch (const DecodeError& error) {
-                                    consoleLog(QString::fromStdString(error.what()));
+                                QString error;
+                                std::optional<CardSideAnswer> read =
+                                    readCardSideAnswer(answer.statusCode, answer.body, &error);
+                                if (!read) {
+                                    consoleLog(error);
                                     failed(capture_texts::answerNotRead());
                                     return;
                                 }
-                                answered(path, std::move(read));
+                                answered(path, std::move(*read));
                             });
 }
 

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "apis/models/json_fields.h"
 
@@ -25,6 +26,11 @@ struct CardSideUpload {
     QString partName;   // "front"
     QString logLine;    // logged before the answer text
 };
+
+// The Tarsk service's answer to a card side, read: none, with `error` set (for the log, it
+// quotes nothing of the body), when its body is not a JSON object.
+std::optional<CardSideAnswer> readCardSideAnswer(int httpStatus, const QByteArray& body,
+                                                 QString* error);
 
 // The scaled picture, as the service wants it (at least 480 wide, or else 480 high).
 QImage uploadPicture(const QImage& picture);

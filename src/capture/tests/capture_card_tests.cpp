@@ -6,7 +6,6 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
-#include <QTest>
 
 #include "app/navigator.h"
 #include "app/state_models.h"
@@ -68,10 +67,19 @@ protected:
             if (ended && toastText() != QStringLiteral("Take picture failed")) {
                 return;
             }
-            advance(3000, 100);
-            QTest::qWait(300);
+            ASSERT_TRUE(untilItCanCaptureAgain());
         }
         FAIL() << "messages: " << closeCaptureCalls().size();
+    }
+    // After "Take picture failed": films until the page can capture again, with its toast gone,
+    // no upload running and a frame filmed since.
+    bool untilItCanCaptureAgain() {
+        advance(3000, 100);
+        const int seen = page() ? page()->framesSeen() : 0;
+        return filmUntil([&] {
+            return page() && toastText().isEmpty() && !frontModel().isLoading() &&
+                   !backModel().isLoading() && page()->framesSeen() > seen;
+        });
     }
     void showBackOfCard() { cameraService->setScene(kBackCamera, cardScene("card-back.png")); }
     QString lastMessage() const {
@@ -200,6 +208,12 @@ TEST_F(CaptureCards, InitChannelAnswersAndFailures) {
         {"map value", HostAnswer::success(platform::HostValue::map({{"tarsk_url", "x"}})), false,
          false, url},
         {"error", HostAnswer::error("E", "no"), false, false, url},
+        // A hostile host's token of 8 MiB, with an address that would replace the stored one.
+        {"huge token",
+         HostAnswer::success(
+             QStringLiteral(R"({"tarsk_url":"https://elsewhere.example/","tarsk_token_key":"%1"})")
+                 .arg(QString(8 << 20, 'T'))),
+         false, false, url},
         {"never", HostAnswer::success(), true, false, url},
     };
     for (const Case& c : cases) {
@@ -248,8 +262,7 @@ TEST_F(CaptureCards, UnreadableAnswersSendNothingAndShowAToast) {
             if (toastText() != QStringLiteral("Take picture failed")) {
                 break;
             }
-            advance(3000, 100);
-            QTest::qWait(300);
+            ASSERT_TRUE(untilItCanCaptureAgain());
         }
         EXPECT_EQ(toastText(), QStringLiteral("Không đọc được kết quả của dịch vụ"));
         EXPECT_TRUE(closeCaptureCalls().empty());

@@ -173,7 +173,7 @@ TEST_F(StepFourScreensTest, CancelWhileThePasswordIsRequestedOpensNothingLater) 
     ASSERT_TRUE(waitFor([&] { return !sandbox->requests(kFinalOtpPath).isEmpty(); }));
     click(terms->cancelButton());
     ASSERT_TRUE(waitFor([&] { return !model().isConfirmLoading(); }));
-    QTest::qWait(600);
+    ASSERT_TRUE(waitForAnswers(kFinalOtpPath));
     EXPECT_EQ(top(), page());
 }
 
@@ -297,7 +297,7 @@ TEST_F(StepFourScreensTest, CompletionWithoutRecordSaysSoAndSendsNothing) {
     ASSERT_TRUE(waitForTop("/success_page"));
     auto* success = topAs<EKycSuccess>();
     ASSERT_NE(success, nullptr);
-    QTest::qWait(100);
+    test_support::settle();
     shoot("success_no_record_");
     EXPECT_TRUE(test_support::showsText(success, EKycSuccess::kNoRecordMessage));
     EXPECT_EQ(success->finishButton(), nullptr);

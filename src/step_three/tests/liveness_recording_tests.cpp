@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "apis/api_helper.h"
 #include "app/state_models.h"
 #include "components/camera_page.h"
 #include "components/ekyc_button_action.h"
@@ -217,22 +218,29 @@ TEST_F(LivenessRecordingTest, ReturnFromStepFourGivesAFreshFullRecording) {
 }
 
 TEST_F(LivenessRecordingTest, ThirdRefusalShowsBothDialogsAndSkipLeaves) {
-    ASSERT_TRUE(sandbox->setFault(
-        kLivenessPath,
-        test_support::SandboxFault::answer(
-            200, R"({"status":"FAIL","code":"LIVE-02","message":"","path":"","requestId":""})")));
+    const auto refusal = test_support::SandboxFault::answer(
+        200, R"({"status":"FAIL","code":"LIVE-02","message":"","path":"","requestId":""})");
+    // A refusal without a message tells of the face; an answer that is no JSON, of a failure.
+    const std::pair<test_support::SandboxFault, QString> answers[] = {
+        {refusal, EKycStepThreeLiveness::kDefaultVideoError},
+        {test_support::SandboxFault::notJson(), ApiHelper::kRetryMessage},
+        {refusal, EKycStepThreeLiveness::kDefaultVideoError},
+    };
     ASSERT_NE(openRecordingPage(), nullptr);
     const QStringList history = NavigatorHelper::routingHistory();
     QStringList videos;
     for (int attempt = 1; attempt <= 3; ++attempt) {
+        const auto& [answer, shown] = answers[attempt - 1];
+        ASSERT_TRUE(sandbox->setFault(kLivenessPath, answer));
         ASSERT_TRUE(untilCountdown()) << attempt;
         countDownToRecording();
         recordAndUpload();
         ASSERT_TRUE(waitFor([&] { return dialog(QStringLiteral("alert_dialog_video_error")); }));
         EXPECT_EQ(state(), State::kAttemptFailed);
         EXPECT_EQ(page()->livenessErrorCount(), attempt);
-        EXPECT_TRUE(test_support::showsText(dialog(QStringLiteral("alert_dialog_video_error")),
-                                            EKycStepThreeLiveness::kDefaultVideoError));
+        EXPECT_TRUE(
+            test_support::showsText(dialog(QStringLiteral("alert_dialog_video_error")), shown))
+            << attempt;
         videos << page()->videoPath();
         if (attempt < 3) {
             EXPECT_EQ(dialog(QStringLiteral("alert_dialog_liveness")), nullptr);
@@ -429,6 +437,9 @@ TEST_P(LivenessLeaveTest, LeavingDuringTheUploadLeavesAndTheLateAnswerDoesNothin
     countDownToRecording();
     recordAndUpload();
     ASSERT_EQ(state(), State::kUploading);
+    // The upload has reached the sandbox, which holds its answer.
+    ASSERT_TRUE(waitFor([&] { return sandbox->lastRequest(kLivenessPath).has_value(); }));
+    ASSERT_EQ(state(), State::kUploading);
     EXPECT_TRUE(page()->closeControl()->isVisible());
     if (systemBack) {
         EXPECT_TRUE(module->handleBackAction());
@@ -438,7 +449,7 @@ TEST_P(LivenessLeaveTest, LeavingDuringTheUploadLeavesAndTheLateAnswerDoesNothin
     }
     EXPECT_EQ(topName(), QStringLiteral("/step_three_liveeness_instruction"));
     EXPECT_FALSE(cameraService->isFilming(kFrontCamera));
-    QTest::qWait(2000);
+    ASSERT_TRUE(waitForAnswers(kLivenessPath));
     EXPECT_EQ(topName(), QStringLiteral("/step_three_liveeness_instruction"));
     EXPECT_EQ(eventsNamed(QStringLiteral("REGISTER_eKYC_VIDEO")), 0);
     EXPECT_EQ(dialog(QStringLiteral("alert_dialog_video_error")), nullptr);
