@@ -13,6 +13,7 @@
 #include "helpers/toast_helper.h"
 #include "step_four/ekyc_step_four_confirm.h"
 #include "step_one/ekyc_step_one_notifier.h"
+#include "utils/user_characters.h"
 
 namespace onboarding {
 namespace {
@@ -339,7 +340,9 @@ void EKycStepFourNotifier::getDAO(QWidget* context) {
     _daoName.clear();
     notifyListeners();
     const QString code = _daoNumber;
-    if (code.size() < 4 || code.size() > 6) {
+    // Counted as the field counts its limit: characters as the customer sees them.
+    const qsizetype length = userCharacterCount(code);
+    if (length < 4 || length > 6) {
         if (_fourPointTwoRequestModel) {
             _fourPointTwoRequestModel->daoCode = _daoNumber;
         }
@@ -530,7 +533,7 @@ bool EKycStepFourNotifier::validateUsernameLUMA() {
         _fourPointTwoRequestModel ? _fourPointTwoRequestModel->userNameRegisterLuma : QString();
     if (name.isEmpty()) {
         _userNameError = kUserNameEmpty;
-    } else if (name.size() < 6 || !expression.match(name).hasMatch()) {
+    } else if (userCharacterCount(name) < 6 || !expression.match(name).hasMatch()) {
         _userNameError = kUserNameInvalid;
     } else {
         _userNameError.clear();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -289,6 +290,61 @@ TEST(EditText, ErrorOutlineAndHelpLineGiveWayToTyping) {
     paste.setCommitString(QStringLiteral("123456789012345678"));
     QApplication::sendEvent(field->input(), &paste);
     EXPECT_EQ(changes.back(), QStringLiteral("123456789012"));
+}
+
+// The limit counts what the customer sees as one character: an emoji, a flag, a joined emoji
+// family and a letter with its marks typed separately each count once, and text put in past the
+// limit is cut where it went in, never through a character. Pasted from the clipboard with
+// Ctrl+V, or committed by the input method as a phone keyboard does.
+TEST(EditText, LimitCountsCharactersAsShownAndCutsWhatGoesInPastIt) {
+    struct Case {
+        const char* name;
+        int limit;
+        QString start;
+        int caret;
+        QString added;
+        bool byClipboard;
+        QString kept;
+        int caretAfter;
+    };
+    const QString family = QStringLiteral("👩\u200D👩\u200D👧");
+    const QString flag = QStringLiteral("🇻🇳");
+    const Case cases[] = {
+        {"emoji pasted past the limit", 6, QStringLiteral("Nhà "), 4, QStringLiteral("🏠🏠🏠"), true,
+         QStringLiteral("Nhà 🏠🏠"), 8},
+        {"decomposed marks", 5, QString(), 0, QStringLiteral("Nga\u0300 5 6"), false,
+         QStringLiteral("Nga\u0300 5"), 6},
+        {"paste inside the text", 5, QStringLiteral("ab12"), 2, QStringLiteral("XYZ"), true,
+         QStringLiteral("abX12"), 3},
+        {"flags and a joined family", 3, QStringLiteral("a"), 1, flag + family + flag, true,
+         QStringLiteral("a") + flag + family, 13},
+        {"a mark typed at the limit joins its letter", 3, QStringLiteral("Nga"), 3,
+         QStringLiteral("\u0300"), false, QStringLiteral("Nga\u0300"), 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Screen screen;
+        QString stored = QStringLiteral("unset");
+        EKycEditText::Options options;
+        options.maxLength = c.limit;
+        options.callback = [&](const QString& text) { stored = text; };
+        auto* field = screen.add(new EKycEditText(c.start, options));
+        QLineEdit* input = field->input();
+        input->setFocus();
+        QApplication::processEvents();
+        input->setCursorPosition(c.caret);
+        if (c.byClipboard) {
+            QGuiApplication::clipboard()->setText(c.added);
+            QTest::keyClick(input, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QInputMethodEvent commit;
+            commit.setCommitString(c.added);
+            QApplication::sendEvent(input, &commit);
+        }
+        EXPECT_EQ(input->text().toStdString(), c.kept.toStdString());
+        EXPECT_EQ(stored.toStdString(), c.kept.toStdString());
+        EXPECT_EQ(input->cursorPosition(), c.caretAfter);
+    }
 }
 
 TEST(EditText, TitleOnlyWhenGivenAndDisabledFieldTakesNothing) {

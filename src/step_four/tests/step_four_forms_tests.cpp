@@ -40,6 +40,7 @@
 #include "test_support/phone_keyboard.h"
 #include "test_support/screenshot.h"
 #include "test_support/widget_helpers.h"
+#include "utils/user_characters.h"
 
 namespace onboarding::testing {
 namespace {
@@ -352,13 +353,15 @@ TEST_F(StepFourTest, DetailFieldTakesEmojiAndMarksAsTypedAndRefusesPastItsLength
               QStringLiteral("Nga\u0300 5 🏠"));
     leaveField();
     EXPECT_FALSE(model().residentalFourPointOneAddressError());
-    // A paste past the limit is cut at 70 units without leaving half an emoji behind.
+    // The limit counts characters as shown: text past the 70th is cut, never half an emoji.
     click(detail);
     detail->end(false);
-    test_support::commitText(detail, QString(58, QLatin1Char('x')) + QStringLiteral("😀😀"));
+    test_support::commitText(detail, QString(60, QLatin1Char('x')) + QStringLiteral("😀😀😀😀😀"));
     const QString stored = model().leadInfoResponseModel41()->data.residentialAddress;
-    EXPECT_LE(stored.size(), EKycChooseAddress::kAddressMaxLength);
-    EXPECT_FALSE(stored.back().isHighSurrogate()) << stored.toStdString();
+    EXPECT_EQ(stored.toStdString(), (QStringLiteral("Nga\u0300 5 🏠") +
+                                     QString(60, QLatin1Char('x')) + QStringLiteral("😀😀😀"))
+                                        .toStdString());
+    EXPECT_EQ(userCharacterCount(stored), EKycChooseAddress::kAddressMaxLength);
     EXPECT_EQ(detail->text(), stored);
 }
 
@@ -574,12 +577,12 @@ TEST_F(StepFourTest, FailedServicesLoadOffersRetryAndBackReturnsToFormOne) {
     EXPECT_FALSE(two()->loadFailure()->isVisible());
     EXPECT_TRUE(two()->submitButton()->isActionEnabled());
 
-    // Text past the field's length is cut; an emoji at the limit is not split.
+    // Text past the field's 35 characters is cut; an emoji counts as one.
     click(two()->emailField()->input());
-    test_support::commitText(two()->emailField()->input(), QString(34, QLatin1Char('a')) + "😀");
-    const QString email = model().fourPointTwoRequestModel()->email;
-    EXPECT_LE(email.size(), 35);
-    EXPECT_FALSE(email.back().isHighSurrogate());
+    test_support::commitText(two()->emailField()->input(),
+                             QString(34, QLatin1Char('a')) + QStringLiteral("😀😀"));
+    EXPECT_EQ(model().fourPointTwoRequestModel()->email.toStdString(),
+              (QString(34, QLatin1Char('a')) + QStringLiteral("😀")).toStdString());
 
     QTest::mouseClick(two()->backIcon(), Qt::LeftButton);
     ASSERT_TRUE(waitForTop(QStringLiteral("/step_four_point_one")));

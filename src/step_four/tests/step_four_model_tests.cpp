@@ -333,6 +333,8 @@ TEST_F(StepFourModelTest, ReferrerLookupFindsNamesAndTellsUnknownCodes) {
         {"9999", true, "", "Mã DAO Không chính xác"},
         {"123", false, "", ""},
         {"1234567", false, "", ""},
+        // Six characters as the field counts them, though seven UTF-16 units.
+        {"12345😀", true, "", "Mã DAO Không chính xác"},
         {"", false, "", ""},
     };
     const auto expect = [&](const Case& c) {
