@@ -26,6 +26,46 @@ FieldText withoutLoneSurrogates(const QString& text, int caret) {
     return kept;
 }
 
+bool isLineBreak(QChar c) {
+    switch (c.unicode()) {
+        case u'\n':
+        case u'\r':
+        case u'\v':
+        case u'\f':
+        case u'\u0085':
+        case u'\u2028':
+        case u'\u2029':
+            return true;
+        default:
+            return false;
+    }
+}
+
+// A single line shows a line break as a blank; it holds (and sends) that blank, so that what
+// the customer sees is what is stored. A run of breaks (a Windows "\r\n", an empty line) is
+// one blank.
+FieldText onOneLine(const QString& text, int caret) {
+    FieldText kept;
+    kept.text.reserve(text.size());
+    kept.caret = caret;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!isLineBreak(text.at(i))) {
+            kept.text.append(text.at(i));
+            continue;
+        }
+        const qsizetype start = i;
+        while (i + 1 < text.size() && isLineBreak(text.at(i + 1))) {
+            ++i;
+        }
+        kept.text.append(QLatin1Char(' '));
+        // The caret inside or after the run moves by the units that the run lost.
+        if (caret > start) {
+            kept.caret -= static_cast<int>(std::min<qsizetype>(caret, i + 1) - start - 1);
+        }
+    }
+    return kept;
+}
+
 // Removes the characters past the limit from just before the caret (where the new text went
 // in), or from the end when the caret has fewer before it.
 FieldText withinLimit(FieldText field, int maxCharacters) {
@@ -54,7 +94,8 @@ FieldText withinLimit(FieldText field, int maxCharacters) {
 
 FieldText singleLineText(const QString& typed, int caret, int maxCharacters) {
     caret = std::clamp(caret, 0, static_cast<int>(typed.size()));
-    return withinLimit(withoutLoneSurrogates(typed, caret), maxCharacters);
+    const FieldText whole = withoutLoneSurrogates(typed, caret);
+    return withinLimit(onOneLine(whole.text, whole.caret), maxCharacters);
 }
 
 SingleLineTextRule::SingleLineTextRule(int maxCharacters, QObject* parent)

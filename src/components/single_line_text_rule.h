@@ -1,6 +1,7 @@
 // What a single-line field may hold, applied to every change however it arrives (a key, an
-// input-method commit, a paste, a drop): at most a given number of characters as a person counts
-// them (utils/user_characters.h), and no half of a UTF-16 surrogate pair. Text past the limit is
+// input-method commit, a paste, a drop): no line break (a pasted one becomes the blank that the
+// field shows for it), at most a given number of characters as a person counts them
+// (utils/user_characters.h), and no half of a UTF-16 surrogate pair. Text past the limit is
 // cut where it was put in, just before the caret, as a field's own length limit cuts a paste.
 #pragma once
 

@@ -292,11 +292,12 @@ TEST(EditText, ErrorOutlineAndHelpLineGiveWayToTyping) {
     EXPECT_EQ(changes.back(), QStringLiteral("123456789012"));
 }
 
-// The limit counts what the customer sees as one character: an emoji, a flag, a joined emoji
-// family and a letter with its marks typed separately each count once, and text put in past the
-// limit is cut where it went in, never through a character. Pasted from the clipboard with
-// Ctrl+V, or committed by the input method as a phone keyboard does.
-TEST(EditText, LimitCountsCharactersAsShownAndCutsWhatGoesInPastIt) {
+// The field holds one line of at most its limit in characters as the customer sees them: an
+// emoji, a flag, a joined emoji family and a letter with its marks typed separately each count
+// once; text put in past the limit is cut where it went in, never through a character; a line
+// break becomes the blank the field shows for it. Pasted from the clipboard with Ctrl+V, or
+// committed by the input method as a phone keyboard does.
+TEST(EditText, HoldsOneLineOfAtMostItsLimitInCharactersAsShown) {
     struct Case {
         const char* name;
         int limit;
@@ -320,6 +321,12 @@ TEST(EditText, LimitCountsCharactersAsShownAndCutsWhatGoesInPastIt) {
          QStringLiteral("a") + flag + family, 13},
         {"a mark typed at the limit joins its letter", 3, QStringLiteral("Nga"), 3,
          QStringLiteral("\u0300"), false, QStringLiteral("Nga\u0300"), 4},
+        {"a pasted line break", 70, QString(), 0, QStringLiteral("Số 12 Phố Lý Thái Tổ\nNgõ 7"),
+         true, QStringLiteral("Số 12 Phố Lý Thái Tổ Ngõ 7"), 26},
+        {"a committed Windows line break and an empty line", 70, QStringLiteral("Số 12"), 5,
+         QStringLiteral("\r\n\u2029Ngõ 7\n"), false, QStringLiteral("Số 12 Ngõ 7 "), 12},
+        {"line breaks past the limit", 4, QString(), 0, QStringLiteral("ab\n\ncd"), true,
+         QStringLiteral("ab c"), 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

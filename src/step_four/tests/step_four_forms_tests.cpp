@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -337,7 +339,7 @@ TEST_F(StepFourTest, FailedLoadOffersRetryAndTheWayBackInsteadOfAnEndlessOverlay
     EXPECT_EQ(eventsNamed(QStringLiteral("REGISTER_eKYC_INFORMATION_BACK")), 1);
 }
 
-TEST_F(StepFourTest, DetailFieldTakesEmojiAndMarksAsTypedAndRefusesPastItsLength) {
+TEST_F(StepFourTest, DetailFieldKeepsOneLineAsTypedAndRefusesPastItsLength) {
     reachFourPointOne();
     EKycLineEdit* detail = one()->permanentChooser()->addressField()->input();
     click(detail);
@@ -363,6 +365,18 @@ TEST_F(StepFourTest, DetailFieldTakesEmojiAndMarksAsTypedAndRefusesPastItsLength
                                         .toStdString());
     EXPECT_EQ(userCharacterCount(stored), EKycChooseAddress::kAddressMaxLength);
     EXPECT_EQ(detail->text(), stored);
+
+    // A pasted line break is the blank the field shows, in the field, the lead and what is sent.
+    const QString oneLine = QStringLiteral("Số 12 Phố Lý Thái Tổ Ngõ 7");
+    detail->selectAll();
+    QGuiApplication::clipboard()->setText(QStringLiteral("Số 12 Phố Lý Thái Tổ\nNgõ 7"));
+    QTest::keyClick(detail, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(detail->text(), oneLine);
+    EXPECT_EQ(model().leadInfoResponseModel41()->data.residentialAddress, oneLine);
+    leaveField();
+    click(one()->submitButton());
+    ASSERT_TRUE(waitForTop(QStringLiteral("/step_four_point_two")));
+    EXPECT_EQ(lastBody(kSubmit41Path).value("residentialAddress").toString(), oneLine);
 }
 
 TEST_F(StepFourTest, FormTwoIsFilledWithCardBranchAndReferrerAndTheTermsOpen) {
