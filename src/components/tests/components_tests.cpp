@@ -1,6 +1,7 @@
 // The shared form components, driven with real clicks, key presses and input-method events.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -20,6 +21,8 @@
 #include "components/ekyc_step_indicator.h"
 #include "components/ekyc_style.h"
 #include "helpers/app_config.h"
+#include "test_support/screenshot.h"
+#include "test_support/widget_helpers.h"
 
 using namespace onboarding;
 
@@ -246,6 +249,86 @@ TEST(DropDown, ShowsTheGivenEntryAndReportsAChoiceWithoutChangingIt) {
                                 std::pair{std::vector<EKycDropDownButtonModel>{}, 0}}) {
         auto* other = screen.add(new EKycDropDownButton(items, index, [](std::optional<int>) {}));
         EXPECT_EQ(other->shownTitle(), QString()) << index;
+    }
+}
+
+// The open list stays inside the phone's window, at the top of the page and at its foot, and
+// each entry wraps whole within the list; a tab in a title shows as a blank, and a choice
+// still reports the entry's id.
+TEST(DropDown, OpenListStaysInsideTheWindowWithItsEntriesWhole) {
+    const std::vector<EKycDropDownButtonModel> purposes = {
+        {0, "Các mục đích khác phục vụ đời sống", "OTHER"},
+        {1, "Nhận lương", "SALARY"},
+        {2, "Thanh toán, chuyển tiền, kinh doanh trong nước", "NATIONAL_PAYMENT"},
+        {3, "Thanh toán, chuyển tiền, kinh doanh\tquốc tế", "INTERNATIONAL_PAYMENT"},
+        {4, "Quản lý dòng tiền", "CASH_FLOW"}};
+    for (const QSize phone : {QSize(390, 844), QSize(320, 568)}) {
+        for (const bool atFoot : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1 x %2%3")
+                             .arg(phone.width())
+                             .arg(phone.height())
+                             .arg(atFoot ? " at the foot" : "")
+                             .toStdString());
+            QWidget window;
+            auto* column = new QVBoxLayout(&window);
+            column->setContentsMargins(16, 16, 16, 16);
+            if (atFoot) {
+                column->addStretch(1);
+            }
+            std::optional<int> chosen;
+            auto* dropDown =
+                new EKycDropDownButton(purposes, 3, [&](std::optional<int> id) { chosen = id; });
+            column->addWidget(dropDown);
+            if (!atFoot) {
+                column->addStretch(1);
+            }
+            test_support::showOffscreen(&window, phone);
+            // However long its entries, the box takes only the width of its row.
+            EXPECT_EQ(window.width(), phone.width());
+            EXPECT_EQ(dropDown->shownTitle(),
+                      QStringLiteral("Thanh toán, chuyển tiền, kinh doanh quốc tế"));
+
+            QComboBox* combo = dropDown->comboBox();
+            combo->showPopup();
+            test_support::settle();
+            QAbstractItemView* list = combo->view();
+            QWidget* popup = list->window();
+            ASSERT_TRUE(popup->isVisible());
+            const QRect shown(window.mapToGlobal(QPoint(0, 0)), window.size());
+            EXPECT_TRUE(shown.contains(popup->geometry()))
+                << popup->geometry().x() << "," << popup->geometry().y() << " " << popup->width()
+                << " x " << popup->height();
+            constexpr int kPadding = 2 * 8;  // around an entry's text, on both sides
+            // There is room for every entry at once, one under the other.
+            int previousBottom = -1;
+            for (int row = 0; row < combo->count(); ++row) {
+                const QModelIndex entry = list->model()->index(row, 0);
+                const QRect place = list->visualRect(entry);
+                EXPECT_TRUE(list->viewport()->rect().contains(place)) << row;
+                EXPECT_EQ(place.top(), previousBottom + 1) << row;
+                previousBottom = place.bottom();
+                const QString text = entry.data().toString();
+                EXPECT_FALSE(text.contains(QLatin1Char('\t'))) << row;
+                const QFont font = entry.data(Qt::FontRole).isValid()
+                                       ? entry.data(Qt::FontRole).value<QFont>()
+                                       : combo->font();
+                const QRect needed = QFontMetrics(font).boundingRect(
+                    QRect(0, 0, place.width() - kPadding, 10000), Qt::TextWordWrap, text);
+                EXPECT_LE(needed.width(), place.width() - kPadding) << row;
+                EXPECT_LE(needed.height(), place.height() - kPadding) << row;
+            }
+            test_support::saveScreenshot(popup, QStringLiteral("drop_down_list_%1_%2%3")
+                                                    .arg(phone.width())
+                                                    .arg(phone.height())
+                                                    .arg(atFoot ? "_foot" : ""));
+            // The keyboard picks from the open list (a tap right after opening is ignored).
+            list->setCurrentIndex(list->model()->index(3, 0));
+            QTest::keyClick(list, Qt::Key_Up);
+            QTest::keyClick(list, Qt::Key_Return);
+            test_support::settle();
+            EXPECT_EQ(chosen, 2);
+            EXPECT_FALSE(popup->isVisible());
+        }
     }
 }
 
