@@ -355,9 +355,13 @@ void EKycStepFourNotifier::getDAO(QWidget* context) {
         if (code != _daoNumber) {
             return;
         }
-        // Only a lookup without an answer ends here; a "FAIL" answer names nobody, which is
-        // what the lookup error says.
+        // A lookup without an answer (dropped, cut off by the time or size limit, refused)
+        // leaves the code unchecked, and the customer is told so; the request keeps its code,
+        // which the submission takes from the field anyway. A "FAIL" answer names nobody,
+        // which is what the lookup error says.
         if (!answer.ok()) {
+            _daoError = kDaoLookupFailed;
+            notifyListeners();
             return;
         }
         _daoName = answer.value().data.name;

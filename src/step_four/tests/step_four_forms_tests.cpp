@@ -476,6 +476,46 @@ TEST_F(StepFourTest, FormTwoIsFilledWithCardBranchAndReferrerAndTheTermsOpen) {
     EXPECT_EQ(NavigatorHelper::routingHistory().last(), QStringLiteral("/step_four_point_two"));
 }
 
+// A lookup that gets no answer says so in the error line under the field, not that the code is
+// unknown; leaving the field again looks the code up anew.
+TEST_F(StepFourTest, ReferrerLookupWithoutAnAnswerSaysSoUnderTheField) {
+    reachFourPointTwo();
+    const auto lookUp = [&](const QString& code) {
+        EKycLineEdit* field = two()->referrerField()->input();
+        click(field);
+        field->selectAll();
+        type(code);
+        leaveField();
+        clock.advance(Milliseconds(700));
+    };
+    const auto shown = [&](const char* name) {
+        auto* label = two()->findChild<QLabel*>(QString::fromLatin1(name));
+        return label && label->isVisible() ? label->text() : QString();
+    };
+    const std::pair<const char*, test_support::SandboxFault> faults[] = {
+        {"dropped", test_support::SandboxFault::drop()},
+        {"endless, past the answer limit", test_support::SandboxFault::endless()},
+        {"refused", test_support::SandboxFault::http500()},
+    };
+    for (const auto& [name, fault] : faults) {
+        SCOPED_TRACE(name);
+        // Every time: the network stack sends a GET again once when its connection drops.
+        ASSERT_TRUE(sandbox->setFault(kDaoPath, fault));
+        lookUp(QStringLiteral("12345"));
+        ASSERT_TRUE(waitFor([&] { return !model().daoError().isEmpty(); }, 60000));
+        test_support::settle();
+        EXPECT_EQ(shown("ekyc_dao_error"), EKycStepFourNotifier::kDaoLookupFailed);
+        EXPECT_EQ(shown("ekyc_dao_name"), QString());
+    }
+    screenshots(QStringLiteral("step_four_point_two_referrer_failed"));
+    ASSERT_TRUE(sandbox->clearFault(kDaoPath));
+    lookUp(QStringLiteral("12345"));
+    ASSERT_TRUE(waitFor([&] { return !model().daoName().isEmpty(); }));
+    test_support::settle();
+    EXPECT_EQ(shown("ekyc_dao_name"), QStringLiteral("Trần Thị Bình"));
+    EXPECT_EQ(shown("ekyc_dao_error"), QString());
+}
+
 TEST_F(StepFourTest, SavedBranchAndCardArePresetAndDeliveryChoicesRecreateTheChoosers) {
     start();
     QJsonObject lead{{"type", "SPECIAL"},
