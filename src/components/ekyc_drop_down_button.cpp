@@ -77,7 +77,8 @@ private:
     int _textWidth = 1;
 };
 
-// The list's entries are as wide as the module's view less 82, measured when it opens (the view
+// The list's entries are as wide as the module's view less 82 (less when the screen shows less
+// of the view), measured when it opens (the view
 // may have been resized since the drop-down was built), and the open list stays inside the
 // view: beside the box where it fits, below it or, where there is more room, above it,
 // scrolling when its entries are taller than the room. The wheel scrolls the page, never the
@@ -96,7 +97,8 @@ public:
         const QMargins around = popup ? popup->contentsMargins() : QMargins();
         const int frame = 2 * view()->frameWidth();
         const int chrome = frame + around.left() + around.right() + 2 * kEntryPadding;
-        _entries->setTextWidth(std::min(window()->width() - kListWidthLess,
+        // The entry's box (its text and the room around it) is the one of that width.
+        _entries->setTextWidth(std::min(window()->width() - kListWidthLess - 2 * kEntryPadding,
                                         area.width() - 2 * kWindowMargin - chrome));
         // The entries' heights follow the new width.
         view()->doItemsLayout();
