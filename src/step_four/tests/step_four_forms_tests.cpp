@@ -39,6 +39,7 @@
 #include "step_four/ekyc_step_four_point_one.h"
 #include "step_four/ekyc_step_four_point_two.h"
 #include "step_one/tests/flow_fixture.h"
+#include "test_support/layout_check.h"
 #include "test_support/phone_keyboard.h"
 #include "test_support/screenshot.h"
 #include "test_support/widget_helpers.h"
@@ -171,6 +172,26 @@ protected:
         module->view()->resize(390, 844);
         test_support::settle();
     }
+    // What a person would find cut or out of reach on the screen at that size: texts cut by
+    // their box, and widgets outside the window, all of the scrolling page included (measured
+    // with the view as tall as the page, at the same width).
+    QStringList layoutFaultsAt(QSize phone) {
+        module->view()->resize(phone);
+        test_support::settle();
+        QStringList faults = test_support::textsCut(module->view());
+        auto* scroll = top() ? top()->findChild<QScrollArea*>() : nullptr;
+        const int below = scroll && scroll->widget()
+                              ? scroll->widget()->height() - scroll->viewport()->height()
+                              : 0;
+        if (below > 0) {
+            module->view()->resize(phone.width(), phone.height() + below);
+            test_support::settle();
+        }
+        faults += test_support::widgetsOutsideWindow(module->view());
+        module->view()->resize(phone);
+        test_support::settle();
+        return faults;
+    }
     static QByteArray answerWith(const QJsonObject& data) {
         QJsonObject body{{"status", "SUCCESS"}, {"code", "LEAD-00"}, {"message", "Thành công"},
                          {"path", ""},          {"requestId", "r1"}, {"data", data}};
@@ -241,6 +262,79 @@ TEST_F(StepFourTest, FormOneIsFilledWithPickersAndSentAndServicesOpen) {
     EXPECT_EQ(sent.value("uses").toString(), QStringLiteral("SALARY"));
     EXPECT_EQ(lastEventPayload(QStringLiteral("REGISTER_eKYC_INFORMATION_CONFIRM")),
               QStringLiteral(R"({"dataArray": [{"gender": "Female"}]})"));
+}
+
+// On phones of 390 x 844 and 320 x 568 both forms show every text whole inside its box and
+// every widget inside the window: form 4.1 with the purpose list open (inside the window, its
+// entries whole), form 4.2 with the account-number lines, the card sections and the referrer's
+// lookup error on one line under the field.
+TEST_F(StepFourTest, BothFormsFitPhonesOf390And320) {
+    const QSize phones[] = {{390, 844}, {320, 568}};
+    reachFourPointOne();
+    for (const QSize phone : phones) {
+        SCOPED_TRACE(
+            QStringLiteral("4.1 at %1 x %2").arg(phone.width()).arg(phone.height()).toStdString());
+        EXPECT_EQ(layoutFaultsAt(phone).join('\n').toStdString(), "");
+        QComboBox* purpose = one()->purposeDropDown()->comboBox();
+        auto* scroll = top()->findChild<QScrollArea*>();
+        scroll->ensureWidgetVisible(purpose);
+        test_support::settle();
+        click(purpose);
+        ASSERT_TRUE(waitFor([&] { return purpose->view()->isVisible(); }));
+        QWidget* list = purpose->view()->window();
+        const QRect window(module->view()->mapToGlobal(QPoint(0, 0)), module->view()->size());
+        EXPECT_TRUE(window.contains(list->geometry()));
+        EXPECT_EQ(test_support::textsCut(list).join('\n').toStdString(), "");
+        saveScreenshot(QStringLiteral("step_four_point_one_purposes_%1").arg(phone.width()));
+        QTest::keyClick(purpose->view(), Qt::Key_Escape);
+        test_support::settle();
+    }
+    click(one()->submitButton());
+    ASSERT_TRUE(waitForTop(QStringLiteral("/step_four_point_two")));
+    ASSERT_TRUE(waitFor([&] { return model().isFourPointTwoReady(); }));
+    test_support::settle();
+    // A code without a referrer: the lookup's error under the field.
+    click(two()->referrerField()->input());
+    type(QStringLiteral("9999"));
+    leaveField();
+    clock.advance(Milliseconds(700));
+    ASSERT_TRUE(waitFor([&] { return !model().daoError().isEmpty(); }));
+    test_support::settle();
+    for (const int choice : {-1, 0}) {
+        if (choice == 0) {
+            tapOption(two()->debitCardRow(), 0);
+        }
+        for (const QSize phone : phones) {
+            SCOPED_TRACE(QStringLiteral("4.2 at %1 x %2, card choice %3")
+                             .arg(phone.width())
+                             .arg(phone.height())
+                             .arg(choice)
+                             .toStdString());
+            EXPECT_EQ(layoutFaultsAt(phone).join('\n').toStdString(), "");
+            // The lookup's error stands on one line; the account number text on its two.
+            auto* error = two()->findChild<QLabel*>(QStringLiteral("ekyc_dao_error"));
+            ASSERT_NE(error, nullptr);
+            EXPECT_LE(QFontMetrics(error->font()).horizontalAdvance(error->text()),
+                      error->contentsRect().width());
+            const QLabel* account = nullptr;
+            for (const QLabel* label : two()->findChildren<QLabel*>()) {
+                if (label->isVisible() &&
+                    label->text() ==
+                        QStringLiteral("Số tài khoản sẽ gửi về số\nđiện thoại bạn đăng ký")) {
+                    account = label;
+                }
+            }
+            ASSERT_NE(account, nullptr);
+            const QFontMetrics metrics(account->font());
+            const QRect needed =
+                metrics.boundingRect(QRect(0, 0, account->contentsRect().width(), 10000),
+                                     account->wordWrap() ? Qt::TextWordWrap : 0, account->text());
+            EXPECT_EQ(needed.height() / metrics.lineSpacing(), 2);
+            // Drawn smaller on a narrow phone, but still read at a glance.
+            EXPECT_GE(account->font().pixelSize(), 11);
+        }
+    }
+    screenshots(QStringLiteral("step_four_point_two_lookup_error"));
 }
 
 TEST_F(StepFourTest, LeadWithMissingLevelsAndUnknownCodesKeepsTheScreenUsable) {
