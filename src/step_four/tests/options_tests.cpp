@@ -8,8 +8,10 @@
 
 #include "step_four/components/checked_buttons/ekyc_checked_buttons.h"
 #include "step_four/components/detail_orvane_luma.h"
+#include "step_four/components/ekyc_card_picture.h"
 #include "step_four/components/ekyc_detail_button.h"
 #include "step_four/components/ekyc_step_four_titles.h"
+#include "step_four/tests/test_pictures.h"
 #include "test_support/screenshot.h"
 #include "test_support/widget_helpers.h"
 
@@ -142,5 +144,28 @@ TEST(DetailOrvaneLuma, LongLinesWrapWithinThePanelAndTheButtonPresses) {
         }
         test_support::saveScreenshot(&stage.window,
                                      QStringLiteral("detail_orvane_luma_%1").arg(width));
+    }
+}
+
+// A card picture is decoded only when the size its file declares is one a card frame could use,
+// and then no larger than the frame shows it; the size is read before any pixel.
+TEST(CardPicture, DecodesOnlyWhatTheFrameNeedsAndRefusesHugePictures) {
+    struct Case {
+        const char* what;
+        QByteArray file;
+        QSize kept;  // empty: refused
+    };
+    const QSize frame(474, 300);  // the card frame on a screen of three pixels a point
+    const Case cases[] = {
+        {"6000 x 5000 in a hundred kilobytes", onboarding::testing::solidPng(6000, 5000), {}},
+        {"one side past the limit", onboarding::testing::solidPng(4097, 16), {}},
+        {"larger than the frame", onboarding::testing::solidPng(1600, 1000), {480, 300}},
+        {"smaller than the frame, as sent", onboarding::testing::solidPng(320, 200), {320, 200}},
+        {"not a picture", QByteArrayLiteral("<html>no picture</html>"), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QImage image = decodeCardPicture(c.file, frame);
+        EXPECT_EQ(image.isNull() ? QSize() : image.size(), c.kept);
     }
 }

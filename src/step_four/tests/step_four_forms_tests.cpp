@@ -6,6 +6,8 @@
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -14,6 +16,10 @@
 #include <QListWidget>
 #include <QScrollArea>
 #include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <iostream>
 
 #include "app/loading_overlay.h"
 #include "app/navigator.h"
@@ -38,6 +44,7 @@
 #include "step_four/ekyc_step_four_notifier.h"
 #include "step_four/ekyc_step_four_point_one.h"
 #include "step_four/ekyc_step_four_point_two.h"
+#include "step_four/tests/test_pictures.h"
 #include "step_one/tests/flow_fixture.h"
 #include "test_support/layout_check.h"
 #include "test_support/phone_keyboard.h"
@@ -707,6 +714,88 @@ TEST_F(StepFourTest, FailedCatalogueAndPicturesShowAMessageRetryAndDrawnPlacehol
         return true;
     }));
     screenshots(QStringLiteral("step_four_point_two_picture_placeholders"));
+}
+
+// The memory this process holds now, in bytes.
+qint64 residentBytes() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    const QList<QByteArray> pages = statm.readAll().split(' ');
+    return pages.size() > 1 ? pages[1].toLongLong() * 4096 : 0;
+}
+
+// A catalogue of twelve cards whose pictures are small files declaring 6000 x 5000 pixels: none
+// is decoded (each would take 120 MB), the screen shows the drawn placeholders and the run keeps
+// nothing. Pictures of a size a frame can use are shown, kept no larger than the frame.
+TEST_F(StepFourTest, HugeCardPicturesAreRefusedUnreadAndOthersKeptAtTheFrameSize) {
+    QJsonArray cards;
+    for (int i = 0; i < 12; ++i) {
+        cards.append(QJsonObject{{"cardType", QStringLiteral("DEBIT_%1").arg(i)},
+                                 {"title", QStringLiteral("Thẻ %1").arg(i)},
+                                 {"urlImg", QStringLiteral("card_%1.png").arg(i)},
+                                 {"descriptionNew", QJsonArray()}});
+    }
+    const QByteArray catalogue = QJsonDocument(QJsonObject{{"status", "SUCCESS"},
+                                                           {"code", "CARD-00"},
+                                                           {"message", "Thành công"},
+                                                           {"data", QJsonObject{{"cards", cards}}}})
+                                     .toJson(QJsonDocument::Compact);
+    const auto allPictures = [&](EKycCardPicture::State state) {
+        const QList<EKycCardPicture*> pictures = two()->cardChooser()->pictures();
+        return pictures.size() == 12 &&
+               std::all_of(pictures.begin(), pictures.end(),
+                           [&](EKycCardPicture* picture) { return picture->state() == state; });
+    };
+    start();
+    ASSERT_TRUE(sandbox->setFault(kCardsPath, test_support::SandboxFault::answer(200, catalogue)));
+    const QByteArray huge = onboarding::testing::solidPng(6000, 5000);
+    ASSERT_LT(huge.size(), 200 * 1024);
+    ASSERT_TRUE(sandbox->setFault(kPicturePath,
+                                  test_support::SandboxFault::answer(200, huge, "image/png")));
+    const qint64 before = residentBytes();
+    // The UI loop's longest stall while the screen and its pictures come (printed).
+    QElapsedTimer sinceTick;
+    qint64 longestStall = 0;
+    QTimer ticker;
+    ticker.setInterval(5);
+    QObject::connect(&ticker, &QTimer::timeout,
+                     [&] { longestStall = std::max(longestStall, sinceTick.restart()); });
+    sinceTick.start();
+    ticker.start();
+    ASSERT_TRUE(registerWith(QStringLiteral("0987654321"),
+                             test_support::SandboxService::pidResumingAt(QStringLiteral("4-1"))));
+    confirmOtp(QStringLiteral("123456"));
+    ASSERT_TRUE(waitForTop(QStringLiteral("/step_four_point_two")));
+    ASSERT_TRUE(waitFor([&] { return model().isFourPointTwoReady() && two()->cardChooser(); }));
+    ASSERT_TRUE(waitFor([&] { return allPictures(EKycCardPicture::State::unavailable); }, 60000));
+    EXPECT_LT(EKycCardPicture::keptPictureBytes(), 64 * 1024);
+    const qint64 grown = residentBytes() - before;
+    std::cerr << "  twelve huge pictures: memory grown " << grown / (1024 * 1024)
+              << " MiB, longest stall " << longestStall << " ms\n";
+    // Decoded and kept, they would take 1.4 GB; what grows is the run itself.
+    EXPECT_LT(grown, 400LL * 1024 * 1024);
+
+    // Pictures a frame can use (at the same addresses, the refusals forgotten): shown, and
+    // kept at the frame's size, not the file's.
+    EKycCardPicture::forgetFetchedPictures();
+    ASSERT_TRUE(sandbox->setFault(
+        kPicturePath, test_support::SandboxFault::answer(
+                          200, onboarding::testing::solidPng(1600, 1000), "image/png")));
+    tapOption(two()->debitCardRow(), 1);
+    tapOption(two()->debitCardRow(), 0);
+    longestStall = 0;
+    sinceTick.restart();
+    ASSERT_TRUE(waitFor([&] { return allPictures(EKycCardPicture::State::shown); }, 60000));
+    std::cerr << "  twelve 1600 x 1000 pictures decoded: longest stall " << longestStall << " ms\n";
+    const QSize frame =
+        QSize(EKycCardPicture::kWidth, EKycCardPicture::kHeight) * two()->devicePixelRatioF();
+    for (EKycCardPicture* picture : two()->cardChooser()->pictures()) {
+        EXPECT_LE(picture->pictureSize().height(), frame.height() + 1);
+    }
+    EXPECT_LE(EKycCardPicture::keptPictureBytes(), EKycCardPicture::kKeptPictureBytes);
+    screenshots(QStringLiteral("step_four_point_two_many_cards"));
 }
 
 TEST_F(StepFourTest, FailedServicesLoadOffersRetryAndBackReturnsToFormOne) {
