@@ -40,6 +40,7 @@
 #include "step_four/components/ekyc_step_four_load_failure.h"
 #include "step_four/components/multiple_cards/ekyc_multiple_cards.h"
 #include "step_four/components/open_virtual_card/ekyc_open_virtual_card.h"
+#include "step_four/components/single_card/ekyc_single_card.h"
 #include "step_four/ekyc_step_four_confirm.h"
 #include "step_four/ekyc_step_four_notifier.h"
 #include "step_four/ekyc_step_four_point_one.h"
@@ -680,12 +681,81 @@ TEST_F(StepFourTest, SavedBranchAndCardArePresetAndDeliveryChoicesRecreateTheCho
     EXPECT_EQ(toastText(), QStringLiteral("Vui lòng kiểm tra lại thông tin đã nhập"));
     EXPECT_TRUE(sandbox->requests(kSubmit42Path).isEmpty());
 
-    // "Không": the products, the virtual card and the name on the card go.
+    // "Không": the products, the virtual card and the name on the card go; with two products
+    // the chosen one stays in the request.
     tapOption(two()->debitCardRow(), 1);
+    EXPECT_EQ(model().fourPointTwoRequestModel()->cardRegister, QStringLiteral("DEBIT_CLASSIC"));
     EXPECT_EQ(two()->cardChooser(), nullptr);
     EXPECT_EQ(two()->virtualCard(), nullptr);
     EXPECT_FALSE(test_support::showsText(two(), QStringLiteral("NGUYEN VAN AN")));
     EXPECT_NE(two()->branchChooser(), nullptr);
+}
+
+// A catalogue of one card: the single card (its name, its picture, its description), and the
+// debit choice sets the request's product to that card or clears it; the submission sends what
+// the choice left.
+TEST_F(StepFourTest, OneCardCatalogueShowsTheSingleCardAndTheDebitChoiceSetsOrClearsIt) {
+    const QJsonObject card{
+        {"cardType", "DEBIT_CLASSIC"},
+        {"title", "Thẻ ghi nợ nội địa Orvane Classic"},
+        {"urlImg", "card_classic.png"},
+        {"descriptionNew",
+         QJsonArray{QJsonObject{{"title", "Hạn mức"},
+                                {"content", QJsonArray{"Rút tiền tối đa 50.000.000 VND/ngày"}}}}}};
+    const QByteArray catalogue =
+        QJsonDocument(QJsonObject{{"status", "SUCCESS"},
+                                  {"code", "CARD-00"},
+                                  {"message", "Thành công"},
+                                  {"data", QJsonObject{{"cards", QJsonArray{card}}}}})
+            .toJson(QJsonDocument::Compact);
+    start();
+    ASSERT_TRUE(sandbox->setFault(kCardsPath, test_support::SandboxFault::answer(200, catalogue)));
+    ASSERT_TRUE(registerWith(QStringLiteral("0987654321"),
+                             test_support::SandboxService::pidResumingAt(QStringLiteral("4-1"))));
+    confirmOtp(QStringLiteral("123456"));
+    ASSERT_TRUE(waitForTop(QStringLiteral("/step_four_point_two")));
+    ASSERT_TRUE(waitFor([&] { return model().isFourPointTwoReady() && two()->singleCard(); }));
+    test_support::settle();
+    EXPECT_EQ(two()->cardChooser(), nullptr);
+    EKycSingleCard* single = two()->singleCard();
+    EXPECT_TRUE(
+        test_support::showsText(single, QStringLiteral("Thẻ ghi nợ nội địa Orvane Classic")));
+    EXPECT_TRUE(
+        test_support::showsText(single, QStringLiteral("Rút tiền tối đa 50.000.000 VND/ngày")));
+    EXPECT_EQ(
+        single->picture()->imageUrl(),
+        sandbox->baseUrl() +
+            QStringLiteral("user-api/lead-auth/public/api/card/images?fileName=card_classic.png"));
+    ASSERT_TRUE(waitFor([&] {
+        return two()->singleCard() &&
+               two()->singleCard()->picture()->state() == EKycCardPicture::State::shown;
+    }));
+
+    struct Choice {
+        int option;
+        bool singleShown;
+        const char* cardRegister;
+    };
+    for (const Choice& c :
+         {Choice{1, false, ""}, Choice{0, true, "DEBIT_CLASSIC"}, Choice{1, false, ""}}) {
+        SCOPED_TRACE(c.option);
+        tapOption(two()->debitCardRow(), c.option);
+        EXPECT_EQ(two()->singleCard() != nullptr, c.singleShown);
+        EXPECT_EQ(model().fourPointTwoRequestModel()->cardRegister, c.cardRegister);
+    }
+    screenshots(QStringLiteral("step_four_point_two_one_card"));
+
+    // Without a card the request goes out with no product.
+    click(two()->emailField()->input());
+    type(QStringLiteral("an.nguyen@orvane.vn"));
+    leaveField();
+    pick(two()->branchChooser()->provinceBox(), QStringLiteral("ha noi"), QStringLiteral("Hà Nội"));
+    pick(two()->branchChooser()->branchBox(), QStringLiteral("Sở"),
+         QStringLiteral("Sở giao dịch Hà Nội"));
+    click(two()->submitButton());
+    ASSERT_TRUE(waitFor([&] { return !sandbox->requests(kSubmit42Path).isEmpty(); }));
+    EXPECT_EQ(lastBody(kSubmit42Path).value("cardRegister").toString(), QString());
+    EXPECT_FALSE(lastBody(kSubmit42Path).value("isRegisterCard").toBool());
 }
 
 TEST_F(StepFourTest, FailedCatalogueAndPicturesShowAMessageRetryAndDrawnPlaceholders) {
