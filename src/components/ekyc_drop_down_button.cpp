@@ -78,11 +78,10 @@ private:
 };
 
 // The list's entries are as wide as the module's view less 82 (less when the screen shows less
-// of the view), measured when it opens (the view
-// may have been resized since the drop-down was built), and the open list stays inside the
-// view: beside the box where it fits, below it or, where there is more room, above it,
-// scrolling when its entries are taller than the room. The wheel scrolls the page, never the
-// choice.
+// of the view), measured when it opens (the view may have been resized since the drop-down was
+// built), and the open list stays inside the view: beside the box where it fits, below it or,
+// where there is more room, above it, scrolling when its entries are taller than the room. The
+// wheel scrolls the page, never the choice.
 class ListBox : public QComboBox {
 public:
     explicit ListBox(QWidget* parent) : QComboBox(parent), _entries(new WrappingEntry(this)) {
@@ -134,8 +133,25 @@ public:
 protected:
     void wheelEvent(QWheelEvent* event) override { event->ignore(); }
 
-    // The shown entry ends in an ellipsis when it is wider than the box, instead of being cut
-    // off under the arrow on a narrow screen.
+    // The shown entry wraps between words within the box, which grows to its lines, so that a
+    // long entry on a narrow screen is read whole.
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override {
+        const int oneLine = QComboBox::sizeHint().height();
+        const int lines =
+            fontMetrics()
+                .boundingRect(QRect(0, 0, std::max(1, fieldAt(width).width()), 1 << 20),
+                              Qt::TextWordWrap, currentText())
+                .height();
+        return oneLine + std::max(0, lines - fontMetrics().height());
+    }
+    QSize sizeHint() const override {
+        return {QComboBox::sizeHint().width(), heightForWidth(width())};
+    }
+    QSize minimumSizeHint() const override {
+        return {QComboBox::minimumSizeHint().width(), heightForWidth(width())};
+    }
+
     void paintEvent(QPaintEvent*) override {
         QStylePainter painter(this);
         QStyleOptionComboBox option;
@@ -143,12 +159,21 @@ protected:
         painter.drawComplexControl(QStyle::CC_ComboBox, option);
         const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option,
                                                     QStyle::SC_ComboBoxEditField, this);
-        option.currentText =
-            fontMetrics().elidedText(option.currentText, Qt::ElideRight, field.width());
-        painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+        painter.setPen(option.palette.color(QPalette::ButtonText));
+        painter.drawText(field, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
+                         option.currentText);
     }
 
 private:
+    // Where the shown entry is drawn in a box of that width.
+    QRect fieldAt(int width) const {
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        option.rect = QRect(0, 0, width, QComboBox::sizeHint().height());
+        return style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField,
+                                       this);
+    }
+
     // The module's view on the screen, as far as the screen shows it.
     QRect shownArea() const {
         const QWidget* view = window();
@@ -182,11 +207,13 @@ EKycDropDownButton::EKycDropDownButton(std::vector<EKycDropDownButtonModel> item
 
     _combo = new ListBox(this);
     _combo->setFont(ekyc_style::medium(14));
-    // The box takes the width of its row, however long the entries: the shown one is elided
-    // and the open list wraps them.
+    // The box takes the width of its row, however long the entries: the shown one and the
+    // open list wrap them.
     _combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     _combo->setMinimumContentsLength(4);
-    _combo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    QSizePolicy wrapping(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    wrapping.setHeightForWidth(true);
+    _combo->setSizePolicy(wrapping);
     _combo->setStyleSheet(QStringLiteral(
         "QComboBox{border:none;background:transparent;padding:10px 0;color:#1b1f24;"
         "combobox-popup:0;}"

@@ -8,6 +8,7 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -287,6 +288,17 @@ TEST(DropDown, OpenListStaysInsideTheWindowWithItsEntriesWhole) {
             EXPECT_EQ(window.width(), phone.width());
             EXPECT_EQ(dropDown->shownTitle(),
                       QStringLiteral("Thanh toán, chuyển tiền, kinh doanh quốc tế"));
+            // The box shows the chosen entry whole, on as many lines as it takes.
+            QComboBox* box = dropDown->comboBox();
+            QStyleOptionComboBox boxOption;
+            boxOption.initFrom(box);
+            const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &boxOption,
+                                                             QStyle::SC_ComboBoxEditField, box);
+            const QRect shownNeeds = QFontMetrics(box->font())
+                                         .boundingRect(QRect(0, 0, field.width(), 10000),
+                                                       Qt::TextWordWrap, dropDown->shownTitle());
+            EXPECT_LE(shownNeeds.height(), field.height());
+            EXPECT_LE(shownNeeds.width(), field.width());
 
             QComboBox* combo = dropDown->comboBox();
             combo->showPopup();

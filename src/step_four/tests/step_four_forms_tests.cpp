@@ -196,6 +196,12 @@ protected:
             test_support::settle();
         }
         faults += test_support::widgetsOutsideWindow(module->view());
+        // The choosers' boxes draw their names themselves.
+        for (const EKycChooserBox* box : module->view()->findChildren<EKycChooserBox*>()) {
+            if (box->isVisible() && !box->showsWholeLabel()) {
+                faults << QStringLiteral("name cut in its box: ") + box->label();
+            }
+        }
         module->view()->resize(phone);
         test_support::settle();
         return faults;
@@ -254,6 +260,9 @@ TEST_F(StepFourTest, FormOneIsFilledWithPickersAndSentAndServicesOpen) {
     QTest::keyClick(purpose, Qt::Key_Down);
     test_support::settle();
     EXPECT_EQ(one()->purposeDropDown()->shownTitle(), QStringLiteral("Nhận lương"));
+    for (const QSize phone : {QSize(390, 844), QSize(320, 568)}) {
+        EXPECT_EQ(layoutFaultsAt(phone).join('\n').toStdString(), "") << phone.width();
+    }
     screenshots(QStringLiteral("step_four_point_one_filled"));
 
     click(one()->submitButton());
@@ -294,6 +303,8 @@ TEST_F(StepFourTest, BothFormsFitPhonesOf390And320) {
         EXPECT_TRUE(window.contains(list->geometry()));
         EXPECT_EQ(test_support::textsCut(list).join('\n').toStdString(), "");
         saveScreenshot(QStringLiteral("step_four_point_one_purposes_%1").arg(phone.width()));
+        test_support::saveScreenshot(
+            list, QStringLiteral("step_four_point_one_purposes_list_%1").arg(phone.width()));
         QTest::keyClick(purpose->view(), Qt::Key_Escape);
         test_support::settle();
     }
