@@ -713,12 +713,7 @@ TEST_F(StepFourTest, OneCardCatalogueShowsTheSingleCardAndTheDebitChoiceSetsOrCl
         {"descriptionNew",
          QJsonArray{QJsonObject{{"title", "Hạn mức"},
                                 {"content", QJsonArray{"Rút tiền tối đa 50.000.000 VND/ngày"}}}}}};
-    const QByteArray catalogue =
-        QJsonDocument(QJsonObject{{"status", "SUCCESS"},
-                                  {"code", "CARD-00"},
-                                  {"message", "Thành công"},
-                                  {"data", QJsonObject{{"cards", QJsonArray{card}}}}})
-            .toJson(QJsonDocument::Compact);
+    const QByteArray catalogue = answerWith(QJsonObject{{"cards", QJsonArray{card}}});
     start();
     ASSERT_TRUE(sandbox->setFault(kCardsPath, test_support::SandboxFault::answer(200, catalogue)));
     ASSERT_TRUE(registerWith(QStringLiteral("0987654321"),
@@ -818,11 +813,7 @@ TEST_F(StepFourTest, HugeCardPicturesAreRefusedUnreadAndOthersKeptAtTheFrameSize
                                  {"urlImg", QStringLiteral("card_%1.png").arg(i)},
                                  {"descriptionNew", QJsonArray()}});
     }
-    const QByteArray catalogue = QJsonDocument(QJsonObject{{"status", "SUCCESS"},
-                                                           {"code", "CARD-00"},
-                                                           {"message", "Thành công"},
-                                                           {"data", QJsonObject{{"cards", cards}}}})
-                                     .toJson(QJsonDocument::Compact);
+    const QByteArray catalogue = answerWith(QJsonObject{{"cards", cards}});
     const auto allPictures = [&](EKycCardPicture::State state) {
         const QList<EKycCardPicture*> pictures = two()->cardChooser()->pictures();
         return pictures.size() == 12 &&
