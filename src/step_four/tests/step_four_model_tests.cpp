@@ -333,6 +333,8 @@ TEST_F(StepFourModelTest, ReferrerLookupFindsNamesAndTellsUnknownCodes) {
         {"9999", true, "", "Mã DAO Không chính xác"},
         {"123", false, "", ""},
         {"1234567", false, "", ""},
+        // Six characters as the field counts them, though seven UTF-16 units.
+        {"12345😀", true, "", "Mã DAO Không chính xác"},
         {"", false, "", ""},
     };
     const auto expect = [&](const Case& c) {
@@ -361,14 +363,14 @@ TEST_F(StepFourModelTest, ReferrerLookupFindsNamesAndTellsUnknownCodes) {
     expect({"12345", true, "", "Mã DAO Không chính xác"});
 }
 
-TEST_F(StepFourModelTest, ReferrerFailureAndStaleAnswersChangeNothing) {
+TEST_F(StepFourModelTest, ReferrerFailureIsToldAndStaleAnswersChangeNothing) {
     ASSERT_TRUE(loadFourPointTwo());
     ASSERT_TRUE(sandbox->setFault(kDaoPath, SandboxFault::http500().once()));
     model().setDaoNumber("12345");
     model().getDAO(page());
     ASSERT_TRUE(waitFor([&] { return !toastText().isEmpty(); }));
     EXPECT_EQ(model().daoName(), "");
-    EXPECT_EQ(model().daoError(), "");
+    EXPECT_EQ(model().daoError(), EKycStepFourNotifier::kDaoLookupFailed);
     EXPECT_EQ(model().fourPointTwoRequestModel()->daoCode, "");
 
     // The customer types another code while the lookup of the first one runs.
