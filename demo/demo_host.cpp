@@ -125,9 +125,11 @@ bool DemoHost::start() {
     _window->show();
     reportRoute(_module->topRouteName());
 
-    _stdin = std::make_unique<platform::LineReader>(STDIN_FILENO);
+    _stdin = std::make_unique<platform::LineReader>(STDIN_FILENO, platform::kMaxHostLineBytes);
     connect(_stdin.get(), &platform::LineReader::lineRead, &_bridge,
             &platform::JsonLineHostBridge::receiveLine);
+    connect(_stdin.get(), &platform::LineReader::lineTooLong, &_bridge,
+            &platform::JsonLineHostBridge::receiveOverlongLine);
 
     if (settings) {
         // From the event loop, once the waiting screen is up and listens on "config".
