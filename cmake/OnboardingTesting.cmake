@@ -5,8 +5,9 @@
 #     build it runs with leak detection.
 #   onboarding_add_benchmark(NAME n SOURCES … [LIBS …] [ARGS …])
 #     A Google Benchmark program; ctest runs it briefly so that it keeps working.
-#   onboarding_add_fuzzer(NAME n SOURCES … [LIBS …] [SEEDS dir …] [SECONDS s])
-#     A libFuzzer target, only in the sanitizer build; ctest runs it for a bounded time.
+#   onboarding_add_fuzzer(NAME n SOURCES … [LIBS …] [SEEDS dir …] [SECONDS s] [ARGS …])
+#     A libFuzzer target, only in the sanitizer build; ctest runs it for a bounded time, with
+#     ARGS as further libFuzzer options (-max_len=…).
 #
 # Each of them can include the tests' own headers ("step_one/tests/flow_fixture.h",
 # "test_support/…"; onboarding_test_headers). The test doubles come with the library under test:
@@ -91,7 +92,7 @@ function(onboarding_add_benchmark)
 endfunction()
 
 function(onboarding_add_fuzzer)
-    cmake_parse_arguments(F "" "NAME;SECONDS" "SOURCES;LIBS;SEEDS" ${ARGN})
+    cmake_parse_arguments(F "" "NAME;SECONDS" "SOURCES;LIBS;SEEDS;ARGS" ${ARGN})
     if(NOT ONBOARDING_SANITIZE)
         return()
     endif()
@@ -107,7 +108,7 @@ function(onboarding_add_fuzzer)
     file(MAKE_DIRECTORY ${corpus})
     add_test(NAME ${F_NAME}
              COMMAND ${F_NAME} -max_total_time=${F_SECONDS} -rss_limit_mb=2560 -timeout=10
-                     -print_final_stats=1 ${corpus} ${F_SEEDS})
+                     -print_final_stats=1 ${F_ARGS} ${corpus} ${F_SEEDS})
     math(EXPR limit "${F_SECONDS} + 120")
     set_tests_properties(${F_NAME} PROPERTIES LABELS fuzz TIMEOUT ${limit}
         ENVIRONMENT "${ONBOARDING_QT_TEST_ENV};ASAN_OPTIONS=detect_leaks=1")
