@@ -8,9 +8,13 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
 
 #include <functional>
 #include <string>
@@ -22,10 +26,15 @@ using platform::Json;
 
 class DemoProcess {
 public:
-    explicit DemoProcess(const QStringList& arguments) {
+    // `prepare` sets up the process before it starts (its environment, its process group).
+    explicit DemoProcess(const QStringList& arguments,
+                         const std::function<void(QProcess&)>& prepare = {}) {
         _process.setProgram(QStringLiteral(ONBOARDING_DEMO_BINARY));
         _process.setArguments(QStringList{QStringLiteral("--offscreen")} + arguments);
         _process.setProcessChannelMode(QProcess::SeparateChannels);
+        if (prepare) {
+            prepare(_process);
+        }
         _process.start();
     }
 
@@ -207,6 +216,49 @@ TEST(DemoEndToEnd, DefaultSettingsOpenStepOneAndTheDemoEndsOnTime) {
     ASSERT_EQ(pictures, (QStringList{"001_root.png", "002_step_one.png"}));
     const QImage stepOne(QDir(shots.path()).filePath(pictures[1]));
     EXPECT_EQ(stepOne.size(), QSize(390, 844));
+}
+
+TEST(DemoEndToEnd, AStopSignalEndsTheDemoAsANormalEndDoesAndLeavesNoFiles) {
+    struct Case {
+        const char* what;
+        int signal;
+        bool toTheGroup;  // as a terminal's Ctrl-C, which the sandbox gets too
+    };
+    const Case cases[] = {
+        {"SIGTERM to the demo", SIGTERM, false},
+        {"SIGINT to its process group", SIGINT, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The temporary folder of the demo and of the sandbox it starts.
+        QTemporaryDir temporary;
+        ASSERT_TRUE(temporary.isValid());
+        DemoProcess demo(
+            {QStringLiteral("--exit-after"), QStringLiteral("120000")}, [&](QProcess& process) {
+                QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+                environment.insert(QStringLiteral("TMPDIR"), temporary.path());
+                process.setProcessEnvironment(environment);
+                process.setChildProcessModifier([] { ::setpgid(0, 0); });
+            });
+        ASSERT_TRUE(demo.started());
+        ASSERT_TRUE(demo.waitFor([](const Json& j) { return isRoute(j, "/step_one"); }, 60000));
+        const QDir folder(temporary.path());
+        // What the demo and the sandbox make there (Qt may add a runtime folder of its own).
+        const auto left = [&] {
+            return folder.entryList({QStringLiteral("onboarding-*")},
+                                    QDir::AllEntries | QDir::Hidden | QDir::System);
+        };
+        // The module's private folder and the sandbox's certificate file.
+        ASSERT_EQ(left().size(), 2) << left().join(' ').toStdString();
+
+        const qint64 pid = demo.process().processId();
+        ASSERT_EQ(
+            ::kill(c.toTheGroup ? -static_cast<pid_t>(pid) : static_cast<pid_t>(pid), c.signal), 0);
+        ASSERT_TRUE(demo.process().waitForFinished(30000));
+        EXPECT_EQ(demo.process().exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(demo.process().exitCode(), 128 + c.signal);
+        EXPECT_TRUE(left().isEmpty()) << left().join(' ').toStdString();
+    }
 }
 
 TEST(DemoEndToEnd, BadOptionsEndTheDemoWithAReason) {
