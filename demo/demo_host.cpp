@@ -1,5 +1,6 @@
 #include "demo/demo_host.h"
 
+#include "app/app_shell.h"
 #include "demo/demo_taps.h"
 #include "demo/protocol_output.h"
 #include "platform/camera/camera_factory.h"
@@ -119,6 +120,10 @@ bool DemoHost::start() {
     services.urlOpener = &_urlOpener;
     _module = std::make_unique<onboarding::OnboardingModule>(services, std::move(deployment));
     layout->addWidget(_module->view());
+    if (_screenshots) {
+        _pictures = std::make_unique<SettledScreenshots>(
+            *_screenshots, _window.get(), onboarding::AppShell::of(_module->view())->navigator());
+    }
     installTapChannel(_bridge, _window.get());
     connect(_module.get(), &onboarding::OnboardingModule::topRouteChanged, this,
             &DemoHost::reportRoute);
@@ -186,13 +191,8 @@ void DemoHost::reportRoute(const QString& name) {
     _reportedAny = true;
     _reportedRoute = name;
     _bridge.writeJson(platform::Json{{"route", name.toStdString()}});
-    if (_screenshots) {
-        // After the new page has been laid out and drawn.
-        QTimer::singleShot(0, this, [this, name] {
-            if (_window) {
-                _screenshots->write(_window.get(), name);
-            }
-        });
+    if (_pictures) {
+        _pictures->pageShown(name);
     }
 }
 
