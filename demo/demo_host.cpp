@@ -127,6 +127,8 @@ bool DemoHost::start() {
     installTapChannel(_bridge, _window.get());
     connect(_module.get(), &onboarding::OnboardingModule::topRouteChanged, this,
             &DemoHost::reportRoute);
+    connect(&_bridge, &platform::HostBridge::dismissRequested, this, &DemoHost::dismissView);
+    connect(&_bridge, &platform::JsonLineHostBridge::callReceived, this, &DemoHost::showViewAgain);
     _window->show();
     reportRoute(_module->topRouteName());
 
@@ -194,6 +196,24 @@ void DemoHost::reportRoute(const QString& name) {
     if (_pictures) {
         _pictures->pageShown(name);
     }
+}
+
+void DemoHost::dismissView() {
+    if (!_module || _module->view()->isHidden()) {
+        return;
+    }
+    _module->view()->hide();
+    warn(
+        QStringLiteral("the module asked to be dismissed: its view is hidden, as a host app "
+                       "closes it (a call on \"config\" shows it again)"));
+}
+
+void DemoHost::showViewAgain(const QString& channel) {
+    if (channel != QLatin1String("config") || !_module || !_module->view()->isHidden()) {
+        return;
+    }
+    _module->view()->show();
+    warn(QStringLiteral("the host calls the module again: its view is shown"));
 }
 
 }  // namespace demo

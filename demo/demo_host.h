@@ -45,6 +45,10 @@ private:
     TarskAccess tarskAccess() const;
     bool makeCamera();
     void reportRoute(const QString& name);
+    // A dismiss request hides the module's view, as a host app closes it; the host's next call
+    // on "config" (the host opening the module again) shows it again.
+    void dismissView();
+    void showViewAgain(const QString& channel);
 
     DemoOptions _options;
     SandboxProcess _sandbox;

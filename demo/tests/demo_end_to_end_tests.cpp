@@ -40,8 +40,12 @@ public:
 
     ~DemoProcess() {
         if (_process.state() != QProcess::NotRunning) {
-            _process.kill();
-            _process.waitForFinished(5000);
+            // Ended as a person ends it, so that it leaves no files behind.
+            _process.terminate();
+            if (!_process.waitForFinished(15000)) {
+                _process.kill();
+                _process.waitForFinished(5000);
+            }
         }
     }
 
@@ -397,6 +401,43 @@ TEST(DemoEndToEnd, AScriptWalksTheCardRoadAndAnswersEachMessage) {
     EXPECT_EQ(backMessage["data"]["front"], frontMessage["data"]["front"]);
     ASSERT_TRUE(demo.waitFor([](const Json& j) { return isRoute(j, "/"); }));
     demo.send(platform::jsonToText(Json{{"answer", (*back)["id"]}, {"result", "true"}}));
+}
+
+TEST(DemoEndToEnd, ADismissRequestHidesTheViewUntilTheHostOpensTheModuleAgain) {
+    DemoProcess demo({QStringLiteral("--screen"), QStringLiteral("/capture_front_id"),
+                      QStringLiteral("--exit-after"), QStringLiteral("120000")});
+    ASSERT_TRUE(demo.started());
+    ASSERT_TRUE(demo.waitFor([](const Json& j) { return isRoute(j, "/capture_front_id"); }));
+    CaptureScript script(demo);
+    const auto answered = [&](const QByteArray& call) {
+        demo.send(call);
+        return demo.answerTo(Json::parse(call.toStdString())["id"].get<int>());
+    };
+    // The system back action leaves the capture mode, which asks the host to dismiss the view.
+    const auto back = answered(script.call("key", "Escape"));
+    ASSERT_TRUE(back);
+    EXPECT_EQ((*back)["result"], true);
+    ASSERT_TRUE(demo.waitFor([](const Json& j) { return j.contains("dismiss"); }));
+    const auto hidden = answered(script.call("tap", "capture_control"));
+    ASSERT_TRUE(hidden);
+    EXPECT_EQ((*hidden)["error"]["code"], "not_found") << "nothing of the module shows";
+
+    // The host opens the module again with its settings.
+    demo.send(settingsCall(7, "{\"screen_id\": \"/capture_front_id\"}"));
+    ASSERT_TRUE(demo.waitFor([](const Json& j) { return j.contains("answer") && j["answer"] == 7; },
+                             30000));
+    ASSERT_TRUE(demo.waitFor(
+        [&](const Json& j) { return isRoute(j, "/capture_front_id") && demo.routes().size() >= 4; },
+        30000));
+    const auto shown = answered(script.call("tap", "capture_control"));
+    ASSERT_TRUE(shown);
+    EXPECT_EQ((*shown)["result"], true);
+
+    demo.process().terminate();
+    ASSERT_TRUE(demo.process().waitForFinished(15000));
+    const QString log = QString::fromUtf8(demo.process().readAllStandardError());
+    EXPECT_TRUE(log.contains(QStringLiteral("asked to be dismissed: its view is hidden")));
+    EXPECT_TRUE(log.contains(QStringLiteral("its view is shown")));
 }
 
 TEST(DemoEndToEnd, AScriptRecordsTheFaceAndTheAnswerGivenByOptionReturnsToTheWaitingScreen) {

@@ -140,9 +140,13 @@ void JsonLineHostBridge::receiveCall(const Json& line) {
         }
         argument = std::move(*decoded.value);
     }
+    QPointer<JsonLineHostBridge> self(this);
+    emit callReceived(text(*channel));
+    if (!self) {
+        return;
+    }
     // The module answers once; a handler that replies twice must not produce a second line.
     auto answered = std::make_shared<bool>(false);
-    QPointer<JsonLineHostBridge> self(this);
     deliverFromHost(text(*channel), HostMethodCall{text(*method), std::move(argument)},
                     [self, id, answered](const HostAnswer& answer) {
                         if (*answered || !self) {

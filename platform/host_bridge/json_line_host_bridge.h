@@ -57,6 +57,10 @@ public:
     // Calls made by the module that the host has not answered yet.
     std::size_t pendingCallCount() const { return _pending.size(); }
 
+signals:
+    // A well-formed call of the host on `channel`, just before the module's handler gets it.
+    void callReceived(const QString& channel);
+
 protected:
     void sendToHost(const QString& channel, const HostMethodCall& call,
                     HostReply onAnswer) override;
