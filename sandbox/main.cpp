@@ -245,9 +245,14 @@ int main(int argc, char** argv) {
         if (ending)
             return;
         stopAll();
-        // In control mode the main thread may sit in a read of stdin: end the process here.
-        if (args.controlStdin)
+        // In control mode the main thread may sit in a read of stdin: end the process here,
+        // without leaving the certificate file that a normal end removes.
+        if (args.controlStdin) {
+            std::error_code ignored;
+            if (args.cert.empty())
+                std::filesystem::remove(caFile, ignored);
             std::_Exit(0);
+        }
     });
 
     const std::string base = "https://127.0.0.1:" + std::to_string(port);

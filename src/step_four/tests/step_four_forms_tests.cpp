@@ -14,9 +14,11 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QListWidget>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <iostream>
@@ -354,6 +356,65 @@ TEST_F(StepFourTest, BothFormsFitPhonesOf390And320) {
         }
     }
     screenshots(QStringLiteral("step_four_point_two_lookup_error"));
+}
+
+TEST_F(StepFourTest, TheBackKeyClosesTheOpenPickerWhateverHasTheFocus) {
+    reachFourPointOne();
+    // As a host app shows the module: inside a window of its own, so that a key with no
+    // focused widget goes to the host's window.
+    QWidget host;
+    auto* layout = new QVBoxLayout(&host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    QWidget* view = module->view();
+    layout->addWidget(view);
+    view->show();
+    test_support::showOffscreen(&host, QSize(390, 844));
+    host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    const auto giveBack = qScopeGuard([view] { view->setParent(nullptr); });
+    const QStringList history = NavigatorHelper::routingHistory();
+    // The key as the window system delivers it, to the focused widget or else to the window.
+    const auto pressBack = [&] {
+        QTest::keyClick(host.windowHandle(), Qt::Key_Escape);
+        test_support::settle();
+    };
+
+    enum class Focus { nothing, searchField, picker };
+    for (const Focus focus : {Focus::nothing, Focus::searchField, Focus::picker}) {
+        SCOPED_TRACE(static_cast<int>(focus));
+        click(one()->permanentChooser()->provinceBox());
+        ASSERT_TRUE(waitFor([&] { return picker() != nullptr; }));
+        switch (focus) {
+            case Focus::nothing:
+                // The tap that opened the picker left no widget with the focus.
+                EXPECT_EQ(QApplication::focusWidget(), nullptr);
+                break;
+            case Focus::searchField:
+                click(picker()->searchField());
+                ASSERT_TRUE(picker()->searchField()->hasFocus());
+                break;
+            case Focus::picker:
+                picker()->setFocus(Qt::OtherFocusReason);
+                ASSERT_EQ(QApplication::focusWidget(), picker());
+                break;
+        }
+        pressBack();
+        EXPECT_EQ(picker(), nullptr);
+        EXPECT_EQ(topName(), QStringLiteral("/step_four_point_one"));
+        EXPECT_EQ(NavigatorHelper::routingHistory(), history);
+        EXPECT_EQ(one()->permanentChooser()->provinceLabel(), QStringLiteral("Hà Nội"));
+        if (picker()) {
+            Navigator::primary()->handleBack();  // the next case starts without one
+            test_support::settle();
+        }
+    }
+
+    // With no picker open, the key with a field of the page focused is the page's back action.
+    const QStringList pages = routeNames();
+    click(one()->permanentChooser()->addressField()->input());
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    pressBack();
+    EXPECT_EQ(routeNames(), pages.mid(0, pages.size() - 1));
 }
 
 TEST_F(StepFourTest, LeadWithMissingLevelsAndUnknownCodesKeepsTheScreenUsable) {
