@@ -11,6 +11,7 @@
 #include "components/camera_page.h"
 #include "components/ekyc_button_action.h"
 #include "helpers/navigator_helper.h"
+#include "platform/camera/tests/frame_reader.h"
 #include "step_three/capture_control.h"
 #include "step_three/capture_error_banner.h"
 #include "step_three/card_capture_frame.h"
@@ -28,6 +29,21 @@ using test_support::SandboxFault;
 
 const QString kFrontEvent = QStringLiteral("REGISTER_eKYC_OCR_CMND_FRONT_precheck_fail");
 const QString kBackEvent = QStringLiteral("REGISTER_eKYC_OCR_CMND_BACK_precheck_fail");
+
+// Where the card window of a 390 x 844 screen (16, 210, 358, 228) lies in an upright frame of
+// the drawn scenes (720 x 1280) that covers the screen.
+const QRect kCardWindowInScene(89, 318, 543, 346);
+
+// How far a picture is from what the window saw of the upright scene: small when it shows the
+// card as it stands, large when it is turned or mirrored.
+double differenceFromScene(const QImage& picture, const QString& demoScene) {
+    const QImage scene(QStringLiteral(ONBOARDING_SOURCE_DIR "/demo/scenes/") + demoScene);
+    const QImage window =
+        scene.copy(kCardWindowInScene)
+            .scaled(picture.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            .convertToFormat(QImage::Format_RGB32);
+    return camera_test::meanDifference(picture.convertToFormat(QImage::Format_RGB32), window);
+}
 
 QByteArray jpegOf(const QImage& picture) {
     QByteArray bytes;
@@ -104,9 +120,16 @@ TEST_P(CardRoad, FromTheIntroductionThroughBothSidesToTheLivenessInstruction) {
     const auto front = sandbox->lastRequest(EKycStepThreeNotifier::kFrontPath);
     ASSERT_TRUE(front.has_value());
     EXPECT_EQ(front->parts.value(0).content, jpegOf(model().frontReviewImage()));
-    // The picture covers 640 × 480.
+    // The picture covers 640 × 480 and shows the card as the customer held it, on the review
+    // page as in the file sent.
     EXPECT_TRUE(model().frontReviewImage().width() >= 640 &&
                 model().frontReviewImage().height() >= 480);
+    EXPECT_LT(differenceFromScene(QImage::fromData(front->parts.value(0).content),
+                                  QStringLiteral("card-front.png")),
+              12);
+    EXPECT_LT(differenceFromScene(topAs<CardReviewPage>()->shownPicture(),
+                                  QStringLiteral("card-front.png")),
+              12);
 
     click(topAs<CardReviewPage>()->continueButton());
     ASSERT_TRUE(waitForTop(QStringLiteral("/step_three_back_camera")));
@@ -122,6 +145,9 @@ TEST_P(CardRoad, FromTheIntroductionThroughBothSidesToTheLivenessInstruction) {
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(back->parts.value(0).fileName, QStringLiteral("back.jpeg"));
     EXPECT_EQ(back->parts.value(0).content, jpegOf(model().backReviewImage()));
+    EXPECT_LT(differenceFromScene(QImage::fromData(back->parts.value(0).content),
+                                  QStringLiteral("card-back.png")),
+              12);
     EXPECT_EQ(eventsNamed(QStringLiteral("reg_ekyc_gttt_start")), 1);
 
     click(topAs<CardReviewPage>()->continueButton());
@@ -130,10 +156,20 @@ TEST_P(CardRoad, FromTheIntroductionThroughBothSidesToTheLivenessInstruction) {
     EXPECT_EQ(eventsNamed(QStringLiteral("REGISTER_eKYC_OCR_CMND_B")), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothBranches, CardRoad,
-                         ::testing::Values(OperatingSystem::android, OperatingSystem::ios),
+// Both branches, and a platform that is neither (the demo's default).
+INSTANTIATE_TEST_SUITE_P(EveryPlatform, CardRoad,
+                         ::testing::Values(OperatingSystem::android, OperatingSystem::ios,
+                                           OperatingSystem::other),
                          [](const auto& info) {
-                             return info.param == OperatingSystem::ios ? "ios" : "android";
+                             switch (info.param) {
+                                 case OperatingSystem::ios:
+                                     return "ios";
+                                 case OperatingSystem::android:
+                                     return "android";
+                                 case OperatingSystem::other:
+                                     break;
+                             }
+                             return "neither";
                          });
 
 struct BannerRow {
