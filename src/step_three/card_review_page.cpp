@@ -66,6 +66,7 @@ private:
 
 QFrame* divider(QWidget* parent) {
     auto* line = new QFrame(parent);
+    line->setObjectName(QStringLiteral("ekyc_review_divider"));
     line->setFixedHeight(1);
     line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(kDivider.name()));
     return line;
@@ -109,6 +110,11 @@ CardReviewPage::CardReviewPage(Content content, QWidget* parent) : QWidget(paren
         const Field& field = content.fields[i];
         if (i > 0) {
             fields->addWidget(divider(panel));
+        }
+        if (field.leftOut) {
+            // What stays of the row is the gap below it, between its two dividers.
+            fields->addSpacing(16);
+            continue;
         }
         EKycLabelInfo* pair =
             field.wraps ? new EKycLabelInfoCMND(field.label, field.value, kValueColour, panel)

@@ -22,6 +22,9 @@ public:
         QString label;
         QString value;
         bool wraps = false;  // the place of issue, which may run over several lines
+        // A row that this card does not have (the expiry of an old card): the row and the gap
+        // above it go, the dividers on both sides stay.
+        bool leftOut = false;
     };
     struct Content {
         QString title;
