@@ -357,6 +357,24 @@ TEST_F(CapturePages, BackActionsAndTheBannerFlagThatSurvivesThem) {
     EXPECT_TRUE(waitForTop(QStringLiteral("/step_three_front_camera")));
 }
 
+// The back page leaves the system back action to the navigator: the front review under it
+// comes back, and leaving released the camera.
+TEST_F(CapturePages, TheSystemBackActionOnTheBackPagePopsItAndReleasesTheCamera) {
+    openCapture(QStringLiteral("/step_three_front_camera"));
+    capture();
+    ASSERT_TRUE(waitForTop(QStringLiteral("/step_three_front_camera_review")));
+    click(topAs<CardReviewPage>()->continueButton());
+    ASSERT_TRUE(waitForTop(QStringLiteral("/step_three_back_camera")));
+    ASSERT_TRUE(filming());
+    ASSERT_TRUE(cameraService->isFilming(kBackCamera));
+
+    EXPECT_TRUE(module->handleBackAction());
+    ASSERT_TRUE(waitForTop(QStringLiteral("/step_three_front_camera_review")));
+    test_support::settle();
+    EXPECT_FALSE(cameraService->isFilming(kBackCamera));
+    EXPECT_FALSE(routeNames().contains(QStringLiteral("/step_three_back_camera")));
+}
+
 TEST_F(CapturePages, ALeaveWhileThePhotoIsTakenOnIosJudgesAndSendsNothing) {
     openCapture(QStringLiteral("/step_three_front_camera"), OperatingSystem::ios);
     ASSERT_TRUE(filming());
