@@ -6,7 +6,8 @@
 //
 //   module->view()->resize(320, 568);
 //   test_support::settle();
-//   EXPECT_EQ(test_support::layoutFaults(module->view()), QStringList());
+//   EXPECT_EQ(test_support::layoutFaults(module->view()).join(QLatin1Char('\n')).toStdString(),
+//   "");
 #pragma once
 
 #include <QStringList>

@@ -9,6 +9,8 @@
 #include <functional>
 #include <vector>
 
+class QVBoxLayout;
+
 namespace onboarding {
 
 class EKycButtonAction;
@@ -37,6 +39,10 @@ public:
 
     CardReviewPage(Content content, QWidget* parent);
 
+    // The picture box's height and the gap above the title, as laid out now.
+    int pictureHeight() const;
+    int topGap() const;
+
     EKycButtonAction* continueButton() const { return _continue; }
     EKycButtonActionNoBg* retakeButton() const { return _retake; }
     // The picture as the page shows it (decoded from its JPEG bytes).
@@ -49,7 +55,16 @@ public:
     // on the navigator.
     static void returnLater(QWidget* page, const QString& route);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    // On a screen too short for the whole page, the gap above the title and then the picture
+    // give up height so that the buttons stay in sight.
+    void fitToHeight();
+
+    QVBoxLayout* _column = nullptr;
+    QWidget* _picture = nullptr;
     EKycButtonAction* _continue = nullptr;
     EKycButtonActionNoBg* _retake = nullptr;
     QImage _shown;

@@ -17,6 +17,8 @@
 #include "step_three/ekyc_step_three.h"
 #include "step_three/linked_paragraph.h"
 #include "step_three/tests/card_flow_fixture.h"
+#include "test_support/layout_check.h"
+#include "test_support/screenshot.h"
 #include "test_support/widget_helpers.h"
 
 namespace onboarding::testing {
@@ -207,6 +209,35 @@ TEST_F(ReviewScreens, BackShowsTheExpiryRowUnlessTheCardIsExactlyOldBack) {
     click(topAs<CardReviewPage>()->continueButton());
     EXPECT_EQ(eventsNamed(QStringLiteral("REGISTER_eKYC_OCR_CMND_B")), 1);
     EXPECT_TRUE(waitForTop(QStringLiteral("/step_three_liveeness_instruction")));
+}
+
+// On a small phone and a common one, every label shows its whole text (the place of issue of
+// the sandbox's cards runs over three lines at 320) and the buttons stand inside the window
+// without scrolling.
+TEST_F(ReviewScreens, BothReviewsFitWholeOnSmallAndCommonPhones) {
+    acceptedUpload(true);
+    for (const bool front : {true, false}) {
+        if (!front) {
+            acceptedUpload(false);
+        }
+        for (const QSize size : {QSize(320, 568), QSize(320, 640), QSize(390, 844)}) {
+            SCOPED_TRACE(QStringLiteral("%1 at %2 x %3")
+                             .arg(topName())
+                             .arg(size.width())
+                             .arg(size.height())
+                             .toStdString());
+            module->view()->resize(size);
+            test_support::settle();
+            EXPECT_EQ(
+                test_support::layoutFaults(module->view()).join(QLatin1Char('\n')).toStdString(),
+                "");
+            test_support::saveScreenshot(module->view(), QStringLiteral("%1_%2x%3")
+                                                             .arg(topName().mid(1))
+                                                             .arg(size.width())
+                                                             .arg(size.height()));
+        }
+        module->view()->resize(test_support::kPhoneSize);
+    }
 }
 
 TEST_F(ReviewScreens, RetakeFromEachReviewReturnsToItsCaptureWithTheWindowCleared) {
