@@ -19,6 +19,8 @@
 #include "step_three/card_review_page.h"
 #include "step_three/ekyc_step_three.h"
 #include "step_three/tests/card_flow_fixture.h"
+#include "test_support/layout_check.h"
+#include "test_support/screenshot.h"
 
 namespace onboarding::testing {
 namespace {
@@ -355,6 +357,55 @@ TEST_F(CapturePages, BackActionsAndTheBannerFlagThatSurvivesThem) {
     ASSERT_TRUE(waitForTop(QStringLiteral("/step_three_back_camera")));
     click(page()->backButton());
     EXPECT_TRUE(waitForTop(QStringLiteral("/step_three_front_camera")));
+}
+
+// On a small phone and a common one the page shows every text whole and keeps the capture
+// control inside the window, with the banner empty, with the longest verdict and with the
+// service's time-out text (two lines at 320).
+TEST_F(CapturePages, BothPagesKeepEveryTextAndTheControlInsideSmallAndCommonPhones) {
+    const QString banners[] = {
+        QString(), QStringLiteral("Tránh để giấy tờ bị chói sáng hoặc che khuất thông tin"),
+        QStringLiteral("Không thể kết nối được máy chủ, vui lòng thử lại sau")};
+    openCapture(QStringLiteral("/step_three_front_camera"));
+    for (const bool front : {true, false}) {
+        if (!front) {
+            NavigatorHelper::pushNamed(top(), QStringLiteral("/step_three_back_camera"));
+            ASSERT_TRUE(waitForTop(QStringLiteral("/step_three_back_camera")));
+        }
+        ASSERT_TRUE(filming());
+        for (const QString& banner : banners) {
+            if (front) {
+                model().setCaptureFrontCameraErrorMessage(banner);
+                model().setIsCaptureFrontCameraError(!banner.isEmpty());
+            } else {
+                model().setCaptureBackCameraErrorMessage(banner);
+                model().setIsCaptureBackCameraError(!banner.isEmpty());
+            }
+            for (const QSize size : {QSize(320, 568), QSize(320, 640), QSize(390, 844)}) {
+                SCOPED_TRACE(QStringLiteral("%1 at %2 x %3, banner \"%4\"")
+                                 .arg(topName())
+                                 .arg(size.width())
+                                 .arg(size.height())
+                                 .arg(banner)
+                                 .toStdString());
+                module->view()->resize(size);
+                test_support::settle();
+                EXPECT_EQ(test_support::layoutFaults(module->view())
+                              .join(QLatin1Char('\n'))
+                              .toStdString(),
+                          "");
+                // The window the engine judges stays where the frame is drawn.
+                EXPECT_EQ(page()->frame()->mapTo(page(), QPoint(0, 0)).y(),
+                          CardCameraPage::kHeaderHeight);
+                if (!banner.isEmpty() && size.height() == 568) {
+                    test_support::saveScreenshot(module->view(), QStringLiteral("%1_%2x%3")
+                                                                     .arg(topName().mid(1))
+                                                                     .arg(size.width())
+                                                                     .arg(size.height()));
+                }
+            }
+        }
+    }
 }
 
 // The back page leaves the system back action to the navigator: the front review under it
