@@ -61,8 +61,9 @@ protected:
     }
 
     // One frame of the scene from the simulated front camera of `os`, judged as the face
-    // screens judge it on a 390 x 844 phone.
-    Verdicts judge(const SimulatedScene& scene, OperatingSystem os) {
+    // screens judge it on a phone of that screen size.
+    Verdicts judge(const SimulatedScene& scene, OperatingSystem os,
+                   const QSizeF& screen = QSizeF(390, 844)) {
         platform::SimulatedCameraOptions options;
         options.operatingSystem = os;
         platform::SimulatedCameraService service(std::move(options));
@@ -79,8 +80,8 @@ protected:
         }
 
         auto config = std::make_shared<verification_engine::SdkConfig>();
-        config->screenSize = {390, 844};
-        config->maskView = {0, 173, 390, 498};
+        config->screenSize = {screen.width(), screen.height()};
+        config->maskView = {0, 173, screen.width(), screen.height() - 346};
         config->cameraDescription = front;
         Verdicts verdicts;
         FaceValidation controller(
@@ -148,6 +149,31 @@ TEST_F(SceneVerdictTest, StraightFacePassesAndTurnedFacesReadAsTurnsOnEveryPlatf
                     EXPECT_LT(std::abs(verdicts.percent), 50);
             }
         }
+    }
+}
+
+// Made for the screen they are filmed on, the faces pass and turn on the smallest, the largest
+// and common phone screens, narrow and wide, short and tall.
+TEST_F(SceneVerdictTest, OnEveryPhoneScreenTheStraightFacePassesAndTheTurnedFacesTurn) {
+    const QSizeF screens[] = {{320, 568}, {320, 640}, {320, 844}, {320, 932},
+                              {375, 667}, {430, 568}, {430, 932}};
+    const OperatingSystem os = OperatingSystem::android;
+    for (const QSizeF& screen : screens) {
+        SCOPED_TRACE(
+            QStringLiteral("%1 x %2").arg(screen.width()).arg(screen.height()).toStdString());
+        const Verdicts straight =
+            judge(platform::straightFaceScene(kPortrait, {}, screen), os, screen);
+        EXPECT_EQ(straight.detection, "VALID");
+        EXPECT_EQ(straight.liveness, "VALID");
+        EXPECT_LT(std::abs(straight.percent), 50);
+        const Verdicts left =
+            judge(platform::faceTurnedLeftScene(kPortrait, os, {}, screen), os, screen);
+        EXPECT_EQ(left.detection, "VALID");
+        EXPECT_LT(left.percent, -50);
+        const Verdicts right =
+            judge(platform::faceTurnedRightScene(kPortrait, os, {}, screen), os, screen);
+        EXPECT_EQ(right.detection, "VALID");
+        EXPECT_GT(right.percent, 50);
     }
 }
 
