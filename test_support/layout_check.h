@@ -6,8 +6,7 @@
 //
 //   module->view()->resize(320, 568);
 //   test_support::settle();
-//   EXPECT_EQ(test_support::layoutFaults(module->view()).join(QLatin1Char('\n')).toStdString(),
-//   "");
+//   EXPECT_EQ(test_support::layoutFaults(module->view()), QStringList());
 #pragma once
 
 #include <QStringList>
