@@ -172,10 +172,9 @@ bool DemoHost::makeCamera() {
         }
     }
     choice.scenes << _options.scenes;
-    // The desktop, neither phone, gets the frame layout of the phones that are not iOS.
-    choice.operatingSystem = _options.platform == platform::OperatingSystem::ios
-                                 ? platform::OperatingSystem::ios
-                                 : platform::OperatingSystem::android;
+    // The cameras film as the platform that the module believes it runs on: what they deliver
+    // is turned upright by the same rule that the engine follows.
+    choice.operatingSystem = _options.platform;
     QString error;
     _camera = platform::makeCameraService(choice, &error);
     if (!_camera) {

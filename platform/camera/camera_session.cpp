@@ -10,13 +10,21 @@ namespace {
 
 FrameLayout layoutFor(OperatingSystem os, const CameraDescription& camera) {
     FrameLayout layout;
-    if (os == OperatingSystem::ios) {
-        layout.format = ImageFormatGroup::bgra8888;
-    } else {
-        // Android frames come in the sensor's orientation; turning them clockwise by the
-        // sensor orientation makes them upright again.
-        layout.format = ImageFormatGroup::yuv420;
-        layout.rotation = (360 - camera.sensorOrientation % 360) % 360;
+    switch (os) {
+        case OperatingSystem::ios:
+            layout.format = ImageFormatGroup::bgra8888;
+            break;
+        case OperatingSystem::android:
+            // Android frames come in the sensor's orientation; turning them clockwise by the
+            // sensor orientation makes them upright again.
+            layout.format = ImageFormatGroup::yuv420;
+            layout.rotation = (360 - camera.sensorOrientation % 360) % 360;
+            break;
+        case OperatingSystem::other:
+            // Nothing turns frames on a platform that is neither phone (the engine turns them
+            // on Android only), so they come upright, as a desktop camera gives them.
+            layout.format = ImageFormatGroup::yuv420;
+            break;
     }
     return layout;
 }

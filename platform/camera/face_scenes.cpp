@@ -3,11 +3,15 @@
 #include <QImageReader>
 #include <QPainter>
 
+#include "platform/camera/camera_preview.h"
+
 namespace platform {
 namespace {
 
 constexpr QSize kFrame{720, 1280};
-constexpr int kStraightSide = 700;
+constexpr int kStraightSide = 750;
+// The face window's distance from the screen's top and bottom edges.
+constexpr double kWindowInset = 173;
 constexpr int kTurnedSide = 900;
 
 QImage squeezedLeftHalf(const QImage& square) {
@@ -22,8 +26,23 @@ QImage squeezedLeftHalf(const QImage& square) {
     return out;
 }
 
+// Where a rectangle of the frame drawn for the reference screen goes in the frame of `screen`:
+// the same place in that screen's face window.
+QRectF inWindowOf(const QSizeF& screen, const QRectF& forReference) {
+    const QRectF from = faceWindowInFrame(kFaceSceneScreen);
+    const QRectF to = faceWindowInFrame(screen);
+    if (from.isEmpty() || to.isEmpty()) {
+        return forReference;
+    }
+    const double sx = to.width() / from.width();
+    const double sy = to.height() / from.height();
+    return QRectF(to.x() + (forReference.x() - from.x()) * sx,
+                  to.y() + (forReference.y() - from.y()) * sy, forReference.width() * sx,
+                  forReference.height() * sy);
+}
+
 SimulatedScene sceneFrom(const QString& path, HeadTurn turn, OperatingSystem platform,
-                         const PortraitFace& face) {
+                         const PortraitFace& face, const QSizeF& screen) {
     QImageReader reader(path);
     reader.setAutoTransform(true);
     const QImage portrait = reader.read();
@@ -35,15 +54,21 @@ SimulatedScene sceneFrom(const QString& path, HeadTurn turn, OperatingSystem pla
         return scene;
     }
     SimulatedScene scene =
-        SimulatedScene::ofPicture(faceScenePicture(portrait, turn, platform, face));
+        SimulatedScene::ofPicture(faceScenePicture(portrait, turn, platform, face, screen));
     scene.source = path;
     return scene;
 }
 
 }  // namespace
 
+QRectF faceWindowInFrame(const QSizeF& screen) {
+    const QRectF window(0, kWindowInset, screen.width(),
+                        std::max(0.0, screen.height() - 2 * kWindowInset));
+    return CameraPreview::pictureRectUnder(window, QSizeF(kFrame), screen);
+}
+
 QImage faceScenePicture(const QImage& portrait, HeadTurn turn, OperatingSystem platform,
-                        const PortraitFace& face) {
+                        const PortraitFace& face, const QSizeF& screen) {
     if (portrait.isNull()) {
         return {};
     }
@@ -68,23 +93,26 @@ QImage faceScenePicture(const QImage& portrait, HeadTurn turn, OperatingSystem p
     QImage frame(kFrame, QImage::Format_RGB32);
     frame.fill(QColor(128, 128, 128));
     QPainter painter(&frame);
-    painter.drawImage((kFrame.width() - shown.width()) / 2, (kFrame.height() - shown.height()) / 2,
-                      shown);
+    const QRectF centred((kFrame.width() - shown.width()) / 2.0,
+                         (kFrame.height() - shown.height()) / 2.0, shown.width(), shown.height());
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(inWindowOf(screen, centred), shown);
     return frame;
 }
 
-SimulatedScene straightFaceScene(const QString& portraitPath, const PortraitFace& face) {
-    return sceneFrom(portraitPath, HeadTurn::straight, OperatingSystem::other, face);
+SimulatedScene straightFaceScene(const QString& portraitPath, const PortraitFace& face,
+                                 const QSizeF& screen) {
+    return sceneFrom(portraitPath, HeadTurn::straight, OperatingSystem::other, face, screen);
 }
 
 SimulatedScene faceTurnedLeftScene(const QString& portraitPath, OperatingSystem platform,
-                                   const PortraitFace& face) {
-    return sceneFrom(portraitPath, HeadTurn::left, platform, face);
+                                   const PortraitFace& face, const QSizeF& screen) {
+    return sceneFrom(portraitPath, HeadTurn::left, platform, face, screen);
 }
 
 SimulatedScene faceTurnedRightScene(const QString& portraitPath, OperatingSystem platform,
-                                    const PortraitFace& face) {
-    return sceneFrom(portraitPath, HeadTurn::right, platform, face);
+                                    const PortraitFace& face, const QSizeF& screen) {
+    return sceneFrom(portraitPath, HeadTurn::right, platform, face, screen);
 }
 
 }  // namespace platform

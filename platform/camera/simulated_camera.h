@@ -1,6 +1,7 @@
 // A camera service without hardware: cameras that film chosen scenes and deliver what a phone
 // delivers: frames at the preset's size and rate in the platform's layout (YUV 4:2:0 in the
-// sensor's landscape orientation on Android and elsewhere, upright BGRA 8888 on iOS), still
+// sensor's landscape orientation on Android, upright YUV 4:2:0 on a platform that is neither,
+// upright BGRA 8888 on iOS), still
 // photos as JPEG files, and recordings as real H.264 videos. Tests and the demo choose the
 // scenes, including the failures.
 #pragma once

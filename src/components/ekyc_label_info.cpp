@@ -1,5 +1,6 @@
 #include "components/ekyc_label_info.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -41,14 +42,34 @@ EKycLabelInfoCMND::EKycLabelInfoCMND(const QString& label, const QString& value,
     : EKycLabelInfo(label, value, valueColor, parent) {
     _label->setWordWrap(true);
     _value->setWordWrap(true);
+    // As tall as the wrapped lines need at the width it is given: a fixed height would be the
+    // one of some other width.
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
 }
 
 void EKycLabelInfoCMND::showEvent(QShowEvent* event) {
-    const QWidget* top = window();
-    const int screenWidth =
-        top && top != this ? top->width() : QGuiApplication::primaryScreen()->size().width();
-    setFixedWidth(std::max(0, screenWidth - 96));
+    if (QWidget* top = window(); top != this && top != _screen) {
+        if (_screen) {
+            _screen->removeEventFilter(this);
+        }
+        _screen = top;
+        _screen->installEventFilter(this);
+    }
+    followScreenWidth();
     EKycLabelInfo::showEvent(event);
+}
+
+bool EKycLabelInfoCMND::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _screen && event->type() == QEvent::Resize) {
+        followScreenWidth();
+    }
+    return EKycLabelInfo::eventFilter(watched, event);
+}
+
+void EKycLabelInfoCMND::followScreenWidth() {
+    const int screenWidth =
+        _screen ? _screen->width() : QGuiApplication::primaryScreen()->size().width();
+    setFixedWidth(std::max(0, screenWidth - 96));
 }
 
 }  // namespace onboarding

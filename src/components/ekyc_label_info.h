@@ -1,6 +1,7 @@
 // A label over its value: the review screens' "Họ và tên", "Số CMND/ CCCD", … pairs.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class QLabel;
@@ -22,7 +23,8 @@ protected:
     QLabel* _value;
 };
 
-// The same pair for a long value ("Nơi cấp"), which wraps within the screen's width less 96.
+// The same pair for a long value ("Nơi cấp"), which wraps within the screen's width less 96,
+// and follows that width when the screen's size changes.
 class EKycLabelInfoCMND : public EKycLabelInfo {
     Q_OBJECT
 
@@ -32,6 +34,12 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void followScreenWidth();
+
+    QPointer<QWidget> _screen;  // the window whose width the value wraps within
 };
 
 }  // namespace onboarding

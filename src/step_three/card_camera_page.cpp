@@ -4,6 +4,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "components/camera_page.h"
 #include "components/flat_icon_button.h"
 #include "helpers/mounted.h"
@@ -17,6 +19,45 @@
 namespace onboarding {
 
 using verification_engine::CardValidationClass;
+
+namespace {
+
+constexpr int kAboveBanner = 16;
+constexpr int kControlSize = 80;
+
+// How far each space of the lower part may shrink on a short screen.
+constexpr int kShortestAboveBanner = 8;
+constexpr int kShortestBannerGap = 8;
+constexpr int kSmallestControl = 56;
+// Kept under the control where the look has room below it, so it does not touch the edge.
+constexpr int kShortestBelow = 4;
+
+struct LowerSizes {
+    int aboveBanner;
+    int bannerGap;
+    int control;
+    int below;
+};
+
+// The lower part's spaces for `available` height with a banner of `banner`: the look's own
+// sizes when they fit; else the gap under the banner gives up height first, then the space
+// under the control, then the space above the banner, then the control itself.
+LowerSizes fitLower(int available, int banner, int bannerGap, int below) {
+    LowerSizes sizes{kAboveBanner, bannerGap, kControlSize, below};
+    int shortage = kAboveBanner + banner + bannerGap + kControlSize + below - available;
+    const auto give = [&shortage](int& size, int smallest) {
+        const int given = std::clamp(shortage, 0, std::max(0, size - smallest));
+        size -= given;
+        shortage -= given;
+    };
+    give(sizes.bannerGap, kShortestBannerGap);
+    give(sizes.below, std::min(below, kShortestBelow));
+    give(sizes.aboveBanner, kShortestAboveBanner);
+    give(sizes.control, kSmallestControl);
+    return sizes;
+}
+
+}  // namespace
 
 // The engine's callback of one page. It reaches the page only while the page is on the
 // navigator: a verdict that arrives after the page has gone (a still photo judged late) is
@@ -80,16 +121,20 @@ void CardCameraPage::layOut(QWidget* header, QWidget* title, QWidget* hint, cons
     _frame->attachTo(_camera->preview());
     column->addWidget(_frame);
 
+    _look = look;
     QWidget* lower = look.makePanel(this);
     auto* lowerColumn = new QVBoxLayout(lower);
-    lowerColumn->setContentsMargins(0, 16, 0, 0);
+    _lowerColumn = lowerColumn;
+    lowerColumn->setContentsMargins(0, kAboveBanner, 0, 0);
     lowerColumn->setSpacing(0);
     auto* bannerRow = new QHBoxLayout;
     bannerRow->setContentsMargins(16, 0, 16, 0);
     _banner = new CaptureErrorBanner(lower);
     bannerRow->addWidget(_banner);
     lowerColumn->addLayout(bannerRow);
-    lowerColumn->addSpacing(look.bannerToControls);
+    _bannerGap =
+        new QSpacerItem(0, look.bannerToControls, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    lowerColumn->addItem(_bannerGap);
     auto* controls = new QHBoxLayout;
     controls->setContentsMargins(0, 0, 0, 0);
     controls->setSpacing(0);
@@ -106,10 +151,33 @@ void CardCameraPage::layOut(QWidget* header, QWidget* title, QWidget* hint, cons
     controls->addLayout(right, 1);
     lowerColumn->addLayout(controls);
     if (look.belowControls > 0) {
-        lowerColumn->addSpacing(look.belowControls);
+        _belowGap =
+            new QSpacerItem(0, look.belowControls, QSizePolicy::Minimum, QSizePolicy::Fixed);
+        lowerColumn->addItem(_belowGap);
     }
     lowerColumn->addStretch(1);
     column->addWidget(lower, 1);
+}
+
+void CardCameraPage::fitLowerPart() {
+    if (!_lowerColumn) {
+        return;
+    }
+    const int bannerWidth = std::max(0, width() - 2 * CardCaptureFrame::kSideMargin);
+    const int banner = _banner->hasHeightForWidth() ? std::max(_banner->minimumHeight(),
+                                                               _banner->heightForWidth(bannerWidth))
+                                                    : _banner->sizeHint().height();
+    const LowerSizes sizes = fitLower(height() - kHeaderHeight - CardCaptureFrame::kHeight, banner,
+                                      _look.bannerToControls, _look.belowControls);
+    QMargins margins = _lowerColumn->contentsMargins();
+    margins.setTop(sizes.aboveBanner);
+    _lowerColumn->setContentsMargins(margins);
+    _bannerGap->changeSize(0, sizes.bannerGap, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    if (_belowGap) {
+        _belowGap->changeSize(0, sizes.below, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    }
+    _capture->setFixedSize(sizes.control, sizes.control);
+    _lowerColumn->invalidate();
 }
 
 void CardCameraPage::refresh() {
@@ -117,6 +185,8 @@ void CardCameraPage::refresh() {
     _frame->setCapturedPicture(side.captured ? side.picture : QImage());
     _banner->setBanner(side.bannerShown, side.bannerText);
     _capture->setLoading(side.loading);
+    // A banner of another length needs another height.
+    fitLowerPart();
     _camera->preview()->update();
 }
 
@@ -131,6 +201,7 @@ void CardCameraPage::showEvent(QShowEvent* event) {
 
 void CardCameraPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    fitLowerPart();
     if (_sdkConfig) {
         // The window follows the screen's width; the engine judges what the page draws.
         _sdkConfig->screenSize = {double(width()), double(height())};

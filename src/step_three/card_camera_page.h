@@ -21,6 +21,8 @@
 #include "verification_engine/src/utils/sdk_config.h"
 
 class QPushButton;
+class QSpacerItem;
+class QVBoxLayout;
 
 namespace verification_engine {
 class CardValidation;
@@ -120,8 +122,15 @@ private:
     class Callback;
 
     void initZeltorSDK();
+    // On a screen too short for the lower part's own spacing, the gaps around the banner and
+    // then the capture control give up height, so that the control stays inside the window.
+    void fitLowerPart();
 
     const bool _front;
+    Look _look;
+    QVBoxLayout* _lowerColumn = nullptr;
+    QSpacerItem* _bannerGap = nullptr;
+    QSpacerItem* _belowGap = nullptr;
     CameraPage* _camera = nullptr;
     QPushButton* _back = nullptr;
     CardCaptureFrame* _frame = nullptr;

@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "components/ekyc_button_action.h"
 #include "components/ekyc_label_info.h"
 #include "components/ekyc_medium_text.h"
@@ -23,6 +25,13 @@ const QColor kValueColour{0x2B, 0x34, 0x3D};
 const QColor kPanel{0xF6, 0xF6, 0xF6};
 const QColor kDivider{0xF3, 0xF3, 0xF3};
 
+// The page's own sizes, and how far a short screen may take them down.
+constexpr int kTopGap = 47;
+constexpr int kShortestTopGap = 16;
+constexpr int kPictureHeight = 160;
+constexpr int kLowestPicture = 80;
+constexpr int kPictureSideGaps = 116;  // the box is as wide as the screen less this
+
 // The picture goes through JPEG at full quality, as the page shows what was sent.
 QImage throughJpeg(const QImage& picture) {
     const QByteArray bytes = encodeJpeg(picture);
@@ -37,7 +46,7 @@ class RoundedPicture : public QWidget {
 public:
     RoundedPicture(QImage picture, QWidget* parent)
         : QWidget(parent), _picture(std::move(picture)) {
-        setFixedHeight(160);
+        setFixedHeight(kPictureHeight);
     }
 
 protected:
@@ -66,6 +75,7 @@ private:
 
 QFrame* divider(QWidget* parent) {
     auto* line = new QFrame(parent);
+    line->setObjectName(QStringLiteral("ekyc_review_divider"));
     line->setFixedHeight(1);
     line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(kDivider.name()));
     return line;
@@ -76,7 +86,8 @@ QFrame* divider(QWidget* parent) {
 CardReviewPage::CardReviewPage(Content content, QWidget* parent) : QWidget(parent) {
     QWidget* page = makeScrollPage(this);
     auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 47, 0, 16);
+    _column = column;
+    column->setContentsMargins(0, kTopGap, 0, 16);
     column->setSpacing(0);
 
     auto* title =
@@ -90,11 +101,9 @@ CardReviewPage::CardReviewPage(Content content, QWidget* parent) : QWidget(paren
     _shown = throughJpeg(content.picture);
     auto* picture = new RoundedPicture(_shown, page);
     picture->setObjectName(QStringLiteral("ekyc_review_picture"));
-    // As wide as the screen less 116, centred.
-    auto* pictureRow = new QHBoxLayout;
-    pictureRow->setContentsMargins(58, 0, 58, 0);
-    pictureRow->addWidget(picture);
-    column->addLayout(pictureRow);
+    _picture = picture;
+    // As wide as the screen less 116 (fitToHeight sets the size), centred.
+    column->addWidget(picture, 0, Qt::AlignHCenter);
     column->addSpacing(16);
 
     auto* panel = new QFrame(page);
@@ -109,6 +118,11 @@ CardReviewPage::CardReviewPage(Content content, QWidget* parent) : QWidget(paren
         const Field& field = content.fields[i];
         if (i > 0) {
             fields->addWidget(divider(panel));
+        }
+        if (field.leftOut) {
+            // What stays of the row is the gap below it, between its two dividers.
+            fields->addSpacing(16);
+            continue;
         }
         EKycLabelInfo* pair =
             field.wraps ? new EKycLabelInfoCMND(field.label, field.value, kValueColour, panel)
@@ -165,6 +179,38 @@ CardReviewPage::CardReviewPage(Content content, QWidget* parent) : QWidget(paren
     column->addStretch(1);
     column->addLayout(buttons);
     column->addStretch(1);
+}
+
+int CardReviewPage::pictureHeight() const {
+    return _picture->height();
+}
+
+int CardReviewPage::topGap() const {
+    return _column->contentsMargins().top();
+}
+
+void CardReviewPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitToHeight();
+}
+
+void CardReviewPage::fitToHeight() {
+    _column->invalidate();
+    const int laidOut = _column->hasHeightForWidth() ? _column->totalHeightForWidth(width())
+                                                     : _column->totalSizeHint().height();
+    // What the page needs at its own sizes, from what it needs at the sizes it has now.
+    const int natural = laidOut + (kTopGap - _column->contentsMargins().top()) +
+                        (kPictureHeight - _picture->height());
+    int shortage = std::max(0, natural - height());
+    const int gapGiven = std::min(shortage, kTopGap - kShortestTopGap);
+    shortage -= gapGiven;
+    const int pictureHeight = kPictureHeight - std::min(shortage, kPictureHeight - kLowestPicture);
+    QMargins margins = _column->contentsMargins();
+    margins.setTop(kTopGap - gapGiven);
+    _column->setContentsMargins(margins);
+    // A lower box keeps its shape, so it shows the same part of the card.
+    const int fullWidth = std::max(0, width() - kPictureSideGaps);
+    _picture->setFixedSize(fullWidth * pictureHeight / kPictureHeight, pictureHeight);
 }
 
 void CardReviewPage::returnTo(QWidget* context, const QString& route) {

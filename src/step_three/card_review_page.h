@@ -9,6 +9,8 @@
 #include <functional>
 #include <vector>
 
+class QVBoxLayout;
+
 namespace onboarding {
 
 class EKycButtonAction;
@@ -22,6 +24,9 @@ public:
         QString label;
         QString value;
         bool wraps = false;  // the place of issue, which may run over several lines
+        // A row that this card does not have (the expiry of an old card): the row and the gap
+        // above it go, the dividers on both sides stay.
+        bool leftOut = false;
     };
     struct Content {
         QString title;
@@ -33,6 +38,10 @@ public:
     };
 
     CardReviewPage(Content content, QWidget* parent);
+
+    // The picture box's height and the gap above the title, as laid out now.
+    int pictureHeight() const;
+    int topGap() const;
 
     EKycButtonAction* continueButton() const { return _continue; }
     EKycButtonActionNoBg* retakeButton() const { return _retake; }
@@ -46,7 +55,16 @@ public:
     // on the navigator.
     static void returnLater(QWidget* page, const QString& route);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    // On a screen too short for the whole page, the gap above the title and then the picture
+    // give up height so that the buttons stay in sight.
+    void fitToHeight();
+
+    QVBoxLayout* _column = nullptr;
+    QWidget* _picture = nullptr;
     EKycButtonAction* _continue = nullptr;
     EKycButtonActionNoBg* _retake = nullptr;
     QImage _shown;

@@ -22,10 +22,11 @@ CardReviewPage::Content backContent() {
     content.picture = model.backReviewImage();
     content.fields.push_back({QStringLiteral("Ngày cấp"), back.issueDate});
     // Cards of the old kind carry no expiry date; the comparison is exact.
-    if (back.type != QLatin1String("old_back")) {
-        content.fields.push_back({QStringLiteral("Ngày hết hạn"), expiry});
-    }
-    content.fields.push_back({QStringLiteral("Nơi cấp"), back.issueLoc, true});
+    content.fields.push_back({.label = QStringLiteral("Ngày hết hạn"),
+                              .value = expiry,
+                              .leftOut = back.type == QLatin1String("old_back")});
+    content.fields.push_back(
+        {.label = QStringLiteral("Nơi cấp"), .value = back.issueLoc, .wraps = true});
     content.onRetake = [](QWidget* page) {
         EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_OCR_CMND_B_RETRY"));
         StateModels::of<EKycStepThreeNotifier>().clearCapturedBackImage();

@@ -143,7 +143,9 @@ TEST_P(SimulatedStreamTest, FramesComeInThePlatformsLayoutAndShowTheScene) {
     EXPECT_EQ(frame.format, c.format);
     EXPECT_EQ(QSize(frame.width, frame.height), c.size);
     const int pixelBytes = c.format == ImageFormatGroup::bgra8888 ? 4 : 1;
-    EXPECT_EQ(frame.planes[0].bytesPerRow, frame.width * pixelBytes + c.extraRowPadding);
+    // Rows start on 64-byte boundaries, as camera drivers lay them out.
+    EXPECT_EQ(frame.planes[0].bytesPerRow,
+              (frame.width * pixelBytes + 63) / 64 * 64 + c.extraRowPadding);
     const QImage seen = upright(readFrame(frame), c.sensorTurn);
     EXPECT_LT(meanDifference(seen, scenePicture()), 3.0);
 
@@ -153,29 +155,33 @@ TEST_P(SimulatedStreamTest, FramesComeInThePlatformsLayoutAndShowTheScene) {
     EXPECT_EQ(*frames.front().planes[0].bytes, firstBytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Platforms, SimulatedStreamTest,
-                         ::testing::Values(StreamCase{"android_back",
-                                                      OperatingSystem::android,
-                                                      0,
-                                                      0,
-                                                      ImageFormatGroup::yuv420,
-                                                      {1280, 720},
-                                                      90},
-                                           StreamCase{"android_front_padded",
-                                                      OperatingSystem::android,
-                                                      1,
-                                                      64,
-                                                      ImageFormatGroup::yuv420,
-                                                      {1280, 720},
-                                                      270},
-                                           StreamCase{"ios_back_padded",
-                                                      OperatingSystem::ios,
-                                                      0,
-                                                      64,
-                                                      ImageFormatGroup::bgra8888,
-                                                      {720, 1280},
-                                                      0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Platforms, SimulatedStreamTest,
+    ::testing::Values(
+        StreamCase{"android_back",
+                   OperatingSystem::android,
+                   0,
+                   0,
+                   ImageFormatGroup::yuv420,
+                   {1280, 720},
+                   90},
+        StreamCase{"android_front_padded",
+                   OperatingSystem::android,
+                   1,
+                   64,
+                   ImageFormatGroup::yuv420,
+                   {1280, 720},
+                   270},
+        StreamCase{
+            "neither_back", OperatingSystem::other, 0, 0, ImageFormatGroup::yuv420, {720, 1280}, 0},
+        StreamCase{"ios_back_padded",
+                   OperatingSystem::ios,
+                   0,
+                   64,
+                   ImageFormatGroup::bgra8888,
+                   {720, 1280},
+                   0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SimulatedCameraTest, ASlowConsumerGetsTheNewestFrameWithoutABacklog) {
     auto s = service();

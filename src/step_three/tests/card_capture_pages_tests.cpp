@@ -12,6 +12,7 @@
 #include "components/camera_page.h"
 #include "components/ekyc_button_action.h"
 #include "helpers/navigator_helper.h"
+#include "platform/camera/tests/frame_reader.h"
 #include "step_three/capture_control.h"
 #include "step_three/capture_error_banner.h"
 #include "step_three/card_capture_frame.h"
@@ -19,6 +20,8 @@
 #include "step_three/card_review_page.h"
 #include "step_three/ekyc_step_three.h"
 #include "step_three/tests/card_flow_fixture.h"
+#include "test_support/layout_check.h"
+#include "test_support/screenshot.h"
 
 namespace onboarding::testing {
 namespace {
@@ -29,6 +32,21 @@ using test_support::SandboxFault;
 
 const QString kFrontEvent = QStringLiteral("REGISTER_eKYC_OCR_CMND_FRONT_precheck_fail");
 const QString kBackEvent = QStringLiteral("REGISTER_eKYC_OCR_CMND_BACK_precheck_fail");
+
+// Where the card window of a 390 x 844 screen (16, 210, 358, 228) lies in an upright frame of
+// the drawn scenes (720 x 1280) that covers the screen.
+const QRect kCardWindowInScene(89, 318, 543, 346);
+
+// How far a picture is from what the window saw of the upright scene: small when it shows the
+// card as it stands, large when it is turned or mirrored.
+double differenceFromScene(const QImage& picture, const QString& demoScene) {
+    const QImage scene(QStringLiteral(ONBOARDING_SOURCE_DIR "/demo/scenes/") + demoScene);
+    const QImage window =
+        scene.copy(kCardWindowInScene)
+            .scaled(picture.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            .convertToFormat(QImage::Format_RGB32);
+    return camera_test::meanDifference(picture.convertToFormat(QImage::Format_RGB32), window);
+}
 
 QByteArray jpegOf(const QImage& picture) {
     QByteArray bytes;
@@ -105,9 +123,16 @@ TEST_P(CardRoad, FromTheIntroductionThroughBothSidesToTheLivenessInstruction) {
     const auto front = sandbox->lastRequest(EKycStepThreeNotifier::kFrontPath);
     ASSERT_TRUE(front.has_value());
     EXPECT_EQ(front->parts.value(0).content, jpegOf(model().frontReviewImage()));
-    // The picture covers 640 × 480.
+    // The picture covers 640 × 480 and shows the card as the customer held it, on the review
+    // page as in the file sent.
     EXPECT_TRUE(model().frontReviewImage().width() >= 640 &&
                 model().frontReviewImage().height() >= 480);
+    EXPECT_LT(differenceFromScene(QImage::fromData(front->parts.value(0).content),
+                                  QStringLiteral("card-front.png")),
+              12);
+    EXPECT_LT(differenceFromScene(topAs<CardReviewPage>()->shownPicture(),
+                                  QStringLiteral("card-front.png")),
+              12);
 
     click(topAs<CardReviewPage>()->continueButton());
     ASSERT_TRUE(waitForTop(QStringLiteral("/step_three_back_camera")));
@@ -123,6 +148,9 @@ TEST_P(CardRoad, FromTheIntroductionThroughBothSidesToTheLivenessInstruction) {
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(back->parts.value(0).fileName, QStringLiteral("back.jpeg"));
     EXPECT_EQ(back->parts.value(0).content, jpegOf(model().backReviewImage()));
+    EXPECT_LT(differenceFromScene(QImage::fromData(back->parts.value(0).content),
+                                  QStringLiteral("card-back.png")),
+              12);
     EXPECT_EQ(eventsNamed(QStringLiteral("reg_ekyc_gttt_start")), 1);
 
     click(topAs<CardReviewPage>()->continueButton());
@@ -131,10 +159,20 @@ TEST_P(CardRoad, FromTheIntroductionThroughBothSidesToTheLivenessInstruction) {
     EXPECT_EQ(eventsNamed(QStringLiteral("REGISTER_eKYC_OCR_CMND_B")), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothBranches, CardRoad,
-                         ::testing::Values(OperatingSystem::android, OperatingSystem::ios),
+// Both branches, and a platform that is neither (the demo's default).
+INSTANTIATE_TEST_SUITE_P(EveryPlatform, CardRoad,
+                         ::testing::Values(OperatingSystem::android, OperatingSystem::ios,
+                                           OperatingSystem::other),
                          [](const auto& info) {
-                             return info.param == OperatingSystem::ios ? "ios" : "android";
+                             switch (info.param) {
+                                 case OperatingSystem::ios:
+                                     return "ios";
+                                 case OperatingSystem::android:
+                                     return "android";
+                                 case OperatingSystem::other:
+                                     break;
+                             }
+                             return "neither";
                          });
 
 struct BannerRow {
@@ -320,6 +358,73 @@ TEST_F(CapturePages, BackActionsAndTheBannerFlagThatSurvivesThem) {
     ASSERT_TRUE(waitForTop(QStringLiteral("/step_three_back_camera")));
     click(page()->backButton());
     EXPECT_TRUE(waitForTop(QStringLiteral("/step_three_front_camera")));
+}
+
+// On a small phone and a common one the page shows every text whole and keeps the capture
+// control inside the window, with the banner empty, with the longest verdict and with the
+// service's time-out text (two lines at 320).
+TEST_F(CapturePages, BothPagesKeepEveryTextAndTheControlInsideSmallAndCommonPhones) {
+    const QString banners[] = {
+        QString(), QStringLiteral("Tránh để giấy tờ bị chói sáng hoặc che khuất thông tin"),
+        QStringLiteral("Không thể kết nối được máy chủ, vui lòng thử lại sau")};
+    openCapture(QStringLiteral("/step_three_front_camera"));
+    for (const bool front : {true, false}) {
+        if (!front) {
+            NavigatorHelper::pushNamed(top(), QStringLiteral("/step_three_back_camera"));
+            ASSERT_TRUE(waitForTop(QStringLiteral("/step_three_back_camera")));
+        }
+        ASSERT_TRUE(filming());
+        for (const QString& banner : banners) {
+            if (front) {
+                model().setCaptureFrontCameraErrorMessage(banner);
+                model().setIsCaptureFrontCameraError(!banner.isEmpty());
+            } else {
+                model().setCaptureBackCameraErrorMessage(banner);
+                model().setIsCaptureBackCameraError(!banner.isEmpty());
+            }
+            for (const QSize size : {QSize(320, 568), QSize(320, 640), QSize(390, 844)}) {
+                SCOPED_TRACE(QStringLiteral("%1 at %2 x %3, banner \"%4\"")
+                                 .arg(topName())
+                                 .arg(size.width())
+                                 .arg(size.height())
+                                 .arg(banner)
+                                 .toStdString());
+                module->view()->resize(size);
+                test_support::settle();
+                EXPECT_EQ(test_support::layoutFaults(module->view())
+                              .join(QLatin1Char('\n'))
+                              .toStdString(),
+                          "");
+                // The window the engine judges stays where the frame is drawn.
+                EXPECT_EQ(page()->frame()->mapTo(page(), QPoint(0, 0)).y(),
+                          CardCameraPage::kHeaderHeight);
+                if (!banner.isEmpty() && size.height() == 568) {
+                    test_support::saveScreenshot(module->view(), QStringLiteral("%1_%2x%3")
+                                                                     .arg(topName().mid(1))
+                                                                     .arg(size.width())
+                                                                     .arg(size.height()));
+                }
+            }
+        }
+    }
+}
+
+// The back page leaves the system back action to the navigator: the front review under it
+// comes back, and leaving released the camera.
+TEST_F(CapturePages, TheSystemBackActionOnTheBackPagePopsItAndReleasesTheCamera) {
+    openCapture(QStringLiteral("/step_three_front_camera"));
+    capture();
+    ASSERT_TRUE(waitForTop(QStringLiteral("/step_three_front_camera_review")));
+    click(topAs<CardReviewPage>()->continueButton());
+    ASSERT_TRUE(waitForTop(QStringLiteral("/step_three_back_camera")));
+    ASSERT_TRUE(filming());
+    ASSERT_TRUE(cameraService->isFilming(kBackCamera));
+
+    EXPECT_TRUE(module->handleBackAction());
+    ASSERT_TRUE(waitForTop(QStringLiteral("/step_three_front_camera_review")));
+    test_support::settle();
+    EXPECT_FALSE(cameraService->isFilming(kBackCamera));
+    EXPECT_FALSE(routeNames().contains(QStringLiteral("/step_three_back_camera")));
 }
 
 TEST_F(CapturePages, ALeaveWhileThePhotoIsTakenOnIosJudgesAndSendsNothing) {

@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
+#include <algorithm>
+#include <vector>
 
 #include "components/ekyc_button_action.h"
 #include "components/ekyc_label_info.h"
@@ -15,6 +17,8 @@
 #include "step_three/ekyc_step_three.h"
 #include "step_three/linked_paragraph.h"
 #include "step_three/tests/card_flow_fixture.h"
+#include "test_support/layout_check.h"
+#include "test_support/screenshot.h"
 #include "test_support/widget_helpers.h"
 
 namespace onboarding::testing {
@@ -29,6 +33,21 @@ QStringList reviewFields(QWidget* page) {
         shown << pair->labelText()->text() + QStringLiteral(": ") + pair->valueText()->text();
     }
     return shown;
+}
+
+// The space between each divider of a review page's box and the next one, top to bottom.
+std::vector<int> dividerGaps(QWidget* page) {
+    std::vector<int> tops;
+    for (const QWidget* line :
+         page->findChildren<QWidget*>(QStringLiteral("ekyc_review_divider"))) {
+        tops.push_back(line->mapTo(page, QPoint(0, 0)).y());
+    }
+    std::sort(tops.begin(), tops.end());
+    std::vector<int> gaps;
+    for (std::size_t i = 1; i < tops.size(); ++i) {
+        gaps.push_back(tops[i] - tops[i - 1] - 1);
+    }
+    return gaps;
 }
 
 class IntroductionScreen : public CardFlowTest {};
@@ -175,6 +194,14 @@ TEST_F(ReviewScreens, BackShowsTheExpiryRowUnlessTheCardIsExactlyOldBack) {
         }
         expected << QStringLiteral("Nơi cấp: Cục Cảnh sát");
         EXPECT_EQ(reviewFields(top()), expected);
+        // Without the row, both of its dividers stay, one gap of 16 apart.
+        const std::vector<int> gaps = dividerGaps(top());
+        ASSERT_EQ(gaps.size(), 1u);
+        if (expiry) {
+            EXPECT_GT(gaps[0], 32);
+        } else {
+            EXPECT_EQ(gaps[0], 16);
+        }
         if (QString::fromLatin1(type) == QLatin1String("CCCD")) {
             screenshots(QStringLiteral("step_three_back_camera_review"));
         }
@@ -182,6 +209,35 @@ TEST_F(ReviewScreens, BackShowsTheExpiryRowUnlessTheCardIsExactlyOldBack) {
     click(topAs<CardReviewPage>()->continueButton());
     EXPECT_EQ(eventsNamed(QStringLiteral("REGISTER_eKYC_OCR_CMND_B")), 1);
     EXPECT_TRUE(waitForTop(QStringLiteral("/step_three_liveeness_instruction")));
+}
+
+// On a small phone and a common one, every label shows its whole text (the place of issue of
+// the sandbox's cards runs over three lines at 320) and the buttons stand inside the window
+// without scrolling.
+TEST_F(ReviewScreens, BothReviewsFitWholeOnSmallAndCommonPhones) {
+    acceptedUpload(true);
+    for (const bool front : {true, false}) {
+        if (!front) {
+            acceptedUpload(false);
+        }
+        for (const QSize size : {QSize(320, 568), QSize(320, 640), QSize(390, 844)}) {
+            SCOPED_TRACE(QStringLiteral("%1 at %2 x %3")
+                             .arg(topName())
+                             .arg(size.width())
+                             .arg(size.height())
+                             .toStdString());
+            module->view()->resize(size);
+            test_support::settle();
+            EXPECT_EQ(
+                test_support::layoutFaults(module->view()).join(QLatin1Char('\n')).toStdString(),
+                "");
+            test_support::saveScreenshot(module->view(), QStringLiteral("%1_%2x%3")
+                                                             .arg(topName().mid(1))
+                                                             .arg(size.width())
+                                                             .arg(size.height()));
+        }
+        module->view()->resize(test_support::kPhoneSize);
+    }
 }
 
 TEST_F(ReviewScreens, RetakeFromEachReviewReturnsToItsCaptureWithTheWindowCleared) {
@@ -202,8 +258,14 @@ TEST_F(ReviewScreens, RetakeFromEachReviewReturnsToItsCaptureWithTheWindowCleare
 }
 
 TEST_F(ReviewScreens, AReviewReachedWithoutItsAnswerReturnsToItsCapture) {
-    NavigatorHelper::pushNamed(top(), QStringLiteral("/step_three_back_camera_review"));
-    EXPECT_TRUE(waitForTop(QStringLiteral("/step_three_back_camera")));
+    for (const bool front : {true, false}) {
+        const QString capture = front ? QStringLiteral("/step_three_front_camera")
+                                      : QStringLiteral("/step_three_back_camera");
+        SCOPED_TRACE(capture.toStdString());
+        NavigatorHelper::pushNamed(top(), capture + QStringLiteral("_review"));
+        EXPECT_TRUE(waitForTop(capture));
+        EXPECT_FALSE(routeNames().contains(capture + QStringLiteral("_review")));
+    }
 }
 
 }  // namespace
