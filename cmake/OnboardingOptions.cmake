@@ -14,14 +14,16 @@ option(ONBOARDING_WARNINGS_AS_ERRORS "Stop the build at any compiler warning" OF
 
 # Directory-scoped: these reach the module's own targets, not the host's.
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
-# GCC 12 raises -Wrestrict inside libstdc++'s own std::string (its _M_replace, behind operator+,
-# insert and assignment from a literal) once -O3 inlines it: a known false positive of that
-# compiler, on the copy for text that lies inside the string itself, which the string rules out
-# at run time before it copies. Any string code may set it off, so that one warning is off for
-# that one compiler; clang and other GCC versions keep theirs.
+# GCC 12 raises -Wrestrict, -Wstringop-overflow and -Warray-bounds inside libstdc++'s own
+# std::string (its _M_replace, behind operator+, insert and assignment from a literal) once -O3
+# inlines it: one known false positive of that compiler under three names, about copies of 2^63
+# bytes or more on the path for text that lies inside the string itself, which the string rules
+# out at run time before it copies. Any string code may set it off, wherever the inliner happens
+# to take it, so these three are off for that one compiler; clang (whose -Warray-bounds CI keeps
+# as an error) and other GCC versions keep theirs.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
    AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-    add_compile_options(-Wno-restrict)
+    add_compile_options(-Wno-restrict -Wno-stringop-overflow -Wno-array-bounds)
 endif()
 if(ONBOARDING_WARNINGS_AS_ERRORS)
     add_compile_options(-Werror)
