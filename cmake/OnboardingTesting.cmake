@@ -8,8 +8,10 @@
 #     finish alone at the end.
 #   onboarding_add_benchmark(NAME n SOURCES … [LIBS …] [ARGS …])
 #     A Google Benchmark program; ctest runs it briefly so that it keeps working.
-#   onboarding_add_fuzzer(NAME n SOURCES … [LIBS …] [SEEDS dir …] [SECONDS s])
-#     A libFuzzer target, only in the sanitizer build; ctest runs it for a bounded time.
+#   onboarding_add_fuzzer(NAME n SOURCES … [LIBS …] [SEEDS dir …] [SECONDS s] [MAX_LEN bytes])
+#     A libFuzzer target, only in the sanitizer build; ctest runs it for a bounded time. MAX_LEN
+#     lets inputs grow past the largest seed (libFuzzer's own bound), up to a size limit of the
+#     parser under test.
 #
 # Each of them can include the tests' own headers ("step_one/tests/flow_fixture.h",
 # "test_support/…"; onboarding_test_headers). The test doubles come with the library under test:
@@ -129,7 +131,7 @@ function(onboarding_add_benchmark)
 endfunction()
 
 function(onboarding_add_fuzzer)
-    cmake_parse_arguments(F "" "NAME;SECONDS" "SOURCES;LIBS;SEEDS" ${ARGN})
+    cmake_parse_arguments(F "" "NAME;SECONDS;MAX_LEN" "SOURCES;LIBS;SEEDS" ${ARGN})
     if(NOT ONBOARDING_SANITIZE)
         return()
     endif()
@@ -143,9 +145,13 @@ function(onboarding_add_fuzzer)
     # New inputs go to a corpus in the build tree; the seed folders are only read.
     set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${F_NAME}_corpus)
     file(MAKE_DIRECTORY ${corpus})
+    set(max_len)
+    if(F_MAX_LEN)
+        set(max_len -max_len=${F_MAX_LEN})
+    endif()
     add_test(NAME ${F_NAME}
              COMMAND ${F_NAME} -max_total_time=${F_SECONDS} -rss_limit_mb=2560 -timeout=10
-                     -print_final_stats=1 ${corpus} ${F_SEEDS})
+                     -print_final_stats=1 ${max_len} ${corpus} ${F_SEEDS})
     math(EXPR limit "${F_SECONDS} + 120")
     set_tests_properties(${F_NAME} PROPERTIES LABELS fuzz TIMEOUT ${limit} COST ${F_SECONDS}
         ENVIRONMENT "${ONBOARDING_QT_TEST_ENV};ASAN_OPTIONS=detect_leaks=1")

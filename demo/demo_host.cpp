@@ -1,5 +1,6 @@
 #include "demo/demo_host.h"
 
+#include "app/app_shell.h"
 #include "demo/demo_taps.h"
 #include "demo/protocol_output.h"
 #include "platform/camera/camera_factory.h"
@@ -119,15 +120,23 @@ bool DemoHost::start() {
     services.urlOpener = &_urlOpener;
     _module = std::make_unique<onboarding::OnboardingModule>(services, std::move(deployment));
     layout->addWidget(_module->view());
+    if (_screenshots) {
+        _pictures = std::make_unique<SettledScreenshots>(
+            *_screenshots, _window.get(), onboarding::AppShell::of(_module->view())->navigator());
+    }
     installTapChannel(_bridge, _window.get());
     connect(_module.get(), &onboarding::OnboardingModule::topRouteChanged, this,
             &DemoHost::reportRoute);
+    connect(&_bridge, &platform::HostBridge::dismissRequested, this, &DemoHost::dismissView);
+    connect(&_bridge, &platform::JsonLineHostBridge::callReceived, this, &DemoHost::showViewAgain);
     _window->show();
     reportRoute(_module->topRouteName());
 
-    _stdin = std::make_unique<platform::LineReader>(STDIN_FILENO);
+    _stdin = std::make_unique<platform::LineReader>(STDIN_FILENO, platform::kMaxHostLineBytes);
     connect(_stdin.get(), &platform::LineReader::lineRead, &_bridge,
             &platform::JsonLineHostBridge::receiveLine);
+    connect(_stdin.get(), &platform::LineReader::lineTooLong, &_bridge,
+            &platform::JsonLineHostBridge::receiveOverlongLine);
 
     if (settings) {
         // From the event loop, once the waiting screen is up and listens on "config".
@@ -184,14 +193,27 @@ void DemoHost::reportRoute(const QString& name) {
     _reportedAny = true;
     _reportedRoute = name;
     _bridge.writeJson(platform::Json{{"route", name.toStdString()}});
-    if (_screenshots) {
-        // After the new page has been laid out and drawn.
-        QTimer::singleShot(0, this, [this, name] {
-            if (_window) {
-                _screenshots->write(_window.get(), name);
-            }
-        });
+    if (_pictures) {
+        _pictures->pageShown(name);
     }
+}
+
+void DemoHost::dismissView() {
+    if (!_module || _module->view()->isHidden()) {
+        return;
+    }
+    _module->view()->hide();
+    warn(
+        QStringLiteral("the module asked to be dismissed: its view is hidden, as a host app "
+                       "closes it (a call on \"config\" shows it again)"));
+}
+
+void DemoHost::showViewAgain(const QString& channel) {
+    if (channel != QLatin1String("config") || !_module || !_module->view()->isHidden()) {
+        return;
+    }
+    _module->view()->show();
+    warn(QStringLiteral("the host calls the module again: its view is shown"));
 }
 
 }  // namespace demo

@@ -6,6 +6,7 @@
 #include "demo/host_settings.h"
 #include "demo/sandbox_process.h"
 #include "demo/screenshot_writer.h"
+#include "demo/settled_screenshots.h"
 #include "onboarding_module.h"
 #include "platform/host_bridge/json_line_host_bridge.h"
 #include "platform/host_bridge/line_reader.h"
@@ -44,6 +45,10 @@ private:
     TarskAccess tarskAccess() const;
     bool makeCamera();
     void reportRoute(const QString& name);
+    // A dismiss request hides the module's view, as a host app closes it; the host's next call
+    // on "config" (the host opening the module again) shows it again.
+    void dismissView();
+    void showViewAgain(const QString& channel);
 
     DemoOptions _options;
     SandboxProcess _sandbox;
@@ -53,6 +58,7 @@ private:
     platform::JsonLineHostBridge _bridge;
     std::unique_ptr<platform::LineReader> _stdin;
     std::unique_ptr<ScreenshotWriter> _screenshots;
+    std::unique_ptr<SettledScreenshots> _pictures;  // when _screenshots writes
     std::unique_ptr<QWidget> _window;
     // Declared last: the module goes before the services it was given.
     std::unique_ptr<onboarding::OnboardingModule> _module;

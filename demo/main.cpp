@@ -4,6 +4,7 @@
 #include "demo/demo_options.h"
 #include "demo/road_walk.h"
 #include "demo/scene_keys.h"
+#include "demo/stop_signals.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -36,6 +37,8 @@ int main(int argc, char** argv) {
 
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
+    // Before anything is started that leaves files behind when the demo is killed.
+    demo::StopSignals stopSignals;
     demo::DemoHost host(*parsed.options);
     if (!host.start()) {
         return 1;

@@ -16,9 +16,12 @@ ScreenshotWriter::ScreenshotWriter(QString dir) : _dir(std::move(dir)) {
     }
 }
 
-QString ScreenshotWriter::fileNameFor(int index, const QString& routeName) {
+namespace {
+
+// Letters, digits, '_' and '-' of `text`, anything else as '_', no leading '_'.
+QString plainName(const QString& text) {
     QString name;
-    for (const QChar c : routeName) {
+    for (const QChar c : text) {
         const bool plain = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
                            (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
                            (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
@@ -28,17 +31,28 @@ QString ScreenshotWriter::fileNameFor(int index, const QString& routeName) {
     while (name.startsWith(QLatin1Char('_'))) {
         name.remove(0, 1);
     }
+    return name.left(80);
+}
+
+}  // namespace
+
+QString ScreenshotWriter::fileNameFor(int index, const QString& routeName, const QString& suffix) {
+    QString name = plainName(routeName);
     if (name.isEmpty()) {
         name = QStringLiteral("root");
     }
-    return QStringLiteral("%1_%2.png").arg(index, 3, 10, QLatin1Char('0')).arg(name.left(80));
+    const QString dialog = plainName(suffix);
+    if (!dialog.isEmpty()) {
+        name += QLatin1Char('-') + dialog;
+    }
+    return QStringLiteral("%1_%2.png").arg(index, 3, 10, QLatin1Char('0')).arg(name);
 }
 
-bool ScreenshotWriter::write(QWidget* window, const QString& routeName) {
+bool ScreenshotWriter::write(QWidget* window, const QString& routeName, const QString& suffix) {
     if (!isReady() || window == nullptr) {
         return false;
     }
-    const QString path = QDir(_dir).filePath(fileNameFor(++_count, routeName));
+    const QString path = QDir(_dir).filePath(fileNameFor(++_count, routeName, suffix));
     // A page that was just built still has its showing of new children and its layout waiting
     // in the event queue (a row of buttons would be missing from the picture): let them run, as
     // they would before the next frame on screen, then draw the window as it now stands.

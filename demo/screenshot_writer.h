@@ -1,6 +1,8 @@
-// Writes a PNG of the phone window each time the top route changes, numbered in order and named
-// after the route ("003_step_one.png"). Route names come from host messages, so only letters,
-// digits, '_' and '-' reach the file name: nothing can leave the folder.
+// Writes PNGs of the phone window, numbered in order and named after the route
+// ("003_step_one.png"), a dialog's with its own suffix after the route of the page under it
+// ("014_step_four_point_two-EKycStepFourConfirm.png"); settled_screenshots.h says when. Route
+// names come from host messages, so only letters, digits, '_' and '-' reach the file name:
+// nothing can leave the folder.
 #pragma once
 
 #include <QString>
@@ -17,11 +19,11 @@ public:
     bool isReady() const { return _error.isEmpty(); }
     const QString& error() const { return _error; }
 
-    // The file name for the next picture of that route.
-    static QString fileNameFor(int index, const QString& routeName);
+    // The file name for the next picture of that route (and that dialog over it).
+    static QString fileNameFor(int index, const QString& routeName, const QString& suffix = {});
 
     // Grabs `window` as drawn now; false (with a line on stderr) when the file was not written.
-    bool write(QWidget* window, const QString& routeName);
+    bool write(QWidget* window, const QString& routeName, const QString& suffix = {});
 
 private:
     QString _dir;

@@ -72,7 +72,10 @@ void put(httplib::Response& res, const Answer& answer) {
 Dispatcher::Dispatcher(Steering& steering, std::vector<Mount> mounts)
     : _steering(steering), _mounts(std::move(mounts)) {}
 
-void Dispatcher::install(httplib::Server& server) {
+void Dispatcher::install(HttpsServer& server) {
+    server.onAnswered([this](const Connection& connection, bool sent) {
+        _steering.answered(connection.record, sent);
+    });
     auto handler = [this](const httplib::Request& req, httplib::Response& res) {
         handle(req, res);
     };
@@ -164,7 +167,9 @@ void Dispatcher::record(const Mount* mount, const WireRequest& wire, const std::
         }
     }
     r["parts"] = std::move(parts);
-    _steering.record(std::move(r));
+    const std::uint64_t number = _steering.record(std::move(r));
+    if (Connection* c = currentConnection())
+        c->record = number;
 }
 
 void Dispatcher::handle(const httplib::Request& req, httplib::Response& res) {

@@ -14,6 +14,7 @@
 namespace sandbox {
 
 struct Connection;
+class HttpsServer;
 
 struct Mount {
     std::string name;    // "onboarding", "tarsk"
@@ -24,7 +25,7 @@ struct Mount {
 class Dispatcher {
 public:
     Dispatcher(Steering& steering, std::vector<Mount> mounts);
-    void install(httplib::Server& server);
+    void install(HttpsServer& server);
 
 private:
     void handle(const httplib::Request& req, httplib::Response& res);

@@ -147,9 +147,14 @@ bool HttpsServer::process_and_close_socket(socket_t sock) {
                 break;
             connection.raw.clear();
             connection.recorded = false;
+            connection.record = 0;
             bool closed = false;
             served = process_request(stream, left == 0 || _stopping, closed,
                                      [ssl](httplib::Request& req) { req.ssl = ssl; });
+            // The answer is written (or given up) when the request returns: its bytes are with
+            // the kernel, so a client on loopback can read them from here on.
+            if (_answered && connection.record != 0)
+                _answered(connection, served && !connection.dropped);
             if (!served || closed || connection.dropped)
                 break;
         }

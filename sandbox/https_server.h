@@ -9,6 +9,8 @@
 #include <openssl/ssl.h>
 
 #include <atomic>
+#include <cstdint>
+#include <functional>
 #include <string>
 
 namespace sandbox {
@@ -18,7 +20,8 @@ struct Connection {
     int socket = -1;
     std::string raw;  // every byte of the current request read so far: head and body
     bool dropped = false;
-    bool recorded = false;  // the current request is in the record already
+    bool recorded = false;     // the current request is in the record already
+    std::uint64_t record = 0;  // the current request's number in the record; 0: none
 };
 
 // The connection of the calling thread, or nullptr outside a request handler.
@@ -37,6 +40,11 @@ public:
     bool is_valid() const override { return _ctx != nullptr; }
     // Stops accepting, ends idle keep-alive connections and returns once listening stopped.
     void shutdown();
+    // Called on the serving thread once a request's answer has gone out whole (`sent`), or the
+    // connection ended before it did (a drop, or the client left). Set before listening.
+    void onAnswered(std::function<void(const Connection&, bool sent)> observer) {
+        _answered = std::move(observer);
+    }
 
 private:
     bool process_and_close_socket(socket_t sock) override;
@@ -44,6 +52,7 @@ private:
 
     SSL_CTX* _ctx = nullptr;
     std::atomic<bool> _stopping{false};
+    std::function<void(const Connection&, bool sent)> _answered;
 };
 
 }  // namespace sandbox

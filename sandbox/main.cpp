@@ -49,10 +49,14 @@
 // Steering commands (stdin, one JSON object a line, answered by one line {"id":…,"ok":…}):
 //   {"id":1,"cmd":"setFault","path":"user-api/…","fault":{"kind":"delay"|"http500"|"notJson"|
 //        "wrongJsonType"|"drop"|"answer"|"endless","delayMs":…,"afterHeaders":…,"member":"data.x",
-//        "status":…,"bodyBase64":"…" (or "body":"…"),"contentType":"…","times":…}}
+//        "status":…,"bodyBase64":"…" (or "body":"…"),"contentType":"…","padTo":…,"times":…}}
+//        ("padTo": an answer's body is followed by spaces up to that many bytes)
 //   {"id":2,"cmd":"clearFault","path":"…"}  {"cmd":"clearFaults"}  {"cmd":"requests"}
-//   {"cmd":"clearRequests"}  {"cmd":"reset"}  {"cmd":"stop"}
-// Paths are relative to the service base, without query; "*" is every path.
+//   {"cmd":"answers"}  {"cmd":"clearRequests"}  {"cmd":"reset"}  {"cmd":"stop"}
+// Paths are relative to the service base, without query; "*" is every path. Each recorded
+// request carries its "answer": "pending" until the answer has gone out whole ("sent") or the
+// connection ended first ("dropped": a drop fault, or a client that left); "answers" lists only
+// the path and answer of each request, for a test that waits for one.
 #include "sandbox/checks.h"
 #include "sandbox/dispatcher.h"
 #include "sandbox/https_server.h"
@@ -156,6 +160,8 @@ Json control(const Json& command, Steering& steering, OnboardingService& onboard
         steering.clearFaults();
     } else if (cmd == "requests") {
         answer["requests"] = steering.requests();
+    } else if (cmd == "answers") {
+        answer["answers"] = steering.answers();
     } else if (cmd == "clearRequests") {
         steering.clearRequests();
     } else if (cmd == "reset") {
@@ -239,9 +245,14 @@ int main(int argc, char** argv) {
         if (ending)
             return;
         stopAll();
-        // In control mode the main thread may sit in a read of stdin: end the process here.
-        if (args.controlStdin)
+        // In control mode the main thread may sit in a read of stdin: end the process here,
+        // without leaving the certificate file that a normal end removes.
+        if (args.controlStdin) {
+            std::error_code ignored;
+            if (args.cert.empty())
+                std::filesystem::remove(caFile, ignored);
             std::_Exit(0);
+        }
     });
 
     const std::string base = "https://127.0.0.1:" + std::to_string(port);

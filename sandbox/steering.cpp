@@ -47,6 +47,14 @@ Fault faultFromJson(const Json& spec) {
         f.body = spec.value("body", std::string());
     }
     f.contentType = spec.value("contentType", std::string("application/json"));
+    // Spaces are valid after a JSON text and compress to almost nothing: a large answer that
+    // costs the steering channel only its size. Bounded so that a slip cannot take the memory.
+    const auto padTo = spec.value("padTo", static_cast<std::int64_t>(0));
+    if (padTo < 0 || padTo > 256 * 1024 * 1024)
+        throw std::invalid_argument("padTo out of range");
+    f.padTo = static_cast<std::size_t>(padTo);
+    if (f.body.size() < f.padTo)
+        f.body.append(f.padTo - f.body.size(), ' ');
     f.times = spec.value("times", -1);
     return f;
 }
@@ -79,9 +87,24 @@ std::optional<Fault> Steering::take(const std::string& path) {
     return f;
 }
 
-void Steering::record(Json request) {
+std::uint64_t Steering::record(Json request) {
     std::lock_guard lock(_mutex);
+    request["number"] = ++_lastNumber;
+    request["answer"] = "pending";
     _requests.push_back(std::move(request));
+    return _lastNumber;
+}
+
+void Steering::answered(std::uint64_t number, bool sent) {
+    std::lock_guard lock(_mutex);
+    // Newest first: the answer ends soon after its request arrived. A request cleared from the
+    // record in between is no longer there to mark.
+    for (auto it = _requests.rbegin(); it != _requests.rend(); ++it) {
+        if ((*it)["number"] == number) {
+            (*it)["answer"] = sent ? "sent" : "dropped";
+            return;
+        }
+    }
 }
 
 Json Steering::requests() const {
@@ -89,6 +112,14 @@ Json Steering::requests() const {
     Json list = Json::array();
     for (const auto& r : _requests)
         list.push_back(r);
+    return list;
+}
+
+Json Steering::answers() const {
+    std::lock_guard lock(_mutex);
+    Json list = Json::array();
+    for (const auto& r : _requests)
+        list.push_back(Json{{"path", r["path"]}, {"answer", r["answer"]}});
     return list;
 }
 

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -22,6 +23,7 @@ struct Fault {
     int status = 200;
     std::string body;
     std::string contentType = "application/json";
+    std::size_t padTo = 0;  // Answer: spaces after the body up to this many bytes
     int times = -1;
 };
 
@@ -39,8 +41,13 @@ public:
     // The fault that applies to this request, counting one use of it; "*" stands for any path.
     std::optional<Fault> take(const std::string& path);
 
-    void record(Json request);
+    // Keeps the request, with its answer pending; answers its number in the record.
+    std::uint64_t record(Json request);
+    // Notes how the numbered request's answer ended: "sent" whole, or "dropped" before that.
+    void answered(std::uint64_t number, bool sent);
     Json requests() const;
+    // Path and answer of each request, without headers or bodies (cheap to ask for often).
+    Json answers() const;
     void clearRequests();
 
     // Waits, unless the sandbox stops first; false when it stopped.
@@ -53,6 +60,7 @@ private:
     bool _stopping = false;
     std::map<std::string, Fault> _faults;
     std::vector<Json> _requests;
+    std::uint64_t _lastNumber = 0;
 };
 
 }  // namespace sandbox

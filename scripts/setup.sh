@@ -7,11 +7,11 @@ ONBOARDING_SHARED="$ONBOARDING_ROOT/../shared"
 ONBOARDING_PACKAGES=(
     cmake ninja-build g++ clang libclang-rt-14-dev lld clang-format pkg-config openssl git
     qt6-base-dev qt6-multimedia-dev qt6-svg-dev qt6-image-formats-plugins qt6-webengine-dev
-    libqt6opengl6-dev libssl-dev fonts-dejavu-core
+    libqt6opengl6-dev libssl-dev zlib1g-dev fonts-dejavu-core
     nlohmann-json3-dev libcpp-httplib-dev
     libxnnpack-dev libpthreadpool-dev libcpuinfo-dev libflatbuffers-dev
     libyuv-dev libhwy-dev libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
-    libgtest-dev libgmock-dev libbenchmark-dev
+    libgtest-dev libgmock-dev libbenchmark-dev libnss3-tools
 )
 
 onboarding_install_packages() {

@@ -1,5 +1,7 @@
 #include "onboarding_module.h"
 
+#include <QDir>
+
 #include <stdexcept>
 
 #include "app/app_shell.h"
@@ -21,6 +23,8 @@ OnboardingModule::OnboardingModule(OnboardingServices services, DeploymentSettin
     DeploymentSettings::setCurrent(std::move(settings));
     PlatformServices::current() = {services.hostBridge, services.platformQuery,
                                    services.cameraService, services.urlOpener};
+    // A module stopped outright (killed, or a crash) never removed its folder: this one does.
+    PrivateFolder::removeFoldersLeftBehind(QDir::tempPath());
     _folder = std::make_unique<PrivateFolder>();
     if (!_folder->isValid()) {
         // The module still starts; writing a picture then fails and says so on its screen.

@@ -7,6 +7,10 @@
 // (`StateModels::of<T>()`), the shell (`AppShell::of`, `Navigator::of`) and its private folder
 // for pictures and videos (`PrivateFolder::path()`), which it removes with its files when it goes.
 // One module at a time.
+//
+// A host calls nothing before making its QApplication: the address scheme of the module's web
+// view is registered with the browser engine while the program loads, before main()
+// (components/trusted_web_view.h).
 #pragma once
 
 #include <QObject>

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTest>
 
 #include "sandbox/launcher/sandbox_child.h"
 
@@ -37,12 +38,23 @@ QJsonObject faultJson(const SandboxFault& f) {
                   {"status", f.status},
                   {"bodyBase64", QString::fromLatin1(f.body.toBase64())},
                   {"contentType", QString::fromUtf8(f.contentType)},
+                  {"padTo", f.padTo},
                   {"times", f.times}};
     return o;
 }
 
+SandboxAnswer answerFromJson(const QJsonValue& value) {
+    const QString answer = value.toString();
+    if (answer == "sent")
+        return SandboxAnswer::sent;
+    if (answer == "dropped")
+        return SandboxAnswer::dropped;
+    return SandboxAnswer::pending;
+}
+
 SandboxRequest requestFromJson(const QJsonObject& o) {
     SandboxRequest r;
+    r.answer = answerFromJson(o["answer"]);
     r.service = o["service"].toString();
     r.method = o["method"].toString();
     r.target = o["target"].toString();
@@ -278,6 +290,27 @@ std::optional<SandboxRequest> SandboxService::lastRequest(const QString& path) c
     if (list.isEmpty())
         return std::nullopt;
     return list.takeLast();
+}
+
+bool SandboxService::waitUntilAnswered(const QString& path, int count,
+                                       std::chrono::milliseconds timeout) const {
+    const QString wanted = normalisedPath(path);
+    const auto ended = [&] {
+        const auto answer = command({{"cmd", "answers"}});
+        if (!answer)
+            return false;
+        int ended = 0;
+        for (const auto& a : (*answer)["answers"].toArray()) {
+            const QJsonObject o = a.toObject();
+            if (wanted != "*" && o["path"].toString() != wanted)
+                continue;
+            if (answerFromJson(o["answer"]) == SandboxAnswer::pending)
+                return false;
+            ++ended;
+        }
+        return ended >= count;
+    };
+    return QTest::qWaitFor(ended, static_cast<int>(timeout.count()));
 }
 
 bool SandboxService::clearRequests() {

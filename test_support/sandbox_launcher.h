@@ -8,6 +8,7 @@
 //   sandbox.setFault("user-api/lead-auth/public/api/register", SandboxFault::http500());
 //   ... run the exchange ...
 //   auto sent = sandbox.lastRequest("user-api/lead-auth/public/api/register");
+//   sandbox.waitUntilAnswered("user-api/lead-auth/public/api/register");  // its answer went out
 //
 // Paths are given relative to the service's base address, without the query and with leading
 // and repeated slashes ignored, so "/user-api/lead-auth/public/api/confirmOTP" and
@@ -49,7 +50,9 @@ struct SandboxFault {
     int status = 200;
     QByteArray body;
     QByteArray contentType = "application/json";
-    int times = -1;  // how many of the next requests it hits; -1: all of them
+    qint64 padTo = 0;  // Answer: spaces after `body` up to this many bytes (still JSON, and
+                       // compressed well when the client accepts it)
+    int times = -1;    // how many of the next requests it hits; -1: all of them
 
     static SandboxFault delayed(std::chrono::milliseconds d, bool afterHeaders = false);
     static SandboxFault http500();
@@ -59,6 +62,11 @@ struct SandboxFault {
     static SandboxFault endless();
     static SandboxFault answer(int status, const QByteArray& body,
                                const QByteArray& contentType = "application/json");
+    // Answer: the body followed by spaces up to `size` bytes.
+    SandboxFault& paddedTo(qint64 size) {
+        padTo = size;
+        return *this;
+    }
     SandboxFault& once() {
         times = 1;
         return *this;
@@ -74,6 +82,14 @@ struct SandboxRequestPart {
     QByteArray content;
 };
 
+// What became of a request's answer.
+enum class SandboxAnswer {
+    pending,  // not gone out yet (held by a delay, or still being written)
+    sent,     // gone out whole: its bytes are with the client's side of the connection
+    dropped,  // the connection ended first: a drop fault, an endless answer, or a client that
+              // gave up (a time-out, an abort)
+};
+
 // One request as the sandbox received it, recorded before any fault applied.
 struct SandboxRequest {
     QString service;  // "onboarding" or "tarsk"
@@ -84,6 +100,7 @@ struct SandboxRequest {
     QList<std::pair<QByteArray, QByteArray>> headers;  // in the order they were sent
     QByteArray body;                                   // exactly as sent
     QList<SandboxRequestPart> parts;                   // for multipart bodies, in order
+    SandboxAnswer answer = SandboxAnswer::pending;     // as it was when the record was read
 
     // The first header of that name (case-insensitive), or an empty value.
     QByteArray header(const QByteArray& name) const;
@@ -139,6 +156,13 @@ public:
     QList<SandboxRequest> requests(const QString& path) const;
     std::optional<SandboxRequest> lastRequest(const QString& path) const;
     bool clearRequests();
+    // Runs the event loop until at least `count` requests on that path are in the record and
+    // the answer of every one of them has ended (sent or dropped, see SandboxAnswer); false when
+    // that did not come within the time. A test that a late answer changes nothing waits for
+    // this instead of for a fixed time, which a loaded machine may outrun (clearing the record
+    // first when it may hold other requests on the path).
+    bool waitUntilAnswered(const QString& path, int count = 1,
+                           std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;
 
     // Back to a fresh start: no faults, no recorded requests, no registrations or held numbers.
     bool reset();

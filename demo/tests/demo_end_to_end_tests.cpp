@@ -8,9 +8,13 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
 
 #include <functional>
 #include <string>
@@ -22,17 +26,26 @@ using platform::Json;
 
 class DemoProcess {
 public:
-    explicit DemoProcess(const QStringList& arguments) {
+    // `prepare` sets up the process before it starts (its environment, its process group).
+    explicit DemoProcess(const QStringList& arguments,
+                         const std::function<void(QProcess&)>& prepare = {}) {
         _process.setProgram(QStringLiteral(ONBOARDING_DEMO_BINARY));
         _process.setArguments(QStringList{QStringLiteral("--offscreen")} + arguments);
         _process.setProcessChannelMode(QProcess::SeparateChannels);
+        if (prepare) {
+            prepare(_process);
+        }
         _process.start();
     }
 
     ~DemoProcess() {
         if (_process.state() != QProcess::NotRunning) {
-            _process.kill();
-            _process.waitForFinished(5000);
+            // Ended as a person ends it, so that it leaves no files behind.
+            _process.terminate();
+            if (!_process.waitForFinished(15000)) {
+                _process.kill();
+                _process.waitForFinished(5000);
+            }
         }
     }
 
@@ -209,6 +222,49 @@ TEST(DemoEndToEnd, DefaultSettingsOpenStepOneAndTheDemoEndsOnTime) {
     EXPECT_EQ(stepOne.size(), QSize(390, 844));
 }
 
+TEST(DemoEndToEnd, AStopSignalEndsTheDemoAsANormalEndDoesAndLeavesNoFiles) {
+    struct Case {
+        const char* what;
+        int signal;
+        bool toTheGroup;  // as a terminal's Ctrl-C, which the sandbox gets too
+    };
+    const Case cases[] = {
+        {"SIGTERM to the demo", SIGTERM, false},
+        {"SIGINT to its process group", SIGINT, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The temporary folder of the demo and of the sandbox it starts.
+        QTemporaryDir temporary;
+        ASSERT_TRUE(temporary.isValid());
+        DemoProcess demo(
+            {QStringLiteral("--exit-after"), QStringLiteral("120000")}, [&](QProcess& process) {
+                QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+                environment.insert(QStringLiteral("TMPDIR"), temporary.path());
+                process.setProcessEnvironment(environment);
+                process.setChildProcessModifier([] { ::setpgid(0, 0); });
+            });
+        ASSERT_TRUE(demo.started());
+        ASSERT_TRUE(demo.waitFor([](const Json& j) { return isRoute(j, "/step_one"); }, 60000));
+        const QDir folder(temporary.path());
+        // What the demo and the sandbox make there (Qt may add a runtime folder of its own).
+        const auto left = [&] {
+            return folder.entryList({QStringLiteral("onboarding-*")},
+                                    QDir::AllEntries | QDir::Hidden | QDir::System);
+        };
+        // The module's private folder and the sandbox's certificate file.
+        ASSERT_EQ(left().size(), 2) << left().join(' ').toStdString();
+
+        const qint64 pid = demo.process().processId();
+        ASSERT_EQ(
+            ::kill(c.toTheGroup ? -static_cast<pid_t>(pid) : static_cast<pid_t>(pid), c.signal), 0);
+        ASSERT_TRUE(demo.process().waitForFinished(30000));
+        EXPECT_EQ(demo.process().exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(demo.process().exitCode(), 128 + c.signal);
+        EXPECT_TRUE(left().isEmpty()) << left().join(' ').toStdString();
+    }
+}
+
 TEST(DemoEndToEnd, BadOptionsEndTheDemoWithAReason) {
     for (const QStringList& arguments :
          {QStringList{"--platform", "windows"}, QStringList{"--answer", "close"},
@@ -345,6 +401,43 @@ TEST(DemoEndToEnd, AScriptWalksTheCardRoadAndAnswersEachMessage) {
     EXPECT_EQ(backMessage["data"]["front"], frontMessage["data"]["front"]);
     ASSERT_TRUE(demo.waitFor([](const Json& j) { return isRoute(j, "/"); }));
     demo.send(platform::jsonToText(Json{{"answer", (*back)["id"]}, {"result", "true"}}));
+}
+
+TEST(DemoEndToEnd, ADismissRequestHidesTheViewUntilTheHostOpensTheModuleAgain) {
+    DemoProcess demo({QStringLiteral("--screen"), QStringLiteral("/capture_front_id"),
+                      QStringLiteral("--exit-after"), QStringLiteral("120000")});
+    ASSERT_TRUE(demo.started());
+    ASSERT_TRUE(demo.waitFor([](const Json& j) { return isRoute(j, "/capture_front_id"); }));
+    CaptureScript script(demo);
+    const auto answered = [&](const QByteArray& call) {
+        demo.send(call);
+        return demo.answerTo(Json::parse(call.toStdString())["id"].get<int>());
+    };
+    // The system back action leaves the capture mode, which asks the host to dismiss the view.
+    const auto back = answered(script.call("key", "Escape"));
+    ASSERT_TRUE(back);
+    EXPECT_EQ((*back)["result"], true);
+    ASSERT_TRUE(demo.waitFor([](const Json& j) { return j.contains("dismiss"); }));
+    const auto hidden = answered(script.call("tap", "capture_control"));
+    ASSERT_TRUE(hidden);
+    EXPECT_EQ((*hidden)["error"]["code"], "not_found") << "nothing of the module shows";
+
+    // The host opens the module again with its settings.
+    demo.send(settingsCall(7, "{\"screen_id\": \"/capture_front_id\"}"));
+    ASSERT_TRUE(demo.waitFor([](const Json& j) { return j.contains("answer") && j["answer"] == 7; },
+                             30000));
+    ASSERT_TRUE(demo.waitFor(
+        [&](const Json& j) { return isRoute(j, "/capture_front_id") && demo.routes().size() >= 4; },
+        30000));
+    const auto shown = answered(script.call("tap", "capture_control"));
+    ASSERT_TRUE(shown);
+    EXPECT_EQ((*shown)["result"], true);
+
+    demo.process().terminate();
+    ASSERT_TRUE(demo.process().waitForFinished(15000));
+    const QString log = QString::fromUtf8(demo.process().readAllStandardError());
+    EXPECT_TRUE(log.contains(QStringLiteral("asked to be dismissed: its view is hidden")));
+    EXPECT_TRUE(log.contains(QStringLiteral("its view is shown")));
 }
 
 TEST(DemoEndToEnd, AScriptRecordsTheFaceAndTheAnswerGivenByOptionReturnsToTheWaitingScreen) {

@@ -10,9 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 #include <memory>
 #include <optional>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace platform {
 
@@ -276,6 +280,78 @@ TEST_F(JsonLineBridgeTest, BadLinesGetAProtocolErrorAndChangeNothing) {
     EXPECT_EQ(answered, 1);
 }
 
+TEST_F(JsonLineBridgeTest, NestingIsCountedBeforeParsingAndRefusedPastTheLimit) {
+    bridge.setMethodCallHandler("config", [&](const HostMethodCall& call, HostReply reply) {
+        reply(HostAnswer::success(call.argument));
+    });
+    const auto call = [](const QByteArray& argument) {
+        return "{\"id\": 1, \"channel\": \"config\", \"method\": \"m\", \"argument\": " + argument +
+               "}";
+    };
+    const auto nested = [](int containers) {
+        return QByteArray(containers, '[') + QByteArray(containers, ']');
+    };
+    // `refusal`: a word of the protocol error, or none when the call is answered.
+    struct Case {
+        const char* what;
+        QByteArray line;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"an argument as deep as a host value may be", call(nested(kMaxHostValueDepth + 1)),
+         nullptr},
+        {"one level more", call(nested(kMaxHostValueDepth + 2)), "deeper"},
+        {"objects count as lists do",
+         call(QByteArray(kMaxHostValueDepth + 1, '[') + "{\"a\": 1}" +
+              QByteArray(kMaxHostValueDepth + 1, ']')),
+         "deeper"},
+        {"brackets inside a text do not count", call("\"\\\"" + QByteArray(5000, '[') + "{\\\\\""),
+         nullptr},
+        // Refused before a parser builds millions of levels.
+        {"a line of nothing but open brackets", QByteArray(kMaxHostLineBytes, '['), "deeper"},
+        {"open brackets up to the limit are parsed, and are no JSON",
+         QByteArray(kMaxHostLineDepth, '['), "not JSON"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        send(c.line);
+        ASSERT_EQ(lines.size(), 1u);
+        const Json reply = takeLine();
+        if (!c.refusal) {
+            EXPECT_EQ(reply["answer"], 1) << reply.dump().substr(0, 200);
+            EXPECT_TRUE(reply.contains("result"));
+        } else {
+            ASSERT_TRUE(reply["protocolError"].is_string()) << reply.dump().substr(0, 200);
+            EXPECT_NE(reply["protocolError"].get<std::string>().find(c.refusal), std::string::npos)
+                << reply.dump();
+        }
+    }
+    // The deepest value comes back whole, and the next line is read as usual.
+    send(call(nested(kMaxHostValueDepth + 1)));
+    EXPECT_EQ(takeLine()["result"], Json::parse(nested(kMaxHostValueDepth + 1).toStdString()));
+    send(R"({"id": 2, "channel": "config", "method": "m", "argument": "ok"})");
+    EXPECT_EQ(takeLine(), Json::parse(R"({"answer": 2, "result": "ok"})"));
+}
+
+TEST_F(JsonLineBridgeTest, ALineLongerThanTheLimitIsNotParsed) {
+    int handled = 0;
+    bridge.setMethodCallHandler("config", [&](const HostMethodCall&, HostReply reply) {
+        ++handled;
+        reply(HostAnswer::success());
+    });
+    const QByteArray head = R"({"id": 1, "channel": "config", "method": "m", "argument": ")";
+    const auto line = [&](qsizetype size) {
+        return head + QByteArray(size - head.size() - 2, 'x') + "\"}";
+    };
+    send(line(kMaxHostLineBytes) + "\r\n");
+    EXPECT_EQ(takeLine(), Json::parse(R"({"answer": 1, "result": null})"));
+    send(line(kMaxHostLineBytes + 1));
+    EXPECT_TRUE(takeLine()["protocolError"].is_string());
+    bridge.receiveOverlongLine();
+    EXPECT_TRUE(takeLine()["protocolError"].is_string());
+    EXPECT_EQ(handled, 1);
+}
+
 TEST_F(JsonLineBridgeTest, AutoAnswerComesFromTheEventLoopAfterTheCallLine) {
     bridge.setAutoAnswer("close", HostAnswer::success("true"));
     std::vector<HostAnswer> answers;
@@ -331,7 +407,7 @@ TEST(FakeHostBridge, RecordsCallsAndAnswersThemWhenTheTestSays) {
 TEST(LineReader, SplitsChunksIntoLinesAndReportsTheEnd) {
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
-    LineReader reader(fds[0]);
+    LineReader reader(fds[0], kMaxHostLineBytes);
     QSignalSpy lines(&reader, &LineReader::lineRead);
     QSignalSpy finished(&reader, &LineReader::finished);
 
@@ -350,6 +426,115 @@ TEST(LineReader, SplitsChunksIntoLinesAndReportsTheEnd) {
     EXPECT_EQ(lines[2][0].toByteArray(), "");
     EXPECT_EQ(lines[3][0].toByteArray(), "last");
     EXPECT_TRUE(reader.atEnd());
+}
+
+// What a reader delivered, in order: its lines, and "<too long>" for each line past its limit.
+class ReaderLog {
+public:
+    explicit ReaderLog(LineReader& reader) {
+        QObject::connect(&reader, &LineReader::lineRead,
+                         [this](const QByteArray& line) { events.push_back(line); });
+        QObject::connect(&reader, &LineReader::lineTooLong, [this] { events.push_back(kTooLong); });
+        QObject::connect(&reader, &LineReader::finished, [this] { finished = true; });
+    }
+    static constexpr const char* kTooLong = "<too long>";
+    std::vector<QByteArray> events;
+    bool finished = false;
+};
+
+int unread(int fd) {
+    int count = 0;
+    return ::ioctl(fd, FIONREAD, &count) == 0 ? count : -1;
+}
+
+TEST(LineReader, HoldsALineUpToItsLimitAndDropsTheRestOfALongerOne) {
+    constexpr qsizetype kLimit = 8;
+    struct Case {
+        const char* what;
+        std::vector<QByteArray> chunks;  // each one read before the next is written
+        std::vector<QByteArray> expected;
+    };
+    const std::string tooLong = ReaderLog::kTooLong;
+    const Case cases[] = {
+        {"at the limit", {"12345678\nok\n"}, {"12345678", "ok"}},
+        {"one past it", {"123456789\nok\n"}, {tooLong.c_str(), "ok"}},
+        {"a carriage return is not counted", {"12345678\r\nok"}, {"12345678", "ok"}},
+        {"nor one that waits for its line break", {"12345678", "\r", "\n"}, {"12345678"}},
+        {"a carriage return inside the line is",
+         {"1234", "5678\r", "x\nok\n"},
+         {tooLong.c_str(), "ok"}},
+        {"the rest is dropped up to the line break, over several reads",
+         {"123456789", "0000000000", "00\n\nok\n"},
+         {tooLong.c_str(), "", "ok"}},
+        {"a line that never ends", {"1234567890", "123"}, {tooLong.c_str()}},
+        {"a last line at the limit without a line break", {"12345678\r"}, {"12345678"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        {
+            LineReader reader(fds[0], kLimit);
+            ReaderLog log(reader);
+            for (const QByteArray& chunk : c.chunks) {
+                ASSERT_EQ(::write(fds[1], chunk.data(), chunk.size()), chunk.size());
+                QTRY_COMPARE(unread(fds[0]), 0);
+                if (&chunk == &c.chunks.front() && !chunk.contains('\n') && chunk.size() > kLimit &&
+                    !chunk.endsWith('\r')) {
+                    // Told as soon as the line passes the limit, not at its end.
+                    EXPECT_EQ(log.events, std::vector<QByteArray>{tooLong.c_str()});
+                }
+            }
+            ::close(fds[1]);
+            QTRY_VERIFY(log.finished);
+            EXPECT_EQ(log.events, c.expected);
+        }
+        ::close(fds[0]);
+    }
+}
+
+TEST(LineReader, TheDemoHostsLimitHoldsAcrossManyReads) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    LineReader reader(fds[0], kMaxHostLineBytes);
+    std::vector<QByteArray> written;
+    JsonLineHostBridge bridge([&](const QByteArray& line) { written.push_back(line); });
+    QObject::connect(&reader, &LineReader::lineRead, &bridge, &JsonLineHostBridge::receiveLine);
+    QObject::connect(&reader, &LineReader::lineTooLong, &bridge,
+                     &JsonLineHostBridge::receiveOverlongLine);
+    bridge.setMethodCallHandler("config", [](const HostMethodCall& call, HostReply reply) {
+        reply(HostAnswer::success(call.argument.toText().size()));
+    });
+    const auto call = [](int id, qsizetype size) {
+        const QByteArray head = "{\"id\": " + QByteArray::number(id) +
+                                ", \"channel\": \"config\", \"method\": \"m\", \"argument\": \"";
+        return head + QByteArray(size - head.size() - 2, 'x') + "\"}\n";
+    };
+    const QByteArray input = call(1, kMaxHostLineBytes) + call(2, kMaxHostLineBytes + 1) +
+                             call(3, 3 * kMaxHostLineBytes) + call(4, 100);
+    // The pipe holds far less than that: a writer of its own, as the host is.
+    std::thread writer([&] {
+        for (qsizetype at = 0; at < input.size();) {
+            const ssize_t count = ::write(fds[1], input.data() + at, input.size() - at);
+            if (count <= 0) {
+                break;
+            }
+            at += count;
+        }
+        ::close(fds[1]);
+    });
+    QSignalSpy finished(&reader, &LineReader::finished);
+    const bool ended = QTest::qWaitFor([&] { return finished.count() == 1; }, 60000);
+    writer.join();
+    ::close(fds[0]);
+    ASSERT_TRUE(ended);
+    ASSERT_EQ(written.size(), 4u);
+    const Json first = Json::parse(written[0].toStdString());
+    EXPECT_EQ(first["answer"], 1);
+    EXPECT_GT(first["result"].get<int>(), kMaxHostLineBytes - 100);
+    EXPECT_TRUE(Json::parse(written[1].toStdString())["protocolError"].is_string());
+    EXPECT_TRUE(Json::parse(written[2].toStdString())["protocolError"].is_string());
+    EXPECT_EQ(Json::parse(written[3].toStdString())["answer"], 4);
 }
 
 }  // namespace

@@ -106,8 +106,13 @@ Json hostValueToJson(const HostValue& value) {
 }
 
 HostValueDecodeResult hostValueFromJsonText(const QByteArray& text) {
-    // The parser's own depth handling is iterative, but the conversion above is not; the
-    // conversion refuses deep documents before they reach it.
+    // The parser itself would build every level of a deep document (and the conversion above
+    // recurses): the nesting is counted first. The top container is one more than the levels
+    // below it.
+    if (jsonNestsDeeperThan(text, kMaxHostValueDepth + 1)) {
+        return {std::nullopt,
+                QStringLiteral("value nested deeper than %1 levels").arg(kMaxHostValueDepth)};
+    }
     Json json = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
     if (json.is_discarded()) {
         return {std::nullopt, QStringLiteral("not JSON")};
@@ -117,6 +122,32 @@ HostValueDecodeResult hostValueFromJsonText(const QByteArray& text) {
 
 QByteArray hostValueToJsonText(const HostValue& value) {
     return jsonToText(hostValueToJson(value));
+}
+
+bool jsonNestsDeeperThan(const QByteArray& text, int maxContainers) {
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxContainers) {
+                return true;
+            }
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return false;
 }
 
 QByteArray jsonToText(const Json& json) {

@@ -16,7 +16,8 @@ namespace platform {
 
 using Json = nlohmann::ordered_json;
 
-// Nesting deeper than this is refused: a hostile line must not exhaust the stack.
+// Nesting deeper than this below a value's top is refused: a hostile line must not exhaust the
+// stack, nor the memory of a parser that builds every level before it is checked.
 inline constexpr int kMaxHostValueDepth = 256;
 
 struct HostValueDecodeResult {
@@ -28,10 +29,16 @@ struct HostValueDecodeResult {
 HostValueDecodeResult hostValueFromJson(const Json& json);
 Json hostValueToJson(const HostValue& value);
 
-// Parses one JSON document; a parse failure is reported in `error`, never thrown.
+// Parses one JSON document; a parse failure is reported in `error`, never thrown. A document
+// nested too deep is refused before anything of it is built.
 HostValueDecodeResult hostValueFromJsonText(const QByteArray& text);
 // Compact JSON text. A real that JSON cannot hold (NaN, infinity) is written as null.
 QByteArray hostValueToJsonText(const HostValue& value);
+
+// Whether the objects and lists of a JSON text nest more than `maxContainers` deep (a flat list
+// is one deep), counted in one pass over the text without parsing it. Brackets inside strings do
+// not count; for a text that is not JSON the count is that of the part a parser would read.
+bool jsonNestsDeeperThan(const QByteArray& text, int maxContainers);
 
 // Compact UTF-8 text of a JSON document; invalid UTF-8 is replaced instead of throwing.
 QByteArray jsonToText(const Json& json);

@@ -33,6 +33,17 @@ bool isBlank(const QByteArray& line) {
     return line.trimmed().isEmpty();
 }
 
+qsizetype sizeWithoutLineBreak(const QByteArray& line) {
+    qsizetype size = line.size();
+    if (size > 0 && line[size - 1] == '\n') {
+        --size;
+    }
+    if (size > 0 && line[size - 1] == '\r') {
+        --size;
+    }
+    return size;
+}
+
 }  // namespace
 
 Json answerToJson(const HostAnswer& answer) {
@@ -63,8 +74,21 @@ void JsonLineHostBridge::protocolError(const QString& message) {
     writeJson(Json{{"protocolError", message.toStdString()}});
 }
 
+void JsonLineHostBridge::receiveOverlongLine() {
+    protocolError(QStringLiteral("the line is longer than %1 bytes").arg(kMaxHostLineBytes));
+}
+
 void JsonLineHostBridge::receiveLine(const QByteArray& line) {
+    if (sizeWithoutLineBreak(line) > kMaxHostLineBytes) {
+        receiveOverlongLine();
+        return;
+    }
     if (isBlank(line)) {
+        return;
+    }
+    if (jsonNestsDeeperThan(line, kMaxHostLineDepth)) {
+        protocolError(
+            QStringLiteral("the line nests deeper than %1 levels").arg(kMaxHostLineDepth));
         return;
     }
     const Json json = Json::parse(line.begin(), line.end(), nullptr, /*allow_exceptions=*/false);
@@ -116,9 +140,13 @@ void JsonLineHostBridge::receiveCall(const Json& line) {
         }
         argument = std::move(*decoded.value);
     }
+    QPointer<JsonLineHostBridge> self(this);
+    emit callReceived(text(*channel));
+    if (!self) {
+        return;
+    }
     // The module answers once; a handler that replies twice must not produce a second line.
     auto answered = std::make_shared<bool>(false);
-    QPointer<JsonLineHostBridge> self(this);
     deliverFromHost(text(*channel), HostMethodCall{text(*method), std::move(argument)},
                     [self, id, answered](const HostAnswer& answer) {
                         if (*answered || !self) {

@@ -9,7 +9,9 @@
 //   module -> host   {"dismiss": true}
 //
 // A line that is not JSON, not an object, or lacks what its kind needs is answered with
-// {"protocolError": "..."} and changes nothing. "argument" is left out for a call without one
+// {"protocolError": "..."} and changes nothing. So is a line longer than kMaxHostLineBytes (its
+// line break not counted) or one whose objects and lists nest deeper than kMaxHostLineDepth:
+// neither is parsed at all. "argument" is left out for a call without one
 // (the null value) and an absent or null "argument" from the host means no argument.
 #pragma once
 
@@ -24,6 +26,12 @@
 
 namespace platform {
 
+// The longest line a host may send: 4 MiB, far above any real message (settings and answers are
+// a few kilobytes) and a bound on what a hostile writer makes the module hold and parse.
+inline constexpr qsizetype kMaxHostLineBytes = qsizetype{4} * 1024 * 1024;
+// A line's own object holds values as deep as a host value may be.
+inline constexpr int kMaxHostLineDepth = kMaxHostValueDepth + 2;
+
 class JsonLineHostBridge final : public HostBridge {
     Q_OBJECT
 public:
@@ -34,6 +42,8 @@ public:
 
     // One line from the host (a trailing line break is allowed). Blank lines are skipped.
     void receiveLine(const QByteArray& line);
+    // A line that its reader dropped for being longer than kMaxHostLineBytes.
+    void receiveOverlongLine();
 
     // Writes any other line of the same stream (the demo's route reports).
     void writeJson(const Json& line);
@@ -46,6 +56,10 @@ public:
 
     // Calls made by the module that the host has not answered yet.
     std::size_t pendingCallCount() const { return _pending.size(); }
+
+signals:
+    // A well-formed call of the host on `channel`, just before the module's handler gets it.
+    void callReceived(const QString& channel);
 
 protected:
     void sendToHost(const QString& channel, const HostMethodCall& call,

@@ -16,6 +16,7 @@
 #include <QNetworkReply>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <future>
@@ -375,6 +376,54 @@ TEST_F(SandboxTest, HeldAnswersEndWhenTheClientGivesUp) {
     const Reply r = c.get(url("tutorial"));
     EXPECT_EQ(r.status, 200);
     EXPECT_LT(r.finishedAfterMs, 1000);
+}
+
+TEST_F(SandboxTest, TellsWhenEachAnswerHasGoneOut) {
+    const QString path = "user-api/static/province/find-all";
+    Client c(*sandbox);
+    EXPECT_EQ(c.get(url(path + "?hasBranch=true")).status, 200);
+    // The client may read the answer a moment before the sandbox's thread notes it.
+    ASSERT_TRUE(sandbox->waitUntilAnswered(path));
+    EXPECT_EQ(sandbox->lastRequest(path)->answer, test_support::SandboxAnswer::sent);
+
+    // A held answer is pending until it has gone; the wait ends when it has.
+    ASSERT_TRUE(sandbox->clearRequests());
+    ASSERT_TRUE(sandbox->setFault(path, SandboxFault::delayed(1500ms).once()));
+    QNetworkAccessManager manager;
+    QNetworkRequest request{QUrl(url(path + "?hasBranch=false"))};
+    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+    ssl.setCaCertificates(sandbox->caCertificates());
+    request.setSslConfiguration(ssl);
+    for (const auto& [k, v] : kAppHeaders)
+        request.setRawHeader(k, v);
+    std::unique_ptr<QNetworkReply> held(manager.get(request));
+    QElapsedTimer waiting;
+    waiting.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sandbox->lastRequest(path).has_value(); }, 10000));
+    if (waiting.elapsed() < 1000) {  // a machine too busy to see the hold is not a failure
+        EXPECT_EQ(sandbox->lastRequest(path)->answer, test_support::SandboxAnswer::pending);
+    }
+    ASSERT_TRUE(sandbox->waitUntilAnswered(path));
+    EXPECT_EQ(sandbox->lastRequest(path)->answer, test_support::SandboxAnswer::sent);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held->isFinished(); }, 10000));
+    EXPECT_EQ(held->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+
+    // A drop, an endless answer and a client that leaves a held one all end as dropped.
+    const std::pair<const char*, SandboxFault> dropped[] = {
+        {"drop", SandboxFault::drop()},
+        {"endless", SandboxFault::endless()},
+        {"client gone", SandboxFault::delayed(30s)},
+    };
+    for (const auto& [what, fault] : dropped) {
+        SCOPED_TRACE(what);
+        ASSERT_TRUE(sandbox->clearRequests());
+        ASSERT_TRUE(sandbox->setFault(path, fault));
+        c.transferTimeoutMs = 300;
+        c.get(url(path));
+        ASSERT_TRUE(sandbox->waitUntilAnswered(path));
+        EXPECT_EQ(sandbox->lastRequest(path)->answer, test_support::SandboxAnswer::dropped);
+    }
+    EXPECT_FALSE(sandbox->waitUntilAnswered("user-api/no/such/request", 1, 200ms));
 }
 
 TEST_F(SandboxTest, RecordsRequestsAsSent) {

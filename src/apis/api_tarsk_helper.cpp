@@ -9,6 +9,7 @@
 #include "apis/upload_request.h"
 #include "helpers/app_config.h"
 #include "helpers/console_log.h"
+#include "helpers/mounted.h"
 #include "helpers/platform_services.h"
 #include "helpers/toast_helper.h"
 
@@ -36,6 +37,12 @@ HeaderMap ApiTarskHelper::getHeaderFileUPload() const {
 void ApiTarskHelper::upload(QWidget* context, const QString& path, const QString& filePath,
                             const QString& name, ApiCallback<HttpAnswer> done) const {
     send(Kind::picture, context, context, path, filePath, name, std::move(done));
+}
+
+void ApiTarskHelper::upload(QObject* owner, QWidget* screen, const QString& path,
+                            const QString& filePath, const QString& name,
+                            ApiCallback<HttpAnswer> done) const {
+    send(Kind::picture, owner, screen, path, filePath, name, std::move(done));
 }
 
 void ApiTarskHelper::uploadVideo(QObject* context, const QString& path, const QString& filePath,
@@ -85,7 +92,8 @@ void ApiTarskHelper::send(Kind kind, QObject* context, QWidget* toastContext, co
         [kind, screen, done = std::move(done)](HttpExchange::Outcome outcome, HttpAnswer answer,
                                                QString error) {
             if (outcome == HttpExchange::Outcome::timedOut) {
-                if (kind == Kind::picture) {
+                // Not on whatever shows once the screen has gone.
+                if (kind == Kind::picture && screen && isMounted(screen)) {
                     ToastHelper::showError(screen, kTimeoutMessage);
                 }
                 done(syntheticAnswer(kTimeoutBody));

@@ -29,6 +29,10 @@ public:
     // One card picture as the part "image", file name `name` + ".jpeg".
     void upload(QWidget* context, const QString& path, const QString& filePath, const QString& name,
                 ApiCallback<HttpAnswer> done) const;
+    // The same for an upload that outlives its screen: `owner` bounds the callback's lifetime,
+    // and the time-out toast shows on `screen` while it is on a navigator.
+    void upload(QObject* owner, QWidget* screen, const QString& path, const QString& filePath,
+                const QString& name, ApiCallback<HttpAnswer> done) const;
     // The face video as the part "video". `context` only bounds the callback's lifetime.
     void uploadVideo(QObject* context, const QString& path, const QString& filePath,
                      ApiCallback<HttpAnswer> done) const;

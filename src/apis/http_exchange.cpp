@@ -6,12 +6,15 @@
 #include <QSslConfiguration>
 #include <QSslSocket>
 
+#include "apis/body_inflater.h"
 #include "helpers/deployment_settings.h"
 #include "helpers/mounted.h"
 
 namespace onboarding {
 
 namespace {
+
+int openExchanges = 0;
 
 // Errors of the connection itself (and of a proxy): no usable answer, even when its headers
 // had already arrived. Errors above this range come with an HTTP status and are answers.
@@ -41,9 +44,12 @@ HttpExchange::HttpExchange(QObject* context, Limits limits, Done done)
       _hasContext(context != nullptr),
       _limits(limits),
       _done(std::move(done)),
-      _manager(new QNetworkAccessManager(this)) {}
+      _manager(new QNetworkAccessManager(this)) {
+    ++openExchanges;
+}
 
 HttpExchange::~HttpExchange() {
+    --openExchanges;
     _wholeTimer.cancel();
     _bodyTimer.cancel();
     if (_reply && _reply->isRunning()) {
@@ -52,9 +58,16 @@ HttpExchange::~HttpExchange() {
     }
 }
 
+int HttpExchange::openCount() {
+    return openExchanges;
+}
+
 void HttpExchange::send(Verb verb, QNetworkRequest request, std::optional<QByteArray> body,
                         QHttpMultiPart* multipart) {
     request.setSslConfiguration(verifyingConfiguration());
+    // Asking for the encodings itself turns Qt's decompression off: the body is decompressed
+    // here, within its limit (see onBodyBytes).
+    request.setRawHeader("Accept-Encoding", BodyInflater::kAcceptEncoding);
     // A redirect elsewhere would carry the session token to a host nobody chose.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::SameOriginRedirectPolicy);
@@ -86,8 +99,20 @@ void HttpExchange::onHeaders() {
         return;
     }
     _sawHeaders = true;
+    switch (BodyInflater::encodingOf(_reply->rawHeader("Content-Encoding"))) {
+        case BodyInflater::Encoding::identity:
+            break;
+        case BodyInflater::Encoding::gzip:
+        case BodyInflater::Encoding::deflate:
+            _inflater = std::make_unique<BodyInflater>();
+            break;
+        case BodyInflater::Encoding::unknown:
+            refuseUndecodable(QStringLiteral("it comes in an encoding that was not asked for"));
+            return;
+    }
     const QVariant declared = _reply->header(QNetworkRequest::ContentLengthHeader);
-    if (declared.isValid() && declared.toLongLong() > _limits.body) {
+    if (declared.isValid() &&
+        declared.toLongLong() > (_inflater ? compressedLimit() : _limits.body)) {
         refuseTooLarge();
         return;
     }
@@ -102,11 +127,37 @@ void HttpExchange::onBodyBytes() {
         return;
     }
     // Read as it arrives: the reply's own buffer would otherwise hold the whole answer.
-    const qint64 room = _limits.body - _body.size();
-    _body += _reply->read(room + 1);
+    if (!_inflater) {
+        const qint64 room = _limits.body - _body.size();
+        _body += _reply->read(room + 1);
+        if (_body.size() > _limits.body) {
+            refuseTooLarge();
+        }
+        return;
+    }
+    const QByteArray compressed = _reply->read(compressedLimit() - _compressedRead + 1);
+    _compressedRead += compressed.size();
+    if (_compressedRead > compressedLimit()) {
+        refuseTooLarge();
+        return;
+    }
+    if (_inflater->feed(compressed, _body, _limits.body) == BodyInflater::Status::broken) {
+        refuseUndecodable(QStringLiteral("its compressed body is broken"));
+        return;
+    }
     if (_body.size() > _limits.body) {
         refuseTooLarge();
     }
+}
+
+qint64 HttpExchange::compressedLimit() const {
+    // Incompressible data grows by a few bytes per 64 KiB block and the wrapping's head and tail.
+    return _limits.body + _limits.body / 256 + 1024;
+}
+
+void HttpExchange::refuseUndecodable(const QString& why) {
+    _body.clear();
+    finish(Outcome::failed, {}, QStringLiteral("the answer was not read: ") + why);
 }
 
 void HttpExchange::refuseTooLarge() {
@@ -131,6 +182,11 @@ void HttpExchange::onFinished() {
     }
     onBodyBytes();
     if (_finished) {
+        return;
+    }
+    // A compressed body cut short; an empty one (a bodiless status) is no stream at all.
+    if (_inflater && _compressedRead > 0 && !_inflater->hasEnded()) {
+        refuseUndecodable(QStringLiteral("its compressed body is cut short"));
         return;
     }
     answer.body = std::move(_body);

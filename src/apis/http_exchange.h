@@ -5,13 +5,16 @@
 // error. It lives as a child of the caller's context: when the context goes, the request is
 // aborted and nothing is reported; when the context's page has left the navigator, the result
 // is dropped. Time comes from `Clock::instance()`. The answer's body is read as it arrives and
-// refused once it passes its limit, so that no answer can take the memory or the loop.
+// refused once it passes its limit, so that no answer can take the memory or the loop; a
+// compressed body is decompressed here as it arrives, and the limit holds for what it
+// decompresses to.
 #pragma once
 
 #include <QNetworkRequest>
 #include <QObject>
 #include <QPointer>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "apis/api_result.h"
@@ -23,6 +26,8 @@ class QNetworkReply;
 
 namespace onboarding {
 
+class BodyInflater;
+
 class HttpExchange : public QObject {
     Q_OBJECT
 public:
@@ -31,7 +36,8 @@ public:
     static constexpr qint64 kJsonAnswerLimit = 32 * 1024 * 1024;
 
     struct Limits {
-        // The most bytes of body that are read; past them the exchange fails.
+        // The most bytes of body that are read (decompressed, when the body comes compressed);
+        // past them the exchange fails.
         qint64 body = kJsonAnswerLimit;
         // From the start to the last byte of the answer.
         std::optional<Milliseconds> whole = std::nullopt;
@@ -51,6 +57,11 @@ public:
 
     ~HttpExchange() override;
 
+    // Exchanges started and not yet gone (on the UI thread). Zero once every answer that came
+    // has been taken and its exchange deleted: what a test waits for after the service's word
+    // that a late answer went out, before it checks that the answer changed nothing.
+    static int openCount();
+
 private:
     HttpExchange(QObject* context, Limits limits, Done done);
 
@@ -58,7 +69,11 @@ private:
               QHttpMultiPart* multipart);
     void onHeaders();
     void onBodyBytes();
+    // The most compressed bytes read: a body that decompresses to at most the limit is never
+    // much larger compressed.
+    qint64 compressedLimit() const;
     void refuseTooLarge();
+    void refuseUndecodable(const QString& why);
     void onFinished();
     void onError();
     void onTimeout();
@@ -73,6 +88,8 @@ private:
     Timer _wholeTimer;
     Timer _bodyTimer;
     QByteArray _body;
+    std::unique_ptr<BodyInflater> _inflater;  // while the body comes compressed
+    qint64 _compressedRead = 0;
     bool _sawHeaders = false;
     bool _finished = false;
 };

@@ -1,5 +1,6 @@
 #include "app/app_shell.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
 
@@ -31,6 +32,9 @@ AppShell::AppShell(Navigator::RouteFactory routes, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     runningShell() = this;
     Navigator::setPrimary(_navigator);
+    // Key events go to the focused widget, or to the host's window when none has the focus: only
+    // a filter of the application sees them all first.
+    qApp->installEventFilter(this);
 }
 
 AppShell::~AppShell() {
@@ -69,13 +73,30 @@ void AppShell::resizeEvent(QResizeEvent* event) {
     _overlay->setGeometry(rect());
 }
 
-void AppShell::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Back || event->key() == Qt::Key_Escape) {
-        handleBack();
-        event->accept();
-        return;
+bool AppShell::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Back || key == Qt::Key_Escape) &&
+            takesBackKeyFor(static_cast<QWidget*>(watched))) {
+            handleBack();
+            event->accept();
+            return true;
+        }
     }
-    QWidget::keyPressEvent(event);
+    return QWidget::eventFilter(watched, event);
+}
+
+bool AppShell::takesBackKeyFor(const QWidget* receiver) const {
+    if (!isVisible()) {
+        return false;
+    }
+    // isAncestorOf stays within one window, so a popup window's own widgets are not ours.
+    if (receiver == this || isAncestorOf(receiver)) {
+        return true;
+    }
+    // The host's window gets the key when no widget has the focus; a host widget that has the
+    // focus and passes the key on to its window keeps it the host's.
+    return receiver == window() && QApplication::focusWidget() == nullptr;
 }
 
 }  // namespace onboarding

@@ -1,6 +1,11 @@
 // The application shell: the theme, the navigator with the route table, and the app-wide loading
 // overlay over everything. The system back action comes here (the Back key, Escape on the
 // desktop, or `handleBack()` from the host) and goes to the top route unless the overlay shows.
+//
+// The key is the system's, not a widget's: it is taken whichever widget of the module has the
+// keyboard focus, and with no focus at all (the window the host shows the module in gets the key
+// then), before any widget can use it for itself. Popups of their own window (a drop-down's
+// open list) keep it, to close themselves.
 #pragma once
 
 #include <QWidget>
@@ -33,9 +38,12 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Whether a back key sent to `receiver` is the module's system back action.
+    bool takesBackKeyFor(const QWidget* receiver) const;
+
     Navigator* _navigator;
     LoadingOverlay* _overlay;
 };

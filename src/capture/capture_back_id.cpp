@@ -14,6 +14,9 @@ CaptureBackID::CaptureBackID(std::vector<platform::CameraDescription> cameras, Q
 }
 
 void CaptureBackID::onBackPressed() {
+    if (!beginBackAction()) {
+        return;
+    }
     disposeCamera();
     auto& model = StateModels::of<CaptureBackIDNotifier>();
     model.setIsLoading(false);

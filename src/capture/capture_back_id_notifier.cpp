@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "app/state_models.h"
+#include "capture/capture_card_page.h"
 #include "capture/capture_front_id_notifier.h"
 #include "capture/capture_host.h"
 #include "capture/capture_result_message.h"
@@ -48,26 +49,37 @@ void CaptureBackIDNotifier::setZeltorCameraImage(const platform::CameraImage&) {
 
 void CaptureBackIDNotifier::uploadImageBack(QWidget* context, const QImage& picture,
                                             std::function<void()> onSuccess) {
+    // As the front's: the model owns the upload, so an answer that comes after the page has
+    // gone still reaches the host; only the newest upload clears what a page shows.
+    const int upload = ++_uploads;
     setIsLoading(true);
     const QByteArray jpeg = encodeJpeg(uploadPicture(picture));
     setCapturedBackImage(picture);
     QPointer<QWidget> page(context);
-    auto failed = [this, page](const QString& failure) {
-        _isLoading = false;
-        _isCapturedBackImage = false;
-        notifyListeners();
+    const auto latest = [this, upload] { return upload == _uploads; };
+    auto toast = [page](const QString& failure) {
         if (page && isMounted(page)) {
             ToastHelper::showError(page, failure);
         }
     };
+    auto failed = [this, latest, toast](const QString& failure) {
+        if (latest()) {
+            _isLoading = false;
+            _isCapturedBackImage = false;
+            notifyListeners();
+        }
+        toast(failure);
+    };
     sendCardSide(
-        context,
+        this, context,
         {QStringLiteral("/back.jpg"), QStringLiteral("LegalIdBack"), QStringLiteral("back"),
          QStringLiteral("--RESPONSE UPLOAD--")},
         jpeg, [](const QString&) {},
-        [this, page, failed, onSuccess = std::move(onSuccess)](const QString& path,
-                                                               CardSideAnswer answer) {
-            setIsCapturedBackImage();
+        [this, page, latest, failed, onSuccess = std::move(onSuccess)](const QString& path,
+                                                                       CardSideAnswer answer) {
+            if (latest()) {
+                setIsCapturedBackImage();
+            }
             const CaptureFrontIDNotifier& front = StateModels::of<CaptureFrontIDNotifier>();
             QString message;
             CaptureBackIDModel model;
@@ -80,12 +92,14 @@ void CaptureBackIDNotifier::uploadImageBack(QWidget* context, const QImage& pict
                 failed(capture_texts::answerNotRead());
                 return;
             }
-            _captureBackIDModel = model;
+            if (latest()) {
+                _captureBackIDModel = model;
+            }
             dropKeyboardFocus();
             sendCaptureResult(message, page,
                               [page, onSuccess](const platform::HostAnswer& hostAnswer) {
-                                  if (!answeredText(hostAnswer, QStringLiteral("true")) || !page ||
-                                      !isMounted(page)) {
+                                  if (!answeredText(hostAnswer, QStringLiteral("true")) ||
+                                      !CaptureCardPage::mayMoveOn(page)) {
                                       return;
                                   }
                                   if (onSuccess) {
@@ -93,7 +107,8 @@ void CaptureBackIDNotifier::uploadImageBack(QWidget* context, const QImage& pict
                                   }
                                   NavigatorHelper::pushReplacementNamed(page, QStringLiteral("/"));
                               });
-            if (isAcceptedCardAnswer(answer.httpStatus, answer.object) && page && isMounted(page)) {
+            if (isAcceptedCardAnswer(answer.httpStatus, answer.object) &&
+                CaptureCardPage::mayMoveOn(page)) {
                 if (onSuccess) {
                     onSuccess();
                 }
@@ -101,7 +116,9 @@ void CaptureBackIDNotifier::uploadImageBack(QWidget* context, const QImage& pict
                 setCaptureBackCameraErrorMessage(QString());
                 NavigatorHelper::pushReplacementNamed(page, QStringLiteral("/"));
             }
-            setIsLoading(false);
+            if (latest()) {
+                setIsLoading(false);
+            }
         },
         failed);
 }

@@ -40,6 +40,7 @@ public:
     void uploadImageBack(QWidget* context, const QImage& picture, std::function<void()> onSuccess);
 
 private:
+    int _uploads = 0;  // uploads started in the run; the newest is the one a page shows
     bool _isCapturedBackImage = false;
     QImage _capturedBackImage;
     bool _isLoading = false;

@@ -16,6 +16,7 @@
 #include "helpers/event_helper.h"
 #include "helpers/host_call.h"
 #include "helpers/i18n_helper.h"
+#include "helpers/mounted.h"
 #include "helpers/navigator_helper.h"
 #include "helpers/platform_services.h"
 #include "helpers/toast_helper.h"
@@ -68,9 +69,6 @@ CaptureCardPage::CaptureCardPage(bool front, std::vector<platform::CameraDescrip
         isFront() ? static_cast<ChangeNotifier*>(&StateModels::of<CaptureFrontIDNotifier>())
                   : static_cast<ChangeNotifier*>(&StateModels::of<CaptureBackIDNotifier>());
     connect(model, &ChangeNotifier::changed, this, &CaptureCardPage::refresh);
-    connect(&StateModels::of<CaptureFrontIDNotifier>(),
-            &CaptureFrontIDNotifier::releaseCamerasRequested, this,
-            &CaptureCardPage::disposeCamera);
     connect(camera(), &CameraPage::changed, this, &CaptureCardPage::refresh);
     connect(camera(), &CameraPage::failed, this, [this](const platform::CameraError& error) {
         if (!isFront()) {
@@ -121,7 +119,9 @@ void CaptureCardPage::build() {
     captureControl()->setPicture(QStringLiteral("./assets/images/ic_capture_green.png"));
     connect(backButton(), &QPushButton::clicked, this, [this] { onBackPressed(); });
     connect(switchCameraButton(), &QPushButton::clicked, this, [this] {
-        camera()->switchCamera();
+        if (!camera()->switchCamera()) {
+            return;
+        }
         if (!isFront()) {
             consoleLog(QStringLiteral("Chosen Camera Index: ") +
                        QString::number(camera()->selectedCameraIndex()));
@@ -148,12 +148,17 @@ CardCameraPage::SideState CaptureCardPage::sideState() const {
 }
 
 void CaptureCardPage::onFirstShown() {
-    // The system back action leads to the waiting screen, once.
-    takeOverBackAction(this, [this] {
-        disposeCamera();
-        leaveToWaitingScreen();
-    });
+    // On the front screen the system back action is the back arrow's; the back screen leaves it
+    // to the navigator, which pops the route (and the camera goes with the page).
+    if (isFront()) {
+        takeOverBackAction(this, [this] { onBackPressed(); });
+    }
     camera()->open();
+}
+
+bool CaptureCardPage::mayMoveOn(const QWidget* page) {
+    const auto* card = qobject_cast<const CaptureCardPage*>(page);
+    return card && isMounted(card) && !card->_backActionRunning;
 }
 
 void CaptureCardPage::paintEvent(QPaintEvent*) {}
@@ -217,12 +222,23 @@ void CaptureCardPage::onVerdict(const QImage& picture, std::optional<CardValidat
     }
 }
 
-void CaptureCardPage::leaveToWaitingScreen() {
-    if (_leaving) {
-        return;
+bool CaptureCardPage::beginBackAction() {
+    if (_backActionRunning) {
+        return false;
     }
-    _leaving = true;
-    leaveCaptureMode(this);
+    _backActionRunning = true;
+    return true;
+}
+
+void CaptureCardPage::leaveToWaitingScreen() {
+    QPointer<CaptureCardPage> self(this);
+    leaveCaptureMode(this, [self] {
+        // The host could not be asked to close: the back action ends here, with the page
+        // showing and its camera released.
+        if (self) {
+            self->_backActionRunning = false;
+        }
+    });
 }
 
 }  // namespace onboarding

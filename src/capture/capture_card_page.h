@@ -26,6 +26,10 @@ public:
     QLabel* title() const { return _title; }
     QLabel* instruction() const { return _instruction; }
 
+    // Whether an upload's answer may still move on from `page`: it is a card page on the
+    // navigator and no back action of it runs.
+    static bool mayMoveOn(const QWidget* page);
+
     void takePicture() override;
     void onVerdict(const QImage& picture,
                    std::optional<verification_engine::CardValidationClass> result,
@@ -40,8 +44,13 @@ protected:
 
     // Whether a capture may start now; the front screen holds it until its settings are in.
     virtual bool readyToCapture() { return true; }
-    // Leaves for the waiting screen: on iOS after the host's answer to "close" (or its failure
-    // or silence), elsewhere after dismissing the module's view at once. Once only.
+    // Marks the back action as running; false while one already runs. Meanwhile no upload
+    // answer moves on from this page.
+    bool beginBackAction();
+    // Leaves for the waiting screen: on iOS after the host's answer to "close" (or its silence),
+    // elsewhere after dismissing the module's view at once. A "close" call that fails ends the
+    // back action with the page still showing (its camera released): the customer may try the
+    // back action again, and an accepted capture moves on as before.
     void leaveToWaitingScreen();
 
 private:
@@ -51,7 +60,7 @@ private:
     const std::vector<platform::CameraDescription> _cameras;
     QLabel* _title = nullptr;
     QLabel* _instruction = nullptr;
-    bool _leaving = false;
+    bool _backActionRunning = false;
 };
 
 }  // namespace onboarding

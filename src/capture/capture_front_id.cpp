@@ -1,35 +1,17 @@
 #include "capture/capture_front_id.h"
 
 #include "apis/api_tarsk_helper.h"
-#include "apis/models/json_fields.h"
 #include "app/state_models.h"
 #include "capture/capture_front_id_notifier.h"
 #include "capture/capture_host.h"
 #include "capture/capture_texts.h"
+#include "capture/init_channel_answer.h"
 #include "helpers/app_config.h"
 #include "helpers/console_log.h"
 #include "helpers/host_call.h"
 #include "helpers/toast_helper.h"
 
 namespace onboarding {
-namespace {
-
-// One member of the settings answer: a text, or none for null and absent; false for any other
-// type.
-bool readText(const Json& object, const char* key, OptionalText& value) {
-    const auto it = object.find(key);
-    if (it == object.end() || it->is_null()) {
-        value.reset();
-        return true;
-    }
-    if (!it->is_string()) {
-        return false;
-    }
-    value = QString::fromStdString(it->get<std::string>());
-    return true;
-}
-
-}  // namespace
 
 CaptureFrontID::CaptureFrontID(std::vector<platform::CameraDescription> cameras, QWidget* parent)
     : CaptureCardPage(true, std::move(cameras), parent) {
@@ -48,33 +30,15 @@ void CaptureFrontID::getConfig() {
 void CaptureFrontID::onConfigAnswer(const platform::HostAnswer& answer) {
     // The answer carries the host's tokens: only fixed texts are logged about it.
     consoleLog(QStringLiteral("SET-CONFIG result "));
-    OptionalText url;
-    OptionalText tokenKey;
-    OptionalText csrfToken;
-    bool ok = answer.isSuccess() && answer.value().isText();
-    if (!ok) {
-        consoleLog(QStringLiteral("SET-CONFIG error: the host gave no settings text"));
-    } else {
-        try {
-            const Json object = parseJsonObject(answer.value().toText().toUtf8());
-            ok = readText(object, "tarsk_url", url) &&
-                 readText(object, "tarsk_token_key", tokenKey) &&
-                 readText(object, "tarsk_xcsrf_token", csrfToken);
-        } catch (const DecodeError&) {
-            ok = false;
-        }
-        if (!ok) {
-            consoleLog(
-                QStringLiteral("SET-CONFIG error: the settings are not a JSON object "
-                               "of texts"));
-        }
-    }
-    if (!ok) {
+    const InitChannelReading reading = readInitChannelAnswer(answer);
+    if (!reading.settings) {
+        consoleLog(QStringLiteral("SET-CONFIG error: ") + reading.problem);
         _settings = Settings::failed;
         ToastHelper::showError(this, capture_texts::settingsFailed());
         return;
     }
-    AppConfig::instance().setConfigTarsk(url, tokenKey, csrfToken);
+    const TarskSettings& settings = *reading.settings;
+    AppConfig::instance().setConfigTarsk(settings.url, settings.tokenKey, settings.csrfToken);
     _settings = Settings::received;
 }
 
@@ -97,6 +61,9 @@ bool CaptureFrontID::readyToCapture() {
 }
 
 void CaptureFrontID::onBackPressed() {
+    if (!beginBackAction()) {
+        return;
+    }
     disposeCamera();
     dropKeyboardFocus();
     auto& model = StateModels::of<CaptureFrontIDNotifier>();

@@ -5,6 +5,7 @@
 #include "app/navigator.h"
 #include "app/route.h"
 #include "capture/capture_back_id.h"
+#include "capture/capture_card_page.h"
 #include "capture/capture_host.h"
 #include "capture/capture_result_message.h"
 #include "capture/capture_texts.h"
@@ -50,28 +51,37 @@ void CaptureFrontIDNotifier::setZeltorCameraImage(const platform::CameraImage&) 
 void CaptureFrontIDNotifier::uploadImageFront(
     const std::vector<platform::CameraDescription>& cameras, QWidget* context,
     const QImage& picture, std::function<void()> onSuccess) {
+    // The upload belongs to the model, not to the page: a page left meanwhile still has its
+    // answer reach the host. Only the newest upload may clear what a later page shows.
+    const int upload = ++_uploads;
     setIsLoading(true);
     const QByteArray jpeg = encodeJpeg(uploadPicture(picture));
     setCapturedFrontImage(picture);
     QPointer<QWidget> page(context);
-    auto failed = [this, page](const QString& failure) {
-        _isLoading = false;
-        _isCapturedFrontImage = false;
-        notifyListeners();
+    auto ended = [this, upload] {
+        if (upload == _uploads) {
+            _isLoading = false;
+            _isCapturedFrontImage = false;
+            notifyListeners();
+        }
+    };
+    auto toast = [page](const QString& failure) {
         if (page && isMounted(page)) {
             ToastHelper::showError(page, failure);
         }
     };
+    auto failed = [ended, toast](const QString& failure) {
+        ended();
+        toast(failure);
+    };
     sendCardSide(
-        context,
+        this, context,
         {QStringLiteral("/front.jpg"), QStringLiteral("LegalIdFront"), QStringLiteral("front"),
          QStringLiteral("--API RESPONSE--")},
         jpeg, [](const QString&) {},
-        [this, page, cameras, failed, onSuccess = std::move(onSuccess)](const QString& path,
-                                                                        CardSideAnswer answer) {
-            _isLoading = false;
-            _isCapturedFrontImage = false;
-            notifyListeners();
+        [this, upload, page, cameras, ended, toast, onSuccess = std::move(onSuccess)](
+            const QString& path, CardSideAnswer answer) {
+            ended();
             // Everything is read before anything is kept: an answer the host cannot be told
             // about must not reach a later back result either.
             QString message;
@@ -81,24 +91,30 @@ void CaptureFrontIDNotifier::uploadImageFront(
                 model = CaptureFrontIDModel::fromJson(answer.object);
             } catch (const DecodeError& error) {
                 consoleLog(QString::fromStdString(error.what()));
-                failed(capture_texts::answerNotRead());
+                toast(capture_texts::answerNotRead());
                 return;
             }
-            _frontTarskResponseData = answer.text;
-            _frontImagePath = path;
-            _captureFrontIDModel = model;
+            // An older upload's answer arriving after a newer one's must not replace what the
+            // back result will report.
+            if (upload == _uploads) {
+                _frontTarskResponseData = answer.text;
+                _frontImagePath = path;
+                _captureFrontIDModel = model;
+            }
             dropKeyboardFocus();
-            sendCaptureResult(message, this, [this](const platform::HostAnswer& hostAnswer) {
+            sendCaptureResult(message, this, [](const platform::HostAnswer& hostAnswer) {
+                // Only the dismissal: a host that keeps the view finds whatever shows working,
+                // the back screen with its camera included.
                 if (!answeredText(hostAnswer, QStringLiteral("true"))) {
                     return;
                 }
-                emit releaseCamerasRequested();
                 if (platform::HostBridge* bridge = PlatformServices::current().hostBridge) {
                     bridge->dismiss();
                 }
             });
-            if (!isAcceptedCardAnswer(answer.httpStatus, answer.object) || !page ||
-                !isMounted(page)) {
+            // A page that has gone, or whose back action has started, is not moved on.
+            if (!isAcceptedCardAnswer(answer.httpStatus, answer.object) ||
+                !CaptureCardPage::mayMoveOn(page)) {
                 return;
             }
             if (onSuccess) {

@@ -44,15 +44,13 @@ public:
 
     // Uploads an accepted front. `context` is the front screen; `onSuccess` (its camera
     // release) runs when the service accepts the side, before the back screen replaces it.
+    // The upload outlives the screen: its answer still goes to the host, but moves no page
+    // once the screen has gone or its back action has started.
     void uploadImageFront(const std::vector<platform::CameraDescription>& cameras, QWidget* context,
                           const QImage& picture, std::function<void()> onSuccess);
 
-signals:
-    // The host confirmed a front result: every capture page releases its camera before the
-    // module's view is dismissed.
-    void releaseCamerasRequested();
-
 private:
+    int _uploads = 0;  // uploads started in the run; the newest is the one a page shows
     bool _isCapturedFrontImage = false;
     QImage _capturedFrontImage;
     QString _frontImagePath;

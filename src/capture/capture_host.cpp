@@ -51,7 +51,7 @@ void sendCaptureResult(const QString& message, const QObject* context,
                          });
 }
 
-void leaveCaptureMode(QWidget* page) {
+void leaveCaptureMode(QWidget* page, std::function<void()> onCloseFailed) {
     QPointer<QWidget> self(page);
     auto toWaitingScreen = [self] {
         if (self && isMounted(self)) {
@@ -68,7 +68,14 @@ void leaveCaptureMode(QWidget* page) {
     }
     callHost(kCloseChannel, QStringLiteral("close"),
              platform::HostValue::map({{QStringLiteral("data"), QStringLiteral("EKyc Closing")}}),
-             page, kCloseLimit, [toWaitingScreen](const platform::HostAnswer& answer) {
+             page, kCloseLimit,
+             [toWaitingScreen,
+              onCloseFailed = std::move(onCloseFailed)](const platform::HostAnswer& answer) {
+                 const bool timedOut = answer.isError() && answer.errorCode() == kHostCallTimeout;
+                 if (!answer.isSuccess() && !timedOut && onCloseFailed) {
+                     onCloseFailed();
+                     return;
+                 }
                  if (answeredText(answer, QStringLiteral("true"))) {
                      if (platform::HostBridge* bridge = PlatformServices::current().hostBridge) {
                          bridge->dismiss();

@@ -31,9 +31,10 @@ void sendCaptureResult(const QString& message, const QObject* context,
                        std::function<void(const platform::HostAnswer&)> onAnswer);
 
 // Leaves a capture page for the waiting screen "/": on iOS after the host's answer to "close"
-// (its "true" dismisses the module's view; a failure or 5 s of silence still leads out),
-// elsewhere after dismissing the view at once.
-void leaveCaptureMode(QWidget* page);
+// (its "true" dismisses the module's view; 5 s of silence still leads out), elsewhere after
+// dismissing the view at once. A "close" call that fails (no handler, an error) leads out too,
+// unless `onCloseFailed` is given: then the page stays and that runs instead.
+void leaveCaptureMode(QWidget* page, std::function<void()> onCloseFailed = {});
 
 // Takes over the system back action of the page's route: "ON WILL POP" is logged and `onBack`
 // runs while the page lives, and the route is never popped by the action itself. Nothing

@@ -487,15 +487,17 @@ void CaptureLiveness::recover(const QString& toast) {
 }
 
 void CaptureLiveness::switchCamera() {
-    if (_model.captureButtonState() == State::kRecording) {
-        // The video of the released camera is dropped: the attempt starts over.
-        _counter->stop();
-        _counter->reset();
-        _steps.reset();
-        _model.setLivenessMessage(prompt("capture_liveness_put_face_into_frame"));
-        _model.setSaptureButtonState(State::kNotReady);
+    const bool recording = _model.captureButtonState() == State::kRecording;
+    // With one camera (or one still opening) nothing changes, and a recording goes on.
+    if (!_camera->switchCamera() || !recording) {
+        return;
     }
-    _camera->switchCamera();
+    // The video of the released camera is dropped: the attempt starts over.
+    _counter->stop();
+    _counter->reset();
+    _steps.reset();
+    _model.setLivenessMessage(prompt("capture_liveness_put_face_into_frame"));
+    _model.setSaptureButtonState(State::kNotReady);
 }
 
 void CaptureLiveness::onBackPressed() {

@@ -18,6 +18,7 @@
 #include "platform/host_bridge/host_bridge.h"
 #include "verification_engine/src/face_validation.h"
 
+class QAbstractButton;
 class QLabel;
 class QPushButton;
 

@@ -12,12 +12,26 @@
 
 namespace onboarding {
 
+std::optional<CardSideAnswer> readCardSideAnswer(int httpStatus, const QByteArray& body,
+                                                 QString* error) {
+    CardSideAnswer read;
+    read.httpStatus = httpStatus;
+    read.text = body;
+    try {
+        read.object = parseJsonObject(body);
+    } catch (const DecodeError& decodeError) {
+        *error = QString::fromStdString(decodeError.what());
+        return std::nullopt;
+    }
+    return read;
+}
+
 QImage uploadPicture(const QImage& picture) {
     return ImageHelpers::resizeImageToMinimumWidthHeight(picture);
 }
 
-void sendCardSide(QWidget* context, const CardSideUpload& side, const QByteArray& jpeg,
-                  std::function<void(const QString& path)> written,
+void sendCardSide(QObject* owner, QWidget* screen, const CardSideUpload& side,
+                  const QByteArray& jpeg, std::function<void(const QString& path)> written,
                   std::function<void(const QString& path, CardSideAnswer)> answered,
                   std::function<void(const QString& failure)> failed) {
     const QString path = writePrivateFile(side.fixedName, jpeg);
@@ -27,7 +41,7 @@ void sendCardSide(QWidget* context, const CardSideUpload& side, const QByteArray
     }
     written(path);
     const QString logLine = side.logLine;
-    ApiTarskHelper().upload(context, cardParsePath(side.parseType), path, side.partName,
+    ApiTarskHelper().upload(owner, screen, cardParsePath(side.parseType), path, side.partName,
                             [path, logLine, answered = std::move(answered),
                              failed = std::move(failed)](ApiResult<HttpAnswer> result) {
                                 if (!result.ok()) {
@@ -35,19 +49,17 @@ void sendCardSide(QWidget* context, const CardSideUpload& side, const QByteArray
                                     return;
                                 }
                                 const HttpAnswer& answer = result.value();
-                                CardSideAnswer read;
-                                read.httpStatus = answer.statusCode;
-                                read.text = answer.body;
                                 consoleLog(logLine);
                                 consoleLog(maskedBody(answer.body));
-                                try {
-                                    read.object = parseJsonObject(answer.body);
-                                } catch (const DecodeError& error) {
-                                    consoleLog(QString::fromStdString(error.what()));
+                                QString error;
+                                std::optional<CardSideAnswer> read =
+                                    readCardSideAnswer(answer.statusCode, answer.body, &error);
+                                if (!read) {
+                                    consoleLog(error);
                                     failed(capture_texts::answerNotRead());
                                     return;
                                 }
-                                answered(path, std::move(read));
+                                answered(path, std::move(*read));
                             });
 }
 

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "apis/models/json_fields.h"
 
@@ -26,14 +27,19 @@ struct CardSideUpload {
     QString logLine;    // logged before the answer text
 };
 
+// The Tarsk service's answer to a card side, read: none, with `error` set (for the log, it
+// quotes nothing of the body), when its body is not a JSON object.
+std::optional<CardSideAnswer> readCardSideAnswer(int httpStatus, const QByteArray& body,
+                                                 QString* error);
+
 // The scaled picture, as the service wants it (at least 480 wide, or else 480 high).
 QImage uploadPicture(const QImage& picture);
 
 // Writes `jpeg` and sends it. `written` runs once the file is in place (with its path);
 // `failed` gets the toast text of a local failure; `answered` gets a readable answer. None runs
-// after `context` has gone.
-void sendCardSide(QWidget* context, const CardSideUpload& side, const QByteArray& jpeg,
-                  std::function<void(const QString& path)> written,
+// after `owner` has gone; the client's own toasts show on `screen` while it is shown.
+void sendCardSide(QObject* owner, QWidget* screen, const CardSideUpload& side,
+                  const QByteArray& jpeg, std::function<void(const QString& path)> written,
                   std::function<void(const QString& path, CardSideAnswer)> answered,
                   std::function<void(const QString& failure)> failed);
 

@@ -102,12 +102,13 @@ void CameraPage::cancelPendingOpen() {
     _pendingOpen.cancel();
 }
 
-void CameraPage::switchCamera() {
+bool CameraPage::switchCamera() {
     if (_options.cameras.size() < 2 || _opening) {
-        return;
+        return false;
     }
     _index = _index == 0 ? 1 : 0;
     open();
+    return true;
 }
 
 void CameraPage::release(std::function<void()> done) {

@@ -82,9 +82,10 @@ public:
     void openAfter(Milliseconds delay);
     // Cancels an opening asked for with openAfter that has not started yet.
     void cancelPendingOpen();
-    // Selects the other of the entries 0 and 1 and opens it. Does nothing with fewer than two
-    // cameras or while an opening runs (the preview and the engine stay on the opening camera).
-    void switchCamera();
+    // Selects the other of the entries 0 and 1 and opens it; false when it did nothing: with
+    // fewer than two cameras or while an opening runs (the preview and the engine stay on the
+    // opening camera). A page resets nothing for a switch that did not happen.
+    bool switchCamera();
     // Releases the camera in use; `done` runs on the UI loop once every camera this helper
     // opened is closed (on the next turn of the loop when none is open). A `done` still
     // waiting when the helper goes is dropped.

@@ -26,7 +26,8 @@ public:
                        QWidget* parent = nullptr);
 
     QComboBox* comboBox() const { return _combo; }
-    // The title shown as chosen; empty when the index names no entry.
+    // The title shown as chosen (a tab in it shown as a blank); empty when the index names no
+    // entry.
     QString shownTitle() const;
 
 private:

@@ -9,6 +9,7 @@
 #include "components/ekyc_medium_text.h"
 #include "components/ekyc_style.h"
 #include "components/keyboard_kind_filter.h"
+#include "components/single_line_text_rule.h"
 
 namespace onboarding {
 
@@ -23,21 +24,6 @@ QLabel* smallLine(const QColor& color, QWidget* parent) {
     label->setPalette(p);
     label->hide();
     return label;
-}
-
-QString withoutLoneSurrogates(const QString& text) {
-    QString whole;
-    whole.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar unit = text.at(i);
-        if (unit.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            whole.append(unit);
-            whole.append(text.at(++i));
-        } else if (!unit.isSurrogate()) {
-            whole.append(unit);
-        }
-    }
-    return whole;
 }
 
 Qt::InputMethodHints hintsFor(EKycKeyboardType keyboard) {
@@ -95,10 +81,13 @@ EKycTextField::EKycTextField(const QString& title, const QString& hintText, cons
     _input = new EKycLineEdit(this);
     _input->setFont(ekyc_style::medium(14));
     _input->setPlaceholderText(hintText);
-    _input->setMaxLength(maxLength);
+    // The limit counts characters as the customer sees them, which QLineEdit's own length
+    // (UTF-16 units) does not; the rule also keeps the text whole on every change.
+    _input->setValidator(new SingleLineTextRule(maxLength, _input));
     _input->setInputMethodHints(hintsFor(keyboard));
     KeyboardKindFilter::install(_input, keyboard);
     _input->setText(text);
+    _reported = _input->text();
     column->addWidget(_input);
     _error = smallLine(ekyc_style::errorRed, this);
     _error->setObjectName(QStringLiteral("ekyc_field_error"));
@@ -108,18 +97,12 @@ EKycTextField::EKycTextField(const QString& title, const QString& hintText, cons
     column->addWidget(_bottom);
 
     connect(_input, &QLineEdit::textEdited, this, [this](const QString& typed) {
-        if (_detached) {
+        // Text put in past the limit and cut away again leaves the field as it was: no change.
+        if (_detached || typed == _reported) {
             return;
         }
-        // The length limit counts UTF-16 units, so a text cut at the limit can end in half an
-        // emoji; the half goes before anyone stores the text.
-        const QString whole = withoutLoneSurrogates(typed);
-        if (whole != typed) {
-            const int caret = _input->cursorPosition();
-            _input->setText(whole);
-            _input->setCursorPosition(std::min(caret, static_cast<int>(whole.size())));
-        }
-        textEdited(whole);
+        _reported = typed;
+        textEdited(typed);
     });
     connect(_input, &EKycLineEdit::focusLost, this, [this] {
         if (!_detached) {

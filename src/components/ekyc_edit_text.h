@@ -67,6 +67,7 @@ private:
     QLabel* _title = nullptr;
     QLabel* _error;
     QLabel* _bottom;
+    QString _reported;
     bool _detached = false;
 };
 

@@ -23,8 +23,10 @@ QSize FittingLabel::sizeAt(int pixelSize) const {
     f.setPixelSize(pixelSize);
     const QFontMetrics metrics(f);
     const QMargins m = contentsMargins();
-    return {metrics.horizontalAdvance(text()) + m.left() + m.right() + 1,
-            metrics.height() + m.top() + m.bottom()};
+    // Measured as the label lays its text out: a text of several lines keeps each one whole.
+    const QSize text =
+        metrics.boundingRect(QRect(0, 0, 1 << 20, 1 << 20), Qt::AlignLeft, this->text()).size();
+    return {text.width() + m.left() + m.right() + 1, text.height() + m.top() + m.bottom()};
 }
 
 QSize FittingLabel::sizeHint() const {

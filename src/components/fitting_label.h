@@ -1,6 +1,7 @@
-// A one-line label that never cuts its text: given less width than its text needs at its own
-// size, it draws the text smaller (down to a floor) instead of clipping it. For texts that must
-// be read whole, such as an account number or an amount, in columns of a narrow phone.
+// A label that never cuts its text nor wraps it: given less width than its lines need at its own
+// size, it draws the text smaller (down to a floor) instead of clipping or rewrapping it. For
+// texts that must be read whole, such as an account number or an amount, or a text whose line
+// breaks are given, in columns of a narrow phone.
 #pragma once
 
 #include <QLabel>

@@ -1,44 +1,45 @@
-// The web view of the module's own pages (the contract page): it trusts exactly the deployment's
-// certificate authorities. The browser engine does not use Qt's CA list, so it reports a server
-// certificate of a private authority as an error; the view then checks the chain and the host
-// name itself against the deployment's authorities (helpers/trusted_authorities.h) and accepts
-// the certificate only when that check passes. Nothing else is ever overridden.
+// The web view of the module's own pages (the contract page). It trusts exactly what the module's
+// HTTP client trusts: the deployment's certificate authorities
+// (DeploymentSettings::caCertificates()), certificates always verified. The browser engine itself
+// never reaches the network, so its own certificate store (the system's or a user database)
+// decides nothing.
+//
+// How: every https address the view loads, as a page, a frame or a resource, is taken over by
+// the module's scheme "onboarding-https" (trusted_web_scheme.h), whose handler fetches the same
+// https address through HttpExchange and hands the answer to the engine. Every request of any
+// other scheme (http, ws, wss, file…) is blocked. So a page sees its origin as
+// "onboarding-https://host:port"; its relative and its absolute https addresses both stay on
+// that scheme, and `trusted_web_scheme::networkAddress` turns them back into https addresses.
+//
+// What the engine of this Qt leaves out: only GET requests are answered (a scheme handler is not
+// given the body of a POST); cookies that a server sets are not sent back (each request is an
+// exchange of its own); an answer with an error status (400 and above) fails its request, so
+// the server's own error page is not shown, and of an answer's headers only its content type
+// reaches the page; redirects are followed on the same origin only, as everywhere in the module.
+//
+// The scheme is registered with the engine while the program loads, before main(); a host has
+// nothing to call before making its QApplication. A host that loads the module later (from a
+// plugin, after its own web views started the engine) gets views that load nothing, and a line in
+// the log that says why.
 //
 // The page runs in an off-the-record profile of its own: no disk cache, no persistent cookies,
 // nothing of a visit kept after the view goes. Media play only after a user gesture.
 #pragma once
 
-#include <QList>
-#include <QSslCertificate>
-#include <QString>
 #include <QWebEngineView>
-#include <memory>
 
-class QWebEngineCertificateError;
 class QWebEnginePage;
 class QWebEngineProfile;
 
 namespace onboarding {
 
-class TrustedAuthorities;
-
 class TrustedWebView : public QWebEngineView {
     Q_OBJECT
 public:
-    // Trusts the running deployment's authorities (DeploymentSettings::caCertificates()).
     explicit TrustedWebView(QWidget* parent = nullptr);
-    TrustedWebView(const QList<QSslCertificate>& authorities, QWidget* parent = nullptr);
     ~TrustedWebView() override;
 
-signals:
-    // A server's certificate was refused, with the reason; the address (which may carry a
-    // session token) is never part of it. The load then fails.
-    void certificateRefused(const QString& reason);
-
 private:
-    void judge(QWebEngineCertificateError error);
-
-    std::unique_ptr<TrustedAuthorities> _authorities;
     QWebEngineProfile* _profile;
     QWebEnginePage* _page;
 };

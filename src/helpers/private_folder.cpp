@@ -4,7 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <unistd.h>
 #include <utility>
+
+#include "helpers/left_behind_folders.h"
 
 namespace onboarding {
 namespace {
@@ -12,6 +15,13 @@ namespace {
 PrivateFolder*& currentFolder() {
     static PrivateFolder* folder = nullptr;
     return folder;
+}
+
+const QString kNamePrefix = QStringLiteral("onboarding-");
+
+QString folderTemplate() {
+    return QDir(QDir::tempPath())
+        .filePath(kNamePrefix + QString::number(::getpid()) + QStringLiteral("-XXXXXX"));
 }
 
 constexpr QFileDevice::Permissions kOwnerOnly =
@@ -23,8 +33,7 @@ constexpr QFileDevice::Permissions kGroupOrOthers =
 }  // namespace
 
 PrivateFolder::PrivateFolder()
-    : _dir(QDir(QDir::tempPath()).filePath(QStringLiteral("onboarding-XXXXXX"))),
-      _previous(std::exchange(currentFolder(), this)) {
+    : _dir(folderTemplate()), _previous(std::exchange(currentFolder(), this)) {
     if (!_dir.isValid()) {
         _error = _dir.errorString();
         return;
@@ -48,6 +57,10 @@ PrivateFolder::~PrivateFolder() {
     if (currentFolder() == this) {
         currentFolder() = _previous;
     }
+}
+
+int PrivateFolder::removeFoldersLeftBehind(const QString& parent) {
+    return onboarding::removeFoldersLeftBehind(parent, kNamePrefix);
 }
 
 QString PrivateFolder::directory() const {

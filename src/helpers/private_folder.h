@@ -4,7 +4,9 @@
 // A fixed name in the shared temporary folder could be overwritten by another module or test
 // program, or planted beforehand as a link to somewhere else. So each module makes a new folder
 // inside the system's temporary folder, readable and writable by its owner only (0700), and
-// removes it with everything in it when it goes.
+// removes it with everything in it when it goes. The folder's name carries the process number
+// ("onboarding-<pid>-XXXXXX"): a process killed outright leaves its folder behind, and the next
+// module removes the folders whose process no longer runs.
 //
 // `OnboardingModule` makes one at start; module code asks `PrivateFolder::path()` or
 // `PrivateFolder::file("/front.jpg")`. A test without a module makes one on the stack: it is the
@@ -28,6 +30,10 @@ public:
     QString errorString() const { return _error; }
     // This folder's absolute path, empty when it could not be made.
     QString directory() const;
+
+    // Removes the folders of this kind in `parent` that processes no longer running left
+    // behind (see helpers/left_behind_folders.h); how many went.
+    static int removeFoldersLeftBehind(const QString& parent);
 
     // The current folder's absolute path; empty when there is none.
     static QString path();

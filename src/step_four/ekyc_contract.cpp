@@ -15,6 +15,7 @@
 #include "components/ekyc_medium_text.h"
 #include "components/ekyc_scroll_page.h"
 #include "components/ekyc_style.h"
+#include "components/trusted_web_scheme.h"
 #include "components/trusted_web_view.h"
 #include "helpers/navigator_helper.h"
 #include "helpers/platform_services.h"
@@ -110,14 +111,20 @@ void EKycContract::loadBaseUrl() {
         _view = new TrustedWebView(_frame);
         _view->setObjectName(QStringLiteral("contract_view"));
         QWebEnginePage* page = _view->page();
-        // The view stays on the contract page's origin; a link elsewhere opens outside.
+        // Every frame stays on the contract page's origin. A link elsewhere, from the page or
+        // from one of its frames, opens outside; a frame's own document from elsewhere (an
+        // embedded frame of another site) is simply not shown.
         connect(page, &QWebEnginePage::navigationRequested, this,
                 [this](QWebEngineNavigationRequest& request) {
-                    if (!request.isMainFrame() || isOwnOrigin(request.url())) {
+                    if (isOwnOrigin(request.url())) {
                         return;
                     }
                     request.reject();
-                    openOutside(request.url());
+                    if (request.isMainFrame() ||
+                        request.navigationType() ==
+                            QWebEngineNavigationRequest::LinkClickedNavigation) {
+                        openOutside(request.url());
+                    }
                 });
         // A link that asks for a window of its own opens outside the module as well.
         connect(
@@ -127,8 +134,6 @@ void EKycContract::loadBaseUrl() {
                 [this] { setState(PageState::loading); });
         connect(_view, &QWebEngineView::loadFinished, this,
                 [this](bool ok) { setState(ok ? PageState::loaded : PageState::failed); });
-        connect(_view, &TrustedWebView::certificateRefused, this,
-                [this] { setState(PageState::failed); });
         _frameStack->addWidget(_view);
     }
     setState(PageState::loading);
@@ -154,11 +159,12 @@ void EKycContract::setState(PageState state) {
 }
 
 bool EKycContract::isOwnOrigin(const QUrl& address) const {
-    return address.scheme() == _url.scheme() && address.host() == _url.host() &&
-           address.port(-1) == _url.port(-1);
+    return trusted_web_scheme::sameOrigin(address, _url);
 }
 
-void EKycContract::openOutside(const QUrl& address) {
+void EKycContract::openOutside(const QUrl& viewAddress) {
+    // The outside browser gets the address as the page wrote it, not the view's own scheme.
+    const QUrl address = trusted_web_scheme::networkAddress(viewAddress);
     platform::UrlOpener* opener = PlatformServices::current().urlOpener;
     if (opener && address.isValid() && opener->canOpen(address)) {
         opener->open(address);

@@ -2,8 +2,10 @@
 // page for this session in a frame, and "Đồng ý", which goes back to the dialog.
 //
 // The page's address carries the session token: it is built afresh at every opening, never
-// logged, and shown in a view that keeps nothing on disk. The view stays on the contract page's
-// own origin; a link elsewhere opens through the platform's address opener instead. While the
+// logged, and shown in a view that keeps nothing on disk and loads only through the module's own
+// HTTPS client. Every frame of the page stays on the contract page's own origin; a link
+// elsewhere, from the page or one of its frames, opens through the platform's address opener
+// instead. While the
 // page loads a progress indicator shows; a page that cannot be loaded says so with a retry.
 #pragma once
 
@@ -44,9 +46,10 @@ protected:
 
 private:
     void setState(PageState state);
-    // Whether the address lies on the contract page's own origin.
+    // Whether the address (either spelling, trusted_web_scheme.h) lies on the contract page's
+    // own origin.
     bool isOwnOrigin(const QUrl& address) const;
-    void openOutside(const QUrl& address);
+    void openOutside(const QUrl& viewAddress);
 
     QUrl _url;
     bool _backClaimed = false;

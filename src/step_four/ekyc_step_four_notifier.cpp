@@ -13,6 +13,7 @@
 #include "helpers/toast_helper.h"
 #include "step_four/ekyc_step_four_confirm.h"
 #include "step_one/ekyc_step_one_notifier.h"
+#include "utils/user_characters.h"
 
 namespace onboarding {
 namespace {
@@ -339,7 +340,9 @@ void EKycStepFourNotifier::getDAO(QWidget* context) {
     _daoName.clear();
     notifyListeners();
     const QString code = _daoNumber;
-    if (code.size() < 4 || code.size() > 6) {
+    // Counted as the field counts its limit: characters as the customer sees them.
+    const qsizetype length = userCharacterCount(code);
+    if (length < 4 || length > 6) {
         if (_fourPointTwoRequestModel) {
             _fourPointTwoRequestModel->daoCode = _daoNumber;
         }
@@ -352,9 +355,13 @@ void EKycStepFourNotifier::getDAO(QWidget* context) {
         if (code != _daoNumber) {
             return;
         }
-        // Only a lookup without an answer ends here; a "FAIL" answer names nobody, which is
-        // what the lookup error says.
+        // A lookup without an answer (dropped, cut off by the time or size limit, refused)
+        // leaves the code unchecked, and the customer is told so; the request keeps its code,
+        // which the submission takes from the field anyway. A "FAIL" answer names nobody,
+        // which is what the lookup error says.
         if (!answer.ok()) {
+            _daoError = kDaoLookupFailed;
+            notifyListeners();
             return;
         }
         _daoName = answer.value().data.name;
@@ -530,7 +537,7 @@ bool EKycStepFourNotifier::validateUsernameLUMA() {
         _fourPointTwoRequestModel ? _fourPointTwoRequestModel->userNameRegisterLuma : QString();
     if (name.isEmpty()) {
         _userNameError = kUserNameEmpty;
-    } else if (name.size() < 6 || !expression.match(name).hasMatch()) {
+    } else if (userCharacterCount(name) < 6 || !expression.match(name).hasMatch()) {
         _userNameError = kUserNameInvalid;
     } else {
         _userNameError.clear();

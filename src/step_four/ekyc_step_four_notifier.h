@@ -54,6 +54,9 @@ public:
 
     static inline const QString kIntroducerMarker = QStringLiteral("19655");
     static inline const QString kDaoLookupError = QStringLiteral("Mã DAO Không chính xác");
+    // A lookup that got no answer says nothing about the code, which may be right.
+    static inline const QString kDaoLookupFailed =
+        QStringLiteral("Chưa kiểm tra được mã DAO, vui lòng thử lại");
 
     explicit EKycStepFourNotifier(QObject* parent = nullptr);
     ~EKycStepFourNotifier() override;

@@ -416,13 +416,18 @@ void EKycStepFourPointTwo::build() {
     referrerRow->setSpacing(8);
     auto* daoName = greyText(_model.daoName(), referrerLine);
     daoName->setObjectName(QStringLiteral("ekyc_dao_name"));
+    daoName->setVisible(!_model.daoName().isEmpty());
     referrerRow->addWidget(daoName);
-    if (!_model.daoError().isEmpty()) {
+    if (_model.daoError().isEmpty()) {
+        referrerRow->addStretch(1);
+    } else {
+        // The error takes the rest of the line, so that it wraps only where the line is too
+        // short for it, not in a column of its own.
         auto* daoError = redLine(_model.daoError(), referrerLine);
         daoError->setObjectName(QStringLiteral("ekyc_dao_error"));
-        referrerRow->addWidget(daoError);
+        daoError->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        referrerRow->addWidget(daoError, 1);
     }
-    referrerRow->addStretch(1);
     retireWidget(replaceInColumn(_column, _referrerLine, referrerLine));
 
     auto* submit = new EKycButtonAction(

@@ -385,8 +385,12 @@ void EKycStepThreeLiveness::startVideoRecording() {
         if (!self || !isMounted(self.data())) {
             return;
         }
-        // A camera switched meanwhile records nothing for this attempt.
-        if (status || !recorder || recorder != self->_camera->controller()) {
+        // A camera switched meanwhile records nothing, and the switch has started over.
+        if (!recorder || recorder != self->_camera->controller() ||
+            self->_model.captureButtonState() != State::kStartingRecording) {
+            return;
+        }
+        if (status) {
             self->recordingCouldNotStart(QStringLiteral("Lỗi, không quay được video"));
             return;
         }
@@ -402,13 +406,11 @@ void EKycStepThreeLiveness::startVideoRecording() {
 }
 
 void EKycStepThreeLiveness::recordingCouldNotStart(const QString& toast) {
+    // Said once; the page then waits in this state, where verdicts start nothing: the customer
+    // switches the camera (which starts over) or leaves. Starting over by itself would show the
+    // countdown and the same error again and again.
     ToastHelper::showError(this, toast);
-    // Back to waiting for a face, so that the next accepting verdict records again.
-    _startCountdownSeconds = kStartCountdownFirst;
-    _counter->reset();
-    _headTurn.reset();
-    _model.setLivenessMessage(kPutFaceInFrame);
-    _model.setSaptureButtonState(State::kWaitingForFace);
+    rebuild();
 }
 
 void EKycStepThreeLiveness::startTimer() {
@@ -536,9 +538,24 @@ void EKycStepThreeLiveness::showLivenessErrorDialog() {
 
 void EKycStepThreeLiveness::onSwitchCamera() {
     // The camera page selects the other camera and opens it; the engine hears of it when it
-    // has opened, before its first frame. State and timers stay as they are.
-    _camera->switchCamera();
+    // has opened, before its first frame. State and timers stay as they are, except after a
+    // recording that could not start: the other camera starts the attempt over. With one
+    // camera the switch does nothing at all.
+    if (!_camera->switchCamera()) {
+        return;
+    }
+    if (_model.captureButtonState() == State::kStartingRecording) {
+        startOver();
+    }
     rebuild();
+}
+
+void EKycStepThreeLiveness::startOver() {
+    _startCountdownSeconds = kStartCountdownFirst;
+    _counter->reset();
+    _headTurn.reset();
+    _model.setLivenessMessage(kPutFaceInFrame);
+    _model.setSaptureButtonState(State::kWaitingForFace);
 }
 
 void EKycStepThreeLiveness::cancelAttempt() {

@@ -100,6 +100,8 @@ private:
     void startTimer3SecondCountDown();
     void startVideoRecording();
     void recordingCouldNotStart(const QString& toast);
+    // Back to waiting for a face with the countdown at 3, as after the page's reset.
+    void startOver();
     void startTimer();
     void stopRecordingAndUpload();
     void onUploaded(const LivenessUploadOutcome& outcome);

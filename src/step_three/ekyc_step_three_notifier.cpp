@@ -6,6 +6,7 @@
 #include "helpers/navigator_helper.h"
 #include "helpers/picture_file.h"
 #include "helpers/toast_helper.h"
+#include "step_three/card_answer_reading.h"
 
 namespace onboarding {
 namespace {
@@ -15,10 +16,6 @@ namespace {
 QWidget* exchangeContext(QWidget* page) {
     Navigator* navigator = Navigator::rootOf(page);
     return navigator ? static_cast<QWidget*>(navigator) : page;
-}
-
-bool isUpperFail(const QString& status) {
-    return status.toUpper() == QLatin1String("FAIL");
 }
 
 }  // namespace
@@ -133,32 +130,22 @@ void EKycStepThreeNotifier::onAnswer(Side side, QPointer<QWidget> page,
     // The client has shown its error toast for any status other than 200.
     const bool answeredOk = answer.statusCode == 200;
     const bool front = side == Side::front;
-    std::optional<CaptureFrontResponseModel> frontAnswer;
-    std::optional<CaptureBackResponseModel> backAnswer;
-    try {
-        const Json json = parseJsonObject(answer.body);
-        if (front) {
-            frontAnswer = CaptureFrontResponseModel::fromJson(json);
-        } else {
-            backAnswer = CaptureBackResponseModel::fromJson(json);
-        }
-    } catch (const DecodeError&) {
+    std::optional<CardAnswerReading> reading = readCardAnswer(front, answer.body);
+    if (!reading) {
         fail(side, page, !answeredOk);
         return;
     }
-    // The front compares in upper case, the back only exactly.
-    const bool refused =
-        front ? isUpperFail(frontAnswer->status) : backAnswer->status == QLatin1String("FAIL");
+    const bool refused = reading->refused;
     if (!refused && !answeredOk) {
         // Whatever else such a body says, it is no acceptance.
         fail(side, page, true);
         return;
     }
-    const QString message = front ? frontAnswer->message : backAnswer->message;
+    const QString message = reading->message;
     if (front) {
-        _captureFrontResponseModel = std::move(frontAnswer);
+        _captureFrontResponseModel = std::move(reading->front);
     } else {
-        _captureBackResponseModel = std::move(backAnswer);
+        _captureBackResponseModel = std::move(reading->back);
     }
 
     if (refused) {

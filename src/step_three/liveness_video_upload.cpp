@@ -5,26 +5,22 @@
 #include "helpers/mounted.h"
 
 namespace onboarding {
-namespace {
 
-LivenessUploadOutcome judge(const HttpAnswer& answer) {
+LivenessUploadOutcome judgeLivenessAnswer(const HttpAnswer& answer) {
     LivenessUploadOutcome outcome;
     std::optional<CaptureLivenessResponseModel> model;
     try {
         model = CaptureLivenessResponseModel::fromJson(parseJsonObject(answer.body));
     } catch (const DecodeError&) {
-        // Not the liveness answer: a refusal without a message of its own.
+        // Not the liveness answer (not JSON, or cut short): a refusal that the customer hears of
+        // in the client's own words for a failed exchange, not as a face that was not seen.
     }
-    if (model) {
-        outcome.message = model->message;
-    }
+    outcome.message = model ? model->message : ApiHelper::kRetryMessage;
     outcome.kind = answer.statusCode == 200 && model && model->status == QLatin1String("SUCCESS")
                        ? LivenessUploadOutcome::Kind::accepted
                        : LivenessUploadOutcome::Kind::refused;
     return outcome;
 }
-
-}  // namespace
 
 void uploadLivenessVideo(QObject* context, const QString& videoPath,
                          std::function<void(LivenessUploadOutcome)> done) {
@@ -38,7 +34,7 @@ void uploadLivenessVideo(QObject* context, const QString& videoPath,
                 done({LivenessUploadOutcome::Kind::unreadable, result.error().message()});
                 return;
             }
-            done(judge(result.value()));
+            done(judgeLivenessAnswer(result.value()));
         });
 }
 

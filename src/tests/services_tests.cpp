@@ -1,6 +1,8 @@
 // The services the module gives its screens: the private folder, host calls with a time limit,
 // and the address opener the host hands in.
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -95,6 +97,95 @@ TEST(PrivateFolder, OnlyPlainFileNamesLeadInside) {
     for (const auto& [name, expected] : cases) {
         EXPECT_EQ(PrivateFolder::file(QString::fromUtf8(name)), expected) << name;
     }
+}
+
+// A process number that ran and no longer runs.
+pid_t endedProcess() {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+bool makeFolder(const QString& path, mode_t rights) {
+    return ::mkdir(QFile::encodeName(path).constData(), rights) == 0 &&
+           ::chmod(QFile::encodeName(path).constData(), rights) == 0;
+}
+
+TEST(PrivateFolder, FoldersOfProcessesThatEndedGoAndNothingElseDoes) {
+    QTemporaryDir parent;
+    QTemporaryDir outside;
+    ASSERT_TRUE(parent.isValid() && outside.isValid());
+    const QString keep = outside.filePath("keep.txt");
+    ASSERT_TRUE(writeFile(keep, "keep"));
+    const QString ended = QString::number(endedProcess());
+    const QString running = QString::number(::getpid());
+    const auto at = [&](const QString& name) { return parent.filePath(name); };
+
+    // Left behind by the ended process: its files, a folder of the camera's, a link to outside.
+    const QString leftBehind = at("onboarding-" + ended + "-a1B2c3");
+    ASSERT_TRUE(makeFolder(leftBehind, 0700));
+    ASSERT_TRUE(writeFile(leftBehind + "/front.jpg", "front"));
+    ASSERT_TRUE(makeFolder(leftBehind + "/videos", 0700));
+    ASSERT_TRUE(writeFile(leftBehind + "/videos/liveness.mp4", "video"));
+    ASSERT_TRUE(QFile::link(outside.path(), leftBehind + "/videos/outside"));
+    ASSERT_TRUE(QFile::link(keep, leftBehind + "/keep.jpg"));
+
+    struct Kept {
+        const char* what;
+        QString name;
+    };
+    const Kept kept[] = {
+        {"a running process's", "onboarding-" + running + "-a1B2c3"},
+        {"the first process's, which always runs", "onboarding-1-a1B2c3"},
+        {"open to others", "onboarding-" + ended + "-open00"},
+        {"a link named as a folder", "onboarding-" + ended + "-link00"},
+        {"a file named as a folder", "onboarding-" + ended + "-file00"},
+        {"no process number", "onboarding-a1B2c3"},
+        {"another name", "onboarded-" + ended + "-a1B2c3"},
+        {"a longer ending", "onboarding-" + ended + "-a1B2c3d"},
+        {"another ending", "onboarding-" + ended + "-a1.2c3"},
+    };
+    for (const Kept& k : kept) {
+        const QString path = at(k.name);
+        if (k.name.endsWith("link00")) {
+            ASSERT_TRUE(QFile::link(outside.path(), path));
+        } else if (k.name.endsWith("file00")) {
+            ASSERT_TRUE(writeFile(path, "file"));
+        } else {
+            ASSERT_TRUE(makeFolder(path, k.name.endsWith("open00") ? 0755 : 0700)) << k.what;
+            ASSERT_TRUE(writeFile(path + "/front.jpg", "front"));
+        }
+    }
+
+    EXPECT_EQ(PrivateFolder::removeFoldersLeftBehind(parent.path()), 1);
+    EXPECT_FALSE(QFileInfo::exists(leftBehind));
+    EXPECT_EQ(readFile(keep), "keep") << "links inside are removed, not followed";
+    for (const Kept& k : kept) {
+        EXPECT_TRUE(QFileInfo(at(k.name)).exists() || QFileInfo(at(k.name)).isSymLink()) << k.what;
+        if (QFileInfo(at(k.name)).isDir() && !QFileInfo(at(k.name)).isSymLink()) {
+            EXPECT_EQ(readFile(at(k.name) + "/front.jpg"), "front") << k.what;
+        }
+    }
+    EXPECT_EQ(QDir(outside.path()).entryList(QDir::Files), QStringList{"keep.txt"});
+}
+
+TEST_F(ModuleTest, AModuleAtStartRemovesTheFolderOfAnEndedOne) {
+    const QString leftBehind =
+        QDir(QDir::tempPath()).filePath(QStringLiteral("onboarding-%1-zZ9yY8").arg(endedProcess()));
+    ASSERT_TRUE(makeFolder(leftBehind, 0700));
+    ASSERT_TRUE(writeFile(leftBehind + "/back.jpg", "back"));
+    module = std::make_unique<OnboardingModule>(
+        OnboardingServices{&bridge, &platformQuery, &cameraService, &urlOpener});
+    EXPECT_FALSE(QFileInfo::exists(leftBehind));
+    // Its own folder carries its process number, for the module after it.
+    EXPECT_TRUE(QFileInfo(PrivateFolder::path())
+                    .fileName()
+                    .startsWith(QStringLiteral("onboarding-%1-").arg(::getpid())));
+    module.reset();
 }
 
 TEST_F(ModuleTest, EachModuleHasItsOwnFolderWhereTheCameraWritesToo) {

@@ -648,7 +648,7 @@ TEST_F(WholeRoad, EveryServiceRefusingOnceStillEndsAtCompletion) {
     // The two loads of step four and the contract fail as their screens open.
     ASSERT_TRUE(sandbox->setFault(kLead41Path, SandboxFault::http500().once()));
     ASSERT_TRUE(sandbox->setFault(kLead42Path, SandboxFault::http500().once()));
-    ASSERT_TRUE(sandbox->setFault(kContractPath, SandboxFault::drop().once()));
+    ASSERT_TRUE(sandbox->setFault(kContractPath, SandboxFault::http500().once()));
     _refused << kLead41Path << kLead42Path;
     ASSERT_NO_FATAL_FAILURE(
         walkToCompletion({OperatingSystem::android, true, QStringLiteral("0912000333"),

@@ -39,6 +39,7 @@
 #include "step_one/ekyc_step_one.h"
 #include "test_support/log_capture.h"
 #include "test_support/road/fresh_start.h"
+#include "test_support/road/late_answers.h"
 #include "test_support/road/module_queries.h"
 #include "test_support/road/sign_in.h"
 #include "test_support/sandbox_launcher.h"
@@ -185,6 +186,11 @@ protected:
     // come in real time).
     bool waitFor(const std::function<bool()>& done, int milliseconds = 10000) {
         return QTest::qWaitFor(done, milliseconds);
+    }
+    // Until the sandbox has ended the answers to `count` requests on that path and the module
+    // has taken them (see late_answers.h).
+    bool waitForAnswers(const QString& path, int count = 1) {
+        return waitUntilAnswersTaken(*sandbox, path, count);
     }
     bool waitForTop(const QString& name, int milliseconds = 10000) {
         return waitFor([&] { return topName() == name; }, milliseconds);

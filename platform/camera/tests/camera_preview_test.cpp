@@ -8,6 +8,7 @@
 #include "platform/camera/camera_preview.h"
 #include "platform/camera/camera_test_double.h"
 #include "platform/camera/simulated_camera.h"
+#include "test_support/widget_helpers.h"
 
 namespace {
 
@@ -131,7 +132,8 @@ TEST(CameraPreviewWidget, BlackUntilInitialisedThenTheFrameThenBlackAfterRelease
     EXPECT_EQ(colourAt(195, 422), qRgb(0, 0, 0));
 
     ASSERT_TRUE(initialise(*camera));
-    QTest::qWait(50);
+    // The first frame is painted once the loop has turned.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return colourAt(60, 200) != qRgb(0, 0, 0); }));
     const QImage shown = preview.grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(shown.size(), QSize(390, 844));
     // Each quarter of the scene lands in its quarter of the widget.
@@ -162,7 +164,8 @@ TEST(TestCameraDouble, AnswersWhatTheTestScriptedAndNothingAfterRelease) {
 
     CaughtStatus init;
     camera->initialize(init.callback());
-    QTest::qWait(10);
+    // The double answers through the event loop: once it has run dry, a held answer has not come.
+    test_support::settle();
     EXPECT_EQ(init.calls, 0);
     fake->finishInitialize();
     ASSERT_TRUE(init.value);
@@ -182,7 +185,7 @@ TEST(TestCameraDouble, AnswersWhatTheTestScriptedAndNothingAfterRelease) {
     camera->takePicture(late.callback());
     camera->release();
     fake->pushFrame({});
-    QTest::qWait(20);
+    test_support::settle();
     EXPECT_EQ(frames, 1);
     EXPECT_EQ(late.calls, 0);
     EXPECT_TRUE(fake->isReleased());

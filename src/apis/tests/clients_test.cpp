@@ -1,4 +1,5 @@
 // The two service clients and the step calls against the sandbox over real HTTPS.
+#include <zlib.h>
 #include <QNetworkReply>
 #include <QRegularExpression>
 #include <QTcpServer>
@@ -8,6 +9,7 @@
 
 #include "apis/api_helper.h"
 #include "apis/api_tarsk_helper.h"
+#include "apis/body_inflater.h"
 #include "apis/http_exchange.h"
 #include "apis/step_four_api.h"
 #include "apis/step_one_api.h"
@@ -16,6 +18,7 @@
 #include "apis/upload_request.h"
 #include "components/ekyc_banner.h"
 #include "helpers/manual_clock.h"
+#include "test_support/road/late_answers.h"
 
 namespace onboarding {
 namespace {
@@ -62,8 +65,55 @@ QStringList sentInOrder(const test_support::SandboxRequest& request, const QStri
     return order;
 }
 
+// `data` compressed as gzip (windowBits + 16) or with the zlib wrapping that "deflate" names.
+QByteArray compressed(const QByteArray& data, int windowBits) {
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 9, Z_DEFAULT_STRATEGY),
+              Z_OK);
+    QByteArray out(static_cast<qsizetype>(deflateBound(&z, static_cast<uLong>(data.size()))), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z.avail_in = static_cast<uInt>(data.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+    out.resize(static_cast<qsizetype>(z.total_out));
+    deflateEnd(&z);
+    return out;
+}
+QByteArray gzipped(const QByteArray& data) {
+    return compressed(data, MAX_WBITS + 16);
+}
+QByteArray zlibbed(const QByteArray& data) {
+    return compressed(data, MAX_WBITS);
+}
+
 class ApiClients : public ClientTest {
 protected:
+    struct Ended {
+        HttpExchange::Outcome outcome = HttpExchange::Outcome::timedOut;
+        HttpAnswer answer;
+        QString error;
+        QByteArray header(const QByteArray& name) const {
+            for (const auto& [key, value] : answer.headers) {
+                if (key.compare(name, Qt::CaseInsensitive) == 0) {
+                    return value;
+                }
+            }
+            return {};
+        }
+    };
+    // One GET through the exchange with a JSON answer's limits, waited for.
+    Ended exchange(const QString& address) {
+        std::optional<Ended> ended;
+        HttpExchange::start(screen, HttpExchange::Verb::get, QNetworkRequest(QUrl(address)),
+                            std::nullopt, nullptr, {.whole = ApiHelper::kJsonTimeout},
+                            [&](HttpExchange::Outcome outcome, HttpAnswer answer, QString error) {
+                                ended = Ended{outcome, std::move(answer), std::move(error)};
+                            });
+        EXPECT_TRUE(waitFor([&] { return ended.has_value(); }, 60000));
+        return ended.value_or(Ended{});
+    }
+
     QString writeFile(const QString& name, const QByteArray& content) {
         const QString path = files.filePath(name);
         QFile file(path);
@@ -512,13 +562,11 @@ TEST_F(ApiClients, TarskSendsOnlyToAnAbsoluteHttpsAddress) {
     EXPECT_TRUE(toasts().isEmpty());
 }
 
-// How an exchange ends an answer that never ends. The sandbox compresses that body: on a loaded
-// machine Qt may decompress past its own safety threshold before the exchange reads once, and
-// refuse the body itself (without ever finishing the reply). Either refusal ends the exchange at
-// once, not at its time-out.
+// How an exchange ends an answer that never ends: the sandbox compresses that body, and the
+// exchange refuses it once it decompresses past the limit, at once, not at its time-out.
 bool refusedAsEndless(const QString& error, qint64 limit) {
-    return error.startsWith(QStringLiteral("the answer is larger than %1 bytes").arg(limit)) ||
-           error.startsWith(QLatin1String("Decompression failed"));
+    return error ==
+           QStringLiteral("the answer is larger than %1 bytes; it was not read").arg(limit);
 }
 
 TEST_F(ApiClients, AnswersPastTheirLimitAreRefusedWhileRead) {
@@ -537,6 +585,119 @@ TEST_F(ApiClients, AnswersPastTheirLimitAreRefusedWhileRead) {
     ASSERT_TRUE(waitFor([&] { return ended.has_value(); }, 60000));
     EXPECT_EQ(ended->first, HttpExchange::Outcome::failed);
     EXPECT_TRUE(refusedAsEndless(ended->second, limit)) << ended->second.toStdString();
+}
+
+// A compressed answer counts by what it decompresses to, against the same limit as any other:
+// up to the limit it is read, past it it is refused as an uncompressed one is, however well it
+// compresses (100 MB of spaces are about 100 KB of gzip).
+TEST_F(ApiClients, CompressedAnswersCountByTheirDecompressedSize) {
+    const QByteArray head = R"({"status":"SUCCESS","data":{}})";
+    constexpr qint64 limit = HttpExchange::kJsonAnswerLimit;
+    const std::pair<qint64, bool> cases[] = {
+        {12'000'000, true}, {limit, true}, {limit + 1, false}, {100'000'000, false}};
+    for (const auto& [size, read] : cases) {
+        SCOPED_TRACE(size);
+        ASSERT_TRUE(
+            sandbox->setFault(kLead42, SandboxFault::answer(200, head).paddedTo(size).once()));
+        const Ended ended = exchange(sandbox->baseUrl() + kLead42);
+        EXPECT_EQ(sandbox->lastRequest(kLead42)->header("Accept-Encoding"), "gzip, deflate");
+        if (read) {
+            ASSERT_EQ(ended.outcome, HttpExchange::Outcome::answered) << ended.error.toStdString();
+            EXPECT_EQ(ended.header("Content-Encoding"), "gzip") << "sent compressed";
+            EXPECT_EQ(ended.answer.body.size(), size);
+            EXPECT_TRUE(ended.answer.body.startsWith(head));
+        } else {
+            EXPECT_EQ(ended.outcome, HttpExchange::Outcome::failed);
+            EXPECT_EQ(
+                ended.error,
+                QStringLiteral("the answer is larger than %1 bytes; it was not read").arg(limit));
+        }
+    }
+}
+
+// Bodies that cannot be decompressed fail at once, each with its reason.
+TEST_F(ApiClients, UndecodableBodiesFailWithTheirReason) {
+    const QByteArray hello = gzipped("hello");
+    const struct {
+        QByteArray encoding;
+        QByteArray body;
+        const char* error;
+    } cases[] = {
+        {"gzip", "not gzip at all", "the answer was not read: its compressed body is broken"},
+        {"gzip", hello.left(hello.size() - 4),
+         "the answer was not read: its compressed body is cut short"},
+        {"br", hello, "the answer was not read: it comes in an encoding that was not asked for"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.encoding.toStdString() + " " + c.error);
+        QTcpServer plain;
+        ASSERT_TRUE(plain.listen(QHostAddress::LocalHost));
+        QObject::connect(&plain, &QTcpServer::newConnection, [&] {
+            while (QTcpSocket* socket = plain.nextPendingConnection()) {
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, &c] {
+                    socket->readAll();
+                    socket->write(
+                        "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                        "Content-Encoding: " +
+                        c.encoding + "\r\nContent-Length: " + QByteArray::number(c.body.size()) +
+                        "\r\nConnection: close\r\n\r\n" + c.body);
+                });
+            }
+        });
+        const Ended ended =
+            exchange(QStringLiteral("http://127.0.0.1:%1/").arg(plain.serverPort()));
+        EXPECT_EQ(ended.outcome, HttpExchange::Outcome::failed);
+        EXPECT_EQ(ended.error, QString::fromUtf8(c.error));
+    }
+}
+
+TEST(BodyInflater, DecompressesAsItArrivesAndNeverPastTheLimit) {
+    const QByteArray text = QByteArray("Nguyễn Văn A ").repeated(1000);
+    const QByteArray packed = gzipped(text);
+    struct Case {
+        const char* what;
+        QByteArray input;
+        qsizetype piece;  // fed in pieces of this size
+        BodyInflater::Status last;
+        bool ended;
+        QByteArray out;
+    };
+    using Status = BodyInflater::Status;
+    const Case cases[] = {
+        {"gzip whole", packed, 1 << 20, Status::ended, true, text},
+        {"gzip byte by byte", packed, 1, Status::ended, true, text},
+        {"zlib, as deflate comes", zlibbed(text), 7, Status::ended, true, text},
+        {"cut short", packed.left(packed.size() / 2), 1 << 20, Status::more, false, {}},
+        {"data after the end", packed + "x", 1 << 20, Status::broken, true, text},
+        {"not compressed", text, 1 << 20, Status::broken, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BodyInflater inflater;
+        QByteArray out;
+        Status status = Status::more;
+        for (qsizetype at = 0; at < c.input.size() && status == Status::more; at += c.piece) {
+            status = inflater.feed(c.input.mid(at, c.piece), out, 1 << 20);
+        }
+        EXPECT_EQ(status, c.last);
+        EXPECT_EQ(inflater.hasEnded(), c.ended);
+        if (!c.out.isEmpty()) {
+            EXPECT_EQ(out, c.out);
+        }
+    }
+    // A bomb: 200 MB of zeros in about 200 KB stops a little past its limit.
+    BodyInflater inflater;
+    QByteArray out;
+    EXPECT_EQ(inflater.feed(gzipped(QByteArray(200'000'000, '\0')), out, 1 << 20),
+              BodyInflater::Status::more);
+    EXPECT_GT(out.size(), 1 << 20);
+    EXPECT_LE(out.size(), (1 << 20) + 16 * 1024);
+
+    EXPECT_EQ(BodyInflater::encodingOf(""), BodyInflater::Encoding::identity);
+    EXPECT_EQ(BodyInflater::encodingOf(" GZIP "), BodyInflater::Encoding::gzip);
+    EXPECT_EQ(BodyInflater::encodingOf("x-gzip"), BodyInflater::Encoding::gzip);
+    EXPECT_EQ(BodyInflater::encodingOf("deflate"), BodyInflater::Encoding::deflate);
+    EXPECT_EQ(BodyInflater::encodingOf("br"), BodyInflater::Encoding::unknown);
 }
 
 // The banner's logo comes through the same exchange as every service call: the deployment's
@@ -713,7 +874,9 @@ TEST_F(ApiTimeouts, NothingFiresIntoAScreenThatHasGone) {
     delete page;
     EXPECT_EQ(clock.pendingTimers(), 0) << "the exchange and its time-out went with the page";
     advance(61s);
-    QTest::qWait(100);
+    ASSERT_TRUE(onboarding::testing::waitUntilAnswersTaken(*sandbox, kRegister));
+    EXPECT_EQ(sandbox->lastRequest(kRegister)->answer, test_support::SandboxAnswer::dropped)
+        << "the page's going aborted the exchange";
     EXPECT_FALSE(called);
     EXPECT_TRUE(toasts().isEmpty());
 }

@@ -3,9 +3,9 @@
 // the "init_channel" exchange and its failures, refused answers, English texts and the back
 // actions.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
-#include <QTest>
 
 #include "app/navigator.h"
 #include "app/state_models.h"
@@ -20,6 +20,7 @@
 #include "helpers/private_folder.h"
 #include "step_three/capture_control.h"
 #include "step_three/capture_error_banner.h"
+#include "test_support/widget_helpers.h"
 
 namespace onboarding::testing {
 namespace {
@@ -66,10 +67,19 @@ protected:
             if (ended && toastText() != QStringLiteral("Take picture failed")) {
                 return;
             }
-            advance(3000, 100);
-            QTest::qWait(300);
+            ASSERT_TRUE(untilItCanCaptureAgain());
         }
         FAIL() << "messages: " << closeCaptureCalls().size();
+    }
+    // After "Take picture failed": films until the page can capture again, with its toast gone,
+    // no upload running and a frame filmed since.
+    bool untilItCanCaptureAgain() {
+        advance(3000, 100);
+        const int seen = page() ? page()->framesSeen() : 0;
+        return filmUntil([&] {
+            return page() && toastText().isEmpty() && !frontModel().isLoading() &&
+                   !backModel().isLoading() && page()->framesSeen() > seen;
+        });
     }
     void showBackOfCard() { cameraService->setScene(kBackCamera, cardScene("card-back.png")); }
     QString lastMessage() const {
@@ -134,20 +144,29 @@ TEST_F(CaptureCards, HostAnswersToEachCardVariant) {
     EXPECT_TRUE(answerLastMessage(HostAnswer::success(true)));  // a boolean is no "true"
     EXPECT_EQ(bridge.dismissCount(), 0);
     capture(2);
+    // "true" asks for the dismissal and nothing more: the host decides what becomes of the view.
     EXPECT_TRUE(answerLastMessage(HostAnswer::success("true")));
     EXPECT_EQ(bridge.dismissCount(), 1);
-    EXPECT_FALSE(cameraService->isFilming(kBackCamera));
+    EXPECT_NE(front(), nullptr);
+    EXPECT_TRUE(cameraService->isFilming(kBackCamera));
 
-    // "true" to an accepted front while the back screen shows: its camera goes first.
+    // "true" to an accepted front while the back screen shows: a host that keeps the view
+    // finds a working back screen, camera and all.
     ASSERT_TRUE(sandbox->clearFault(kParse));
+    bridge.clearCalls();
     start(QStringLiteral("/capture_front_id"));
     ASSERT_TRUE(answerInitChannel(HostAnswer::success(sandboxSettings())));
     ASSERT_TRUE(sandbox->setFault(kParse, SandboxFault::answer(200, kFrontAnswer).once()));
     capture(1);
     ASSERT_TRUE(waitFor([&] { return back() && cameraService->isFilming(kBackCamera); }));
     EXPECT_TRUE(answerLastMessage(HostAnswer::success("true")));
-    EXPECT_FALSE(cameraService->isFilming(kBackCamera));
     EXPECT_EQ(bridge.dismissCount(), 2);
+    EXPECT_TRUE(cameraService->isFilming(kBackCamera));
+    showBackOfCard();
+    ASSERT_TRUE(sandbox->setFault(kParse, SandboxFault::answer(200, kBackAnswer).once()));
+    capture(2);
+    ASSERT_TRUE(waitFor([&] { return topName() == QStringLiteral("/"); }));
+    EXPECT_TRUE(lastMessage().contains(QStringLiteral(R"("screen_id":"/capture_back_id")")));
 
     // A refused back: "false" changes nothing, "true" releases and leaves for "/".
     bridge.clearCalls();
@@ -189,6 +208,12 @@ TEST_F(CaptureCards, InitChannelAnswersAndFailures) {
         {"map value", HostAnswer::success(platform::HostValue::map({{"tarsk_url", "x"}})), false,
          false, url},
         {"error", HostAnswer::error("E", "no"), false, false, url},
+        // A hostile host's token of 8 MiB, with an address that would replace the stored one.
+        {"huge token",
+         HostAnswer::success(
+             QStringLiteral(R"({"tarsk_url":"https://elsewhere.example/","tarsk_token_key":"%1"})")
+                 .arg(QString(8 << 20, 'T'))),
+         false, false, url},
         {"never", HostAnswer::success(), true, false, url},
     };
     for (const Case& c : cases) {
@@ -237,8 +262,7 @@ TEST_F(CaptureCards, UnreadableAnswersSendNothingAndShowAToast) {
             if (toastText() != QStringLiteral("Take picture failed")) {
                 break;
             }
-            advance(3000, 100);
-            QTest::qWait(300);
+            ASSERT_TRUE(untilItCanCaptureAgain());
         }
         EXPECT_EQ(toastText(), QStringLiteral("Không đọc được kết quả của dịch vụ"));
         EXPECT_TRUE(closeCaptureCalls().empty());
@@ -294,6 +318,205 @@ TEST_F(CaptureCards, BackActionsLeadOnceToTheWaitingScreen) {
     click(front()->backButton());
     EXPECT_EQ(topName(), QStringLiteral("/"));
     EXPECT_EQ(bridge.dismissCount(), 1);
+}
+
+// Uploads under way while the customer or the host does something else.
+class CaptureCardUploads : public CaptureCards {
+protected:
+    // Presses capture until an upload is under way (the card model loads on the engine's
+    // workers in real time: until it is in, a press gives no picture and a toast).
+    void startUpload(const std::function<bool()>& loading) {
+        QElapsedTimer spent;
+        spent.start();
+        while (!loading() && spent.elapsed() < 30'000) {
+            ASSERT_TRUE(filmUntil([&] { return page() && page()->hasFrame(); }));
+            click(page()->captureControl());
+            if (filmUntil([&] { return loading() || !toastText().isEmpty(); }, 4000) &&
+                !loading()) {
+                advance(3000, 100);  // the toast closes
+            }
+        }
+        ASSERT_TRUE(loading());
+    }
+    void startFrontUpload() {
+        startUpload([&] { return frontModel().isLoading(); });
+    }
+    // The front's answer held back long enough for the customer to act meanwhile.
+    void holdTheNextAnswer() {
+        ASSERT_TRUE(sandbox->setFault(
+            kParse, SandboxFault::delayed(std::chrono::milliseconds(1500)).once()));
+    }
+};
+
+TEST_F(CaptureCardUploads, SystemBackDuringAFrontUploadIsTheArrowAndTheAnswerStillGoesOut) {
+    openFront();
+    holdTheNextAnswer();
+    startFrontUpload();
+    // Presses while the spinner shows start nothing.
+    ASSERT_TRUE(filmUntil([&] { return page()->hasFrame(); }));
+    click(page()->captureControl());
+    click(page()->captureControl());
+    EXPECT_TRUE(frontModel().isLoading());
+
+    ASSERT_TRUE(module->handleBackAction());
+    EXPECT_EQ(topName(), QStringLiteral("/"));
+    EXPECT_EQ(bridge.dismissCount(), 1);
+    EXPECT_FALSE(frontModel().isLoading());
+    EXPECT_FALSE(frontModel().isCapturedFrontImage());
+    EXPECT_TRUE(log.text().contains(QStringLiteral("ON WILL POP")));
+    // The answer still reaches the host and is kept for a back result, but moves no page.
+    ASSERT_TRUE(waitFor([&] { return closeCaptureCalls().size() == 1; }));
+    EXPECT_TRUE(lastMessage().contains(QStringLiteral(R"("screen_id":"/capture_front_id")")));
+    EXPECT_EQ(frontModel().frontImagePath(), PrivateFolder::file(QStringLiteral("/front.jpg")));
+    EXPECT_TRUE(frontModel().frontTarskResponseData().contains("LegalId") ||
+                frontModel().frontTarskResponseData().contains("legalId"));
+    EXPECT_EQ(routeNames(), QStringList{QStringLiteral("/")});
+    EXPECT_FALSE(cameraService->isFilming(kBackCamera));
+    EXPECT_EQ(sandbox->requests(kParse).size(), 1);
+
+    // The host opens the front screen again in the same run: it captures and moves on as new.
+    sendSettings(QStringLiteral("/capture_front_id"));
+    ASSERT_TRUE(waitFor([&] { return front() != nullptr; }));
+    ASSERT_TRUE(answerInitChannel(HostAnswer::success(sandboxSettings())));
+    EXPECT_FALSE(page()->captureControl()->isLoading());
+    capture(2);
+    ASSERT_TRUE(waitFor([&] { return back() && cameraService->isFilming(kBackCamera); }));
+}
+
+TEST_F(CaptureCardUploads, TheBackScreenLeavesTheSystemBackActionToTheNavigator) {
+    // The front screen over the waiting screen, so that the back screen has a route to pop to.
+    start(QString());
+    NavigatorHelper::pushNamed(top(), QStringLiteral("/capture_front_id"));
+    ASSERT_TRUE(waitFor([&] { return front() != nullptr; }));
+    ASSERT_TRUE(answerInitChannel(HostAnswer::success(sandboxSettings())));
+    capture(1);
+    ASSERT_TRUE(waitFor([&] { return back() && cameraService->isFilming(kBackCamera); }));
+    const std::size_t settingsCalls = bridge.callsOn(QStringLiteral("init_channel")).size();
+
+    ASSERT_TRUE(module->handleBackAction());
+    test_support::settle();
+    // Popped: no front screen opened by the arrow's action, no close request, no dismissal.
+    EXPECT_EQ(routeNames(), QStringList{QStringLiteral("/")});
+    EXPECT_EQ(bridge.callsOn(QStringLiteral("init_channel")).size(), settingsCalls);
+    EXPECT_EQ(bridge.dismissCount(), 0);
+    EXPECT_FALSE(cameraService->isFilming(kBackCamera));
+}
+
+struct CloseAnswer {
+    const char* name;
+    std::optional<HostAnswer> answer;  // none: the host stays silent
+    bool leaves;
+    int dismissals;
+
+    friend void PrintTo(const CloseAnswer& c, std::ostream* os) { *os << c.name; }
+};
+
+class CaptureIosClose : public CaptureCardUploads,
+                        public ::testing::WithParamInterface<CloseAnswer> {};
+
+TEST_P(CaptureIosClose, BackArrowDuringAFrontUploadEndsAsTheHostAnswersClose) {
+    const CloseAnswer& c = GetParam();
+    openFront(OperatingSystem::ios);
+    holdTheNextAnswer();
+    startFrontUpload();
+    auto closeRequests = [&] {
+        std::vector<platform::FakeHostBridge::RecordedCall> requests;
+        for (const auto& call : bridge.callsOn(QStringLiteral("close"))) {
+            if (call.method == QLatin1String("close")) {
+                requests.push_back(call);
+            }
+        }
+        return requests;
+    };
+    click(front()->backButton());
+    const auto closes = closeRequests();
+    ASSERT_EQ(closes.size(), 1u);
+    EXPECT_EQ(closes[0].argument,
+              platform::HostValue::map({{QStringLiteral("data"), QStringLiteral("EKyc Closing")}}));
+    // The accepted front comes in while the module waits: reported, but the front stays.
+    ASSERT_TRUE(waitFor([&] { return closeCaptureCalls().size() == 1; }));
+    test_support::settle();
+    EXPECT_NE(front(), nullptr);
+    EXPECT_FALSE(cameraService->isFilming(kBackCamera));
+
+    if (c.answer) {
+        ASSERT_TRUE(bridge.answerNext(QStringLiteral("close"), *c.answer));
+    } else {
+        advance(5000, 250);
+    }
+    test_support::settle();
+    EXPECT_EQ(topName(), c.leaves ? QStringLiteral("/") : QStringLiteral("/capture_front_id"));
+    EXPECT_EQ(bridge.dismissCount(), c.dismissals);
+    EXPECT_EQ(back(), nullptr);
+    EXPECT_FALSE(cameraService->isFilming(kBackCamera));
+    if (!c.leaves) {
+        // The front screen still shows with its camera released; the arrow may be tried again.
+        click(front()->backButton());
+        EXPECT_EQ(closeRequests().size(), 2u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, CaptureIosClose,
+    ::testing::Values(CloseAnswer{"true", HostAnswer::success("true"), true, 1},
+                      CloseAnswer{"false", HostAnswer::success("false"), true, 0},
+                      CloseAnswer{"silent", std::nullopt, true, 0},
+                      CloseAnswer{"error", HostAnswer::error("E", "no"), false, 0},
+                      CloseAnswer{"no_handler", HostAnswer::notImplemented(), false, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CaptureCards, AnInitChannelAnswerAfterItsLimitIsIgnoredAndTheFrontStillReports) {
+    // The settings message names the service; the host answers "init_channel" only after the
+    // limit, with other settings.
+    start(QStringLiteral("/capture_front_id"), OperatingSystem::android,
+          QStringLiteral(R"("tarsk_url":"%1","tarsk_token_key":"%2","tarsk_xcsrf_token":"%3")")
+              .arg(sandbox->tarskBaseUrl(), sandbox->tarskTokenKey(), sandbox->tarskCsrfToken()));
+    ASSERT_TRUE(waitFor([&] { return front() != nullptr; }));
+    advance(10'000, 250);
+    EXPECT_EQ(front()->settings(), CaptureFrontID::Settings::failed);
+    EXPECT_TRUE(answerInitChannel(HostAnswer::success(
+        R"({"tarsk_url":"https://elsewhere.invalid/","tarsk_token_key":"t","tarsk_xcsrf_token":"x"})")));
+    EXPECT_EQ(AppConfig::instance().tarskUrl(), sandbox->tarskBaseUrl());
+    advance(3000, 100);  // the failure's toast closes
+
+    ASSERT_TRUE(sandbox->setFault(kParse, SandboxFault::answer(200, kFrontAnswer).once()));
+    capture(1);
+    EXPECT_EQ(
+        lastMessage(),
+        QStringLiteral(R"({"capture":{"front":"%1","back":""},)"
+                       R"("liveness":{"video":"","image":""},"screen_id":"/capture_front_id",)"
+                       R"("data":{"front":{"statusCode":0,"statusMessage":"OK","cifNo":"C-1",)"
+                       R"("x":{"b":1,"a":"Đ"}},"back":null,"liveness":null}})")
+            .arg(PrivateFolder::file(QStringLiteral("/front.jpg"))));
+    const auto sent = sandbox->lastRequest(kParse);
+    ASSERT_TRUE(sent.has_value());
+    EXPECT_EQ(sent->header("TokenKey"), sandbox->tarskTokenKey().toUtf8());
+    ASSERT_TRUE(waitFor([&] { return back() != nullptr; }));
+}
+
+TEST_F(CaptureCards, WithOneCameraTheSwitchDoesNothing) {
+    std::vector<platform::SimulatedCamera> cameras;
+    for (const platform::SimulatedCamera& camera : camerasFilmingTheCard()) {
+        if (camera.description.lensDirection == platform::CameraLensDirection::back) {
+            cameras.push_back(camera);
+        }
+    }
+    ASSERT_EQ(cameras.size(), 1u);
+    start(QStringLiteral("/capture_front_id"), OperatingSystem::android, {}, cameras);
+    ASSERT_TRUE(waitFor([&] { return front() != nullptr; }));
+    ASSERT_TRUE(answerInitChannel(HostAnswer::success(sandboxSettings())));
+    ASSERT_TRUE(filmUntil([&] { return page()->camera()->isCameraInitialized(); }));
+    platform::CameraController* open = page()->camera()->controller();
+    click(page()->switchCameraButton());
+    EXPECT_TRUE(page()->switchCameraButton()->isVisible());
+    EXPECT_EQ(page()->camera()->controller(), open);
+    EXPECT_TRUE(page()->camera()->isCameraInitialized());
+    // The page still captures and moves on; the back screen's switch says nothing either.
+    capture(1);
+    ASSERT_TRUE(waitFor([&] { return back() && back()->camera()->isCameraInitialized(); }));
+    click(back()->switchCameraButton());
+    EXPECT_TRUE(back()->camera()->isCameraInitialized());
+    EXPECT_FALSE(log.text().contains(QStringLiteral("Chosen Camera Index")));
 }
 
 }  // namespace

@@ -1,25 +1,47 @@
 #include "capture/tests/capture_fixture.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <memory>
 
 #include "helpers/navigator_helper.h"
 #include "helpers/toast_helper.h"
+#include "helpers/toast_sheet.h"
 #include "test_support/road/module_queries.h"
 
 namespace onboarding::testing {
 
-void CaptureTest::start(const QString& screen, platform::OperatingSystem os, const QString& extra) {
+void CaptureTest::start(const QString& screen, platform::OperatingSystem os, const QString& extra,
+                        std::optional<std::vector<platform::SimulatedCamera>> cameras) {
     // One module at a time: a test that starts again ends the previous run first.
     module.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     cameraService.reset();
     NavigatorHelper::resetForTests();
     ToastHelper::resetForTests();
-    makeModule(os, camerasFilmingTheCard(), sandboxDeployment());
+    makeModule(os, cameras ? std::move(*cameras) : camerasFilmingTheCard(), sandboxDeployment());
     module->view()->resize(390, 844);
     module->view()->show();
     QApplication::processEvents();
     collectToastTexts(toasts);
+    everyToast.clear();
+    Navigator* navigator = Navigator::primary();
+    auto seen = std::make_shared<QList<QPointer<QWidget>>>();
+    QObject::connect(navigator, &Navigator::topRouteChanged, navigator, [this, navigator, seen] {
+        for (Route* route : navigator->routes()) {
+            auto* sheet = qobject_cast<ToastSheet*>(route->widget());
+            if (sheet && !seen->contains(sheet)) {
+                seen->append(sheet);
+                everyToast << sheet->message();
+            }
+        }
+    });
+    if (!screen.isEmpty()) {
+        sendSettings(screen, extra);
+    }
+}
+
+void CaptureTest::sendSettings(const QString& screen, const QString& extra) {
     QString message = QStringLiteral(R"({"screen_id":"%1","env":"dev")").arg(screen);
     if (!extra.isEmpty()) {
         message += QLatin1Char(',') + extra;

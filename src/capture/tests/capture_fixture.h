@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 #include "platform/host_bridge/fake_host_bridge.h"
@@ -16,10 +17,14 @@ namespace onboarding::testing {
 class CaptureTest : public ModuleTest {
 protected:
     // Starts the module and sends a settings message for `screen` with `extra` members
-    // (JSON object members without braces, e.g. R"("language":"en")").
+    // (JSON object members without braces, e.g. R"("language":"en")"); with no `screen` the
+    // module stays on its waiting screen. The cameras film the card unless others are given.
     void start(const QString& screen,
                platform::OperatingSystem os = platform::OperatingSystem::android,
-               const QString& extra = {});
+               const QString& extra = {},
+               std::optional<std::vector<platform::SimulatedCamera>> cameras = {});
+    // The host's settings message for `screen`, to a module that runs.
+    void sendSettings(const QString& screen, const QString& extra = {});
 
     // The "init_channel" answer that names the sandbox's Tarsk service.
     QString sandboxSettings() const;
@@ -28,8 +33,10 @@ protected:
     // Answers the newest "close_capture" message; false when there is none to answer.
     bool answerLastMessage(const platform::HostAnswer& answer);
 
-    // Every toast shown so far.
+    // The texts of the toasts shown so far (a text again only after another one).
     QStringList toasts;
+    // The text of every toast shown so far, repeats included.
+    QStringList everyToast;
 };
 
 }  // namespace onboarding::testing

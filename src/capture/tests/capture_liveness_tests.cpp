@@ -41,7 +41,8 @@ protected:
 
     // Opens the page with the sandbox's Tarsk settings in the host's message and waits until
     // its camera films the straight face (the page opens it 600 ms after it was made).
-    void open(OperatingSystem os, const QString& extra) {
+    void open(OperatingSystem os, const QString& extra,
+              std::optional<std::vector<platform::SimulatedCamera>> cameras = {}) {
         QString members =
             QStringLiteral(R"("tarsk_url":"%1","tarsk_token_key":"%2",)"
                            R"("tarsk_xcsrf_token":"%3")")
@@ -49,7 +50,7 @@ protected:
         if (!extra.isEmpty()) {
             members += QLatin1Char(',') + extra;
         }
-        start(QStringLiteral("/capture_liveness"), os, members);
+        start(QStringLiteral("/capture_liveness"), os, members, std::move(cameras));
         cameraService->setScene(kFrontCamera, platform::straightFaceScene(portrait()));
         ASSERT_NE(page(), nullptr);
         film(700);
@@ -278,6 +279,127 @@ TEST_F(CaptureLivenessTest, EnglishPromptsFollowTheHostsLanguage) {
     film(8000 - filmed);
     ASSERT_TRUE(waitFor([&] { return !closeCaptureCalls().empty(); }));
     EXPECT_EQ(message(), QStringLiteral("Processing video"));
+}
+
+TEST_F(CaptureLivenessTest, AttemptsThatCannotFinishReturnToAStateThatCanRecord) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;  // before the recording
+        bool hostFails;
+        QString toast;
+    };
+    const std::vector<Case> cases = {
+        // A face turned aside all along is ready to record but never frontal.
+        {"no frontal face",
+         [this] {
+             cameraService->setScene(
+                 kFrontCamera, platform::faceTurnedLeftScene(portrait(), OperatingSystem::android));
+         },
+         false, QStringLiteral("Vui lòng để chính giữa khuôn mặt")},
+        {"answer not json",
+         [] {
+             ASSERT_TRUE(sandbox->setFault(kVerify, test_support::SandboxFault::notJson().once()));
+         },
+         false, QStringLiteral("Không đọc được kết quả của dịch vụ")},
+        {"host channel fails", [] {}, true, QStringLiteral("Không gửi được kết quả cho ứng dụng")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bridge.clearCalls();
+        open(OperatingSystem::android, R"("liveness_type":"OPEN_CARD")");
+        c.arrange();
+        ASSERT_TRUE(filmUntilReady());
+        click(page()->recordControl());
+        ASSERT_EQ(state(), State::kRecording);
+        film(8000);
+        if (c.hostFails) {
+            ASSERT_TRUE(waitFor([&] { return closeCaptureCalls().size() == 1; }));
+            EXPECT_TRUE(answerLastMessage(HostAnswer::error("E", "no handler")));
+        }
+        ASSERT_TRUE(waitFor([&] { return toasts.contains(c.toast); }))
+            << toasts.join(" | ").toStdString();
+        EXPECT_EQ(closeCaptureCalls().size(), c.hostFails ? 1u : 0u);
+        EXPECT_EQ(state(), State::kNotReady);
+        EXPECT_EQ(counter(), QStringLiteral("00:07"));
+        // The customer can record again.
+        cameraService->setScene(kFrontCamera, platform::straightFaceScene(portrait()));
+        ASSERT_TRUE(filmUntilReady());
+        click(page()->recordControl());
+        EXPECT_EQ(state(), State::kRecording);
+    }
+}
+
+TEST_F(CaptureLivenessTest, ARecordingThatCannotStartWaitsForTheNextTap) {
+    open(OperatingSystem::android, R"("liveness_type":"OPEN_CARD")");
+    platform::SimulatedScene broken = platform::straightFaceScene(portrait());
+    broken.recordingError = QStringLiteral("Encoder busy");
+    cameraService->setScene(kFrontCamera, broken);
+    ASSERT_TRUE(filmUntilReady());
+    click(page()->recordControl());
+    const QString notRecorded = QStringLiteral("Lỗi, không quay được video");
+    ASSERT_TRUE(waitFor([&] { return everyToast.contains(notRecorded); }));
+    // Said once; nothing starts by itself while the face stays valid.
+    film(6000);
+    EXPECT_EQ(everyToast.count(notRecorded), 1);
+    EXPECT_EQ(state(), State::kReady);
+    EXPECT_EQ(counter(), QStringLiteral("00:07"));
+    EXPECT_TRUE(eventNames().filter(QStringLiteral("VIDEO_START")).isEmpty());
+    // Each tap tries again.
+    advance(3000, 100);  // the toast closes
+    click(page()->recordControl());
+    ASSERT_TRUE(waitFor([&] { return everyToast.count(notRecorded) == 2; }))
+        << everyToast.join(" | ").toStdString();
+}
+
+TEST_F(CaptureLivenessTest, WithOneCameraTheSwitchLeavesTheRecordingAlone) {
+    std::vector<platform::SimulatedCamera> cameras;
+    for (const platform::SimulatedCamera& camera : camerasFilmingTheCard()) {
+        if (camera.description.lensDirection == platform::CameraLensDirection::front) {
+            cameras.push_back(camera);
+        }
+    }
+    ASSERT_EQ(cameras.size(), 1u);
+    open(OperatingSystem::android, R"("liveness_type":"OPEN_CARD")", cameras);
+    ASSERT_TRUE(filmUntilReady());
+    click(page()->recordControl());
+    ASSERT_EQ(state(), State::kRecording);
+    film(2000);
+    const QString before = counter();
+    platform::CameraController* recording = page()->camera()->controller();
+    click(page()->switchCameraButton());
+    EXPECT_EQ(page()->camera()->controller(), recording);
+    EXPECT_EQ(state(), State::kRecording);
+    EXPECT_EQ(counter(), before);
+    // The recording runs to its end and goes to the host.
+    film(7000);
+    ASSERT_TRUE(waitFor([&] { return closeCaptureCalls().size() == 1; }))
+        << toasts.join(" | ").toStdString();
+    EXPECT_EQ(state(), State::kProcessing);
+}
+
+TEST_F(CaptureLivenessTest, IosCloseAnswersAllLeadToTheWaitingScreen) {
+    struct Case {
+        const char* name;
+        HostAnswer answer;
+        int dismissals;
+    };
+    const std::vector<Case> cases = {
+        {"true", HostAnswer::success("true"), 1},
+        {"false", HostAnswer::success("false"), 0},
+        {"error", HostAnswer::error("E", "no"), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(OperatingSystem::ios, R"("liveness_type":"OPEN_CARD")");
+        const int dismissed = bridge.dismissCount();
+        click(page()->closeControl());
+        EXPECT_FALSE(cameraService->isFilming(kFrontCamera));
+        EXPECT_EQ(topName(), QStringLiteral("/capture_liveness"));
+        ASSERT_TRUE(bridge.answerNext(QStringLiteral("close"), c.answer));
+        QApplication::processEvents();
+        EXPECT_EQ(topName(), QStringLiteral("/"));
+        EXPECT_EQ(bridge.dismissCount() - dismissed, c.dismissals);
+    }
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
-// The capture mode's records on their own: the three result messages byte for byte and the
-// card-side answer's decoding rules.
+// The capture mode's records on their own: the three result messages byte for byte, the
+// card-side answer's decoding rules and the host's "init_channel" answer within its sizes.
 #include <gtest/gtest.h>
 
 #include "apis/models/response/capture_id_model.h"
 #include "capture/capture_host.h"
 #include "capture/capture_result_message.h"
+#include "capture/init_channel_answer.h"
 
 namespace onboarding {
 namespace {
@@ -63,6 +64,62 @@ TEST(CaptureIDModel, DecodesStrictlyAndOnlyAPresentZeroAccepts) {
     EXPECT_EQ(toCompactText(model.toJson()).toStdString(),
               R"({"errorType":"","errorDetail":"","statusCode":2,"statusMessage":"",)"
               R"("statusMessageKey":"","cifNo":"C1"})");
+}
+
+TEST(InitChannelAnswer, EachSettingIsReadUpToItsLimitAndNoFurther) {
+    const auto answer = [](const char* key, const QString& value) {
+        return platform::HostAnswer::success(
+            QStringLiteral(R"({"%1":"%2"})").arg(QLatin1String(key), value));
+    };
+    struct Case {
+        const char* key;
+        qsizetype limit;
+    };
+    const Case cases[] = {{"tarsk_url", kTarskUrlLimit},
+                          {"tarsk_token_key", kTarskTokenLimit},
+                          {"tarsk_xcsrf_token", kTarskTokenLimit}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        const InitChannelReading atLimit =
+            readInitChannelAnswer(answer(c.key, QString(c.limit, 'a')));
+        ASSERT_TRUE(atLimit.settings);
+        const TarskSettings& read = *atLimit.settings;
+        EXPECT_EQ(read.url.value_or(QString()).size() + read.tokenKey.value_or(QString()).size() +
+                      read.csrfToken.value_or(QString()).size(),
+                  c.limit);
+        // Counted in bytes of UTF-8: "đ" is two.
+        EXPECT_TRUE(readInitChannelAnswer(answer(c.key, QString(c.limit / 2, u'đ'))).settings);
+        for (const QString& past : {QString(c.limit + 1, 'a'), QString(c.limit / 2 + 1, u'đ')}) {
+            const InitChannelReading reading = readInitChannelAnswer(answer(c.key, past));
+            EXPECT_FALSE(reading.settings);
+            EXPECT_EQ(reading.problem,
+                      QStringLiteral("%1 is longer than %2 bytes").arg(c.key).arg(c.limit));
+        }
+    }
+    const InitChannelReading all = readInitChannelAnswer(platform::HostAnswer::success(
+        R"({"tarsk_url":"https://t.example/","tarsk_token_key":"K","tarsk_xcsrf_token":null})"));
+    ASSERT_TRUE(all.settings);
+    EXPECT_EQ(*all.settings, (TarskSettings{"https://t.example/", "K", std::nullopt}));
+}
+
+TEST(InitChannelAnswer, AHugeAnswerIsRefusedUnreadWithoutItsContentInTheProblem) {
+    // A token of 8 MiB, as a hostile host sends it within its line limit; and a text just past
+    // the whole answer's limit made of spacing, which is valid JSON.
+    const QString huge = QStringLiteral(R"({"tarsk_token_key":"%1"})").arg(QString(8 << 20, 'S'));
+    const QString spaced =
+        QStringLiteral(R"({"tarsk_url":"x"%1})").arg(QString(kInitChannelAnswerLimit, ' '));
+    for (const QString& text : {huge, spaced}) {
+        const InitChannelReading reading =
+            readInitChannelAnswer(platform::HostAnswer::success(text));
+        EXPECT_FALSE(reading.settings);
+        EXPECT_EQ(
+            reading.problem,
+            QStringLiteral("the settings are longer than %1 bytes").arg(kInitChannelAnswerLimit));
+    }
+    // Within the whole limit but made of multi-byte characters past it.
+    const QString wide =
+        QStringLiteral(R"({"tarsk_url":"%1"})").arg(QString(kInitChannelAnswerLimit / 2, u'đ'));
+    EXPECT_FALSE(readInitChannelAnswer(platform::HostAnswer::success(wide)).settings);
 }
 
 }  // namespace

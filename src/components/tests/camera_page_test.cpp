@@ -108,10 +108,10 @@ TEST_F(CameraPageTest, TheEngineHearsOfExactlyTheCameraThePreviewShows) {
     EXPECT_EQ(cameraService.lastController()->prepareCalls, 1);
     for (int expected : {0, 1, 0}) {
         QPointer<platform::TestCameraController> before = cameraService.lastController();
-        page->camera->switchCamera();
+        EXPECT_TRUE(page->camera->switchCamera());
         // A second switch while the first one opens is dropped: the preview stays on the
         // camera being opened and so does the engine.
-        page->camera->switchCamera();
+        EXPECT_FALSE(page->camera->switchCamera());
         ASSERT_TRUE(test_support::waitUntil([&] { return page->camera->isCameraInitialized(); }));
         EXPECT_TRUE(!before || before->isReleased());
         EXPECT_EQ(page->camera->selectedCameraIndex(), expected);
@@ -147,8 +147,8 @@ TEST_F(CameraPageTest, ShortCameraListsNeverIndexOutOfRange) {
         test_support::settle();
         EXPECT_EQ(page->camera->isCameraInitialized(), c.opens);
         EXPECT_EQ(page->camera->selectedCameraIndex(), 0);
-        // The switch has nothing to switch to.
-        page->camera->switchCamera();
+        // The switch has nothing to switch to, and says so.
+        EXPECT_FALSE(page->camera->switchCamera());
         test_support::settle();
         EXPECT_EQ(page->camera->selectedCameraIndex(), 0);
         EXPECT_EQ(cameraService.controllers.size(), made + (c.opens ? 1 : 0));

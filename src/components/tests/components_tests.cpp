@@ -1,11 +1,14 @@
 // The shared form components, driven with real clicks, key presses and input-method events.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -19,6 +22,8 @@
 #include "components/ekyc_step_indicator.h"
 #include "components/ekyc_style.h"
 #include "helpers/app_config.h"
+#include "test_support/screenshot.h"
+#include "test_support/widget_helpers.h"
 
 using namespace onboarding;
 
@@ -248,6 +253,97 @@ TEST(DropDown, ShowsTheGivenEntryAndReportsAChoiceWithoutChangingIt) {
     }
 }
 
+// The open list stays inside the phone's window, at the top of the page and at its foot, and
+// each entry wraps whole within the list; a tab in a title shows as a blank, and a choice
+// still reports the entry's id.
+TEST(DropDown, OpenListStaysInsideTheWindowWithItsEntriesWhole) {
+    const std::vector<EKycDropDownButtonModel> purposes = {
+        {0, "Các mục đích khác phục vụ đời sống", "OTHER"},
+        {1, "Nhận lương", "SALARY"},
+        {2, "Thanh toán, chuyển tiền, kinh doanh trong nước", "NATIONAL_PAYMENT"},
+        {3, "Thanh toán, chuyển tiền, kinh doanh\tquốc tế", "INTERNATIONAL_PAYMENT"},
+        {4, "Quản lý dòng tiền", "CASH_FLOW"}};
+    for (const QSize phone : {QSize(390, 844), QSize(320, 568)}) {
+        for (const bool atFoot : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1 x %2%3")
+                             .arg(phone.width())
+                             .arg(phone.height())
+                             .arg(atFoot ? " at the foot" : "")
+                             .toStdString());
+            QWidget window;
+            auto* column = new QVBoxLayout(&window);
+            column->setContentsMargins(16, 16, 16, 16);
+            if (atFoot) {
+                column->addStretch(1);
+            }
+            std::optional<int> chosen;
+            auto* dropDown =
+                new EKycDropDownButton(purposes, 3, [&](std::optional<int> id) { chosen = id; });
+            column->addWidget(dropDown);
+            if (!atFoot) {
+                column->addStretch(1);
+            }
+            test_support::showOffscreen(&window, phone);
+            // However long its entries, the box takes only the width of its row.
+            EXPECT_EQ(window.width(), phone.width());
+            EXPECT_EQ(dropDown->shownTitle(),
+                      QStringLiteral("Thanh toán, chuyển tiền, kinh doanh quốc tế"));
+            // The box shows the chosen entry whole, on as many lines as it takes.
+            QComboBox* box = dropDown->comboBox();
+            QStyleOptionComboBox boxOption;
+            boxOption.initFrom(box);
+            const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &boxOption,
+                                                             QStyle::SC_ComboBoxEditField, box);
+            const QRect shownNeeds = QFontMetrics(box->font())
+                                         .boundingRect(QRect(0, 0, field.width(), 10000),
+                                                       Qt::TextWordWrap, dropDown->shownTitle());
+            EXPECT_LE(shownNeeds.height(), field.height());
+            EXPECT_LE(shownNeeds.width(), field.width());
+
+            QComboBox* combo = dropDown->comboBox();
+            combo->showPopup();
+            test_support::settle();
+            QAbstractItemView* list = combo->view();
+            QWidget* popup = list->window();
+            ASSERT_TRUE(popup->isVisible());
+            const QRect shown(window.mapToGlobal(QPoint(0, 0)), window.size());
+            EXPECT_TRUE(shown.contains(popup->geometry()))
+                << popup->geometry().x() << "," << popup->geometry().y() << " " << popup->width()
+                << " x " << popup->height();
+            constexpr int kPadding = 2 * 8;  // around an entry's text, on both sides
+            // There is room for every entry at once, one under the other.
+            int previousBottom = -1;
+            for (int row = 0; row < combo->count(); ++row) {
+                const QModelIndex entry = list->model()->index(row, 0);
+                const QRect place = list->visualRect(entry);
+                EXPECT_TRUE(list->viewport()->rect().contains(place)) << row;
+                EXPECT_EQ(place.top(), previousBottom + 1) << row;
+                previousBottom = place.bottom();
+                const QString text = entry.data().toString();
+                EXPECT_FALSE(text.contains(QLatin1Char('\t'))) << row;
+                const QFont font = entry.data(Qt::FontRole).isValid()
+                                       ? entry.data(Qt::FontRole).value<QFont>()
+                                       : combo->font();
+                const QRect needed = QFontMetrics(font).boundingRect(
+                    QRect(0, 0, place.width() - kPadding, 10000), Qt::TextWordWrap, text);
+                EXPECT_LE(needed.width(), place.width() - kPadding) << row;
+                EXPECT_LE(needed.height(), place.height() - kPadding) << row;
+            }
+            test_support::saveScreenshot(popup, QStringLiteral("drop_down_list_%1_%2%3")
+                                                    .arg(phone.width())
+                                                    .arg(phone.height())
+                                                    .arg(atFoot ? "_foot" : ""));
+            // The keyboard picks from the open list (a tap right after opening is ignored).
+            list->setCurrentIndex(list->model()->index(3, 0));
+            QTest::keyClick(list, Qt::Key_Up);
+            QTest::keyClick(list, Qt::Key_Return);
+            test_support::settle();
+            EXPECT_EQ(chosen, 2);
+            EXPECT_FALSE(popup->isVisible());
+        }
+    }
+}
+
 TEST(EditText, ErrorOutlineAndHelpLineGiveWayToTyping) {
     Screen screen;
     QString errorWhenCalled = QStringLiteral("unset");
@@ -289,6 +385,68 @@ TEST(EditText, ErrorOutlineAndHelpLineGiveWayToTyping) {
     paste.setCommitString(QStringLiteral("123456789012345678"));
     QApplication::sendEvent(field->input(), &paste);
     EXPECT_EQ(changes.back(), QStringLiteral("123456789012"));
+}
+
+// The field holds one line of at most its limit in characters as the customer sees them: an
+// emoji, a flag, a joined emoji family and a letter with its marks typed separately each count
+// once; text put in past the limit is cut where it went in, never through a character; a line
+// break becomes the blank the field shows for it. Pasted from the clipboard with Ctrl+V, or
+// committed by the input method as a phone keyboard does.
+TEST(EditText, HoldsOneLineOfAtMostItsLimitInCharactersAsShown) {
+    struct Case {
+        const char* name;
+        int limit;
+        QString start;
+        int caret;
+        QString added;
+        bool byClipboard;
+        QString kept;
+        int caretAfter;
+    };
+    const QString family = QStringLiteral("👩\u200D👩\u200D👧");
+    const QString flag = QStringLiteral("🇻🇳");
+    const Case cases[] = {
+        {"emoji pasted past the limit", 6, QStringLiteral("Nhà "), 4, QStringLiteral("🏠🏠🏠"), true,
+         QStringLiteral("Nhà 🏠🏠"), 8},
+        {"decomposed marks", 5, QString(), 0, QStringLiteral("Nga\u0300 5 6"), false,
+         QStringLiteral("Nga\u0300 5"), 6},
+        {"paste inside the text", 5, QStringLiteral("ab12"), 2, QStringLiteral("XYZ"), true,
+         QStringLiteral("abX12"), 3},
+        {"flags and a joined family", 3, QStringLiteral("a"), 1, flag + family + flag, true,
+         QStringLiteral("a") + flag + family, 13},
+        {"a mark typed at the limit joins its letter", 3, QStringLiteral("Nga"), 3,
+         QStringLiteral("\u0300"), false, QStringLiteral("Nga\u0300"), 4},
+        {"a pasted line break", 70, QString(), 0, QStringLiteral("Số 12 Phố Lý Thái Tổ\nNgõ 7"),
+         true, QStringLiteral("Số 12 Phố Lý Thái Tổ Ngõ 7"), 26},
+        {"a committed Windows line break and an empty line", 70, QStringLiteral("Số 12"), 5,
+         QStringLiteral("\r\n\u2029Ngõ 7\n"), false, QStringLiteral("Số 12 Ngõ 7 "), 12},
+        {"line breaks past the limit", 4, QString(), 0, QStringLiteral("ab\n\ncd"), true,
+         QStringLiteral("ab c"), 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Screen screen;
+        QString stored = QStringLiteral("unset");
+        EKycEditText::Options options;
+        options.maxLength = c.limit;
+        options.callback = [&](const QString& text) { stored = text; };
+        auto* field = screen.add(new EKycEditText(c.start, options));
+        QLineEdit* input = field->input();
+        input->setFocus();
+        QApplication::processEvents();
+        input->setCursorPosition(c.caret);
+        if (c.byClipboard) {
+            QGuiApplication::clipboard()->setText(c.added);
+            QTest::keyClick(input, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QInputMethodEvent commit;
+            commit.setCommitString(c.added);
+            QApplication::sendEvent(input, &commit);
+        }
+        EXPECT_EQ(input->text().toStdString(), c.kept.toStdString());
+        EXPECT_EQ(stored.toStdString(), c.kept.toStdString());
+        EXPECT_EQ(input->cursorPosition(), c.caretAfter);
+    }
 }
 
 TEST(EditText, TitleOnlyWhenGivenAndDisabledFieldTakesNothing) {

@@ -1,28 +1,87 @@
 #include "step_four/components/ekyc_card_picture.h"
 
+#include <QBuffer>
+#include <QCache>
+#include <QCoreApplication>
+#include <QFutureWatcher>
+#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
+#include <QPromise>
+#include <QThreadPool>
 #include <QUrl>
 #include <QUrlQuery>
+
+#include <memory>
 
 #include "apis/api_helper.h"
 #include "apis/http_exchange.h"
 #include "apis/upload_request.h"
+#include "helpers/console_log.h"
 
 namespace onboarding {
 namespace {
 
-// Pictures already fetched in this run, by address: the card views are made afresh at every
-// rebuild of the services screen, and each would otherwise fetch its picture again.
-QHash<QString, QImage>& fetchedPictures() {
-    static QHash<QString, QImage> pictures;
+// The pictures already fetched in this run, by address, as the card frame shows them: the card
+// views are made afresh at every rebuild of the services screen, and each would otherwise fetch
+// its picture again (or a picture refused, again). Bounded by their bytes; the least used go
+// first.
+constexpr int kKeptPicturesKiB = static_cast<int>(EKycCardPicture::kKeptPictureBytes / 1024);
+
+QCache<QString, QImage>& fetchedPictures() {
+    static QCache<QString, QImage> pictures(kKeptPicturesKiB);
     return pictures;
+}
+
+int costInKiB(const QImage& image) {
+    return static_cast<int>(std::max<qsizetype>(1, image.sizeInBytes() / 1024));
+}
+
+// Decoding runs off the UI loop, one picture at a time, so that a catalogue of large pictures
+// neither stalls the screen nor holds several decoded pictures at once.
+QThreadPool& decoders() {
+    static QPointer<QThreadPool> pool;
+    if (!pool) {
+        pool = new QThreadPool(QCoreApplication::instance());
+        pool->setMaxThreadCount(1);
+    }
+    return *pool;
 }
 
 }  // namespace
 
+QImage decodeCardPicture(const QByteArray& body, const QSize& frame) {
+    QBuffer buffer;
+    buffer.setData(body);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    // The size the file declares, read from its header before any pixel: a picture that no card
+    // frame needs, or one whose size cannot be known first, is not decoded at all.
+    const QSize declared = reader.size();
+    if (!declared.isValid() || declared.width() > EKycCardPicture::kLargestSide ||
+        declared.height() > EKycCardPicture::kLargestSide ||
+        qint64(declared.width()) * declared.height() > EKycCardPicture::kLargestPixels) {
+        return {};
+    }
+    // Kept only as large as the frame shows it (it covers the frame, cut at the sides).
+    const QSize shown = declared.scaled(frame, Qt::KeepAspectRatioByExpanding);
+    if (shown.width() < declared.width()) {
+        reader.setScaledSize(shown);
+    }
+    return reader.read();
+}
+
 void EKycCardPicture::forgetFetchedPictures() {
     fetchedPictures().clear();
+}
+
+qsizetype EKycCardPicture::keptPictureBytes() {
+    qsizetype bytes = 0;
+    for (const QString& address : fetchedPictures().keys()) {
+        bytes += fetchedPictures().object(address)->sizeInBytes();
+    }
+    return bytes;
 }
 
 QString cardPictureUrl(const QString& baseUrl, const QString& fileName) {
@@ -44,10 +103,9 @@ void EKycCardPicture::load(const QString& imageUrl) {
     _state = State::loading;
     update();
     const int attempt = ++_attempt;
-    if (const auto fetched = fetchedPictures().constFind(imageUrl);
-        fetched != fetchedPictures().constEnd()) {
+    if (const QImage* fetched = fetchedPictures().object(imageUrl)) {
         _image = *fetched;
-        _state = State::shown;
+        _state = _image.isNull() ? State::unavailable : State::shown;
         emit stateChanged();
         return;
     }
@@ -67,18 +125,47 @@ void EKycCardPicture::load(const QString& imageUrl) {
             if (attempt != _attempt) {
                 return;
             }
-            QImage image;
-            if (outcome == HttpExchange::Outcome::answered && answer.statusCode == 200) {
-                image = QImage::fromData(answer.body);
+            if (outcome != HttpExchange::Outcome::answered || answer.statusCode != 200) {
+                show(QImage());
+                return;
             }
-            if (!image.isNull()) {
-                fetchedPictures().insert(_imageUrl, image);
-            }
-            _image = image;
-            _state = image.isNull() ? State::unavailable : State::shown;
-            update();
-            emit stateChanged();
+            decode(attempt, std::move(answer.body));
         });
+}
+
+void EKycCardPicture::decode(int attempt, QByteArray body) {
+    const qreal ratio = std::clamp(devicePixelRatioF(), 1.0, kLargestPixelRatio);
+    const QSize frame = (QSizeF(kWidth, kHeight) * ratio).toSize();
+    auto promise = std::make_shared<QPromise<QImage>>();
+    // The watcher belongs to this widget: a picture decoded after the widget has gone is
+    // dropped with it, and one decoded after it was asked for another address is ignored.
+    auto* watcher = new QFutureWatcher<QImage>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, attempt] {
+        watcher->deleteLater();
+        if (attempt != _attempt) {
+            return;
+        }
+        const QImage image = watcher->future().resultCount() > 0 ? watcher->result() : QImage();
+        if (image.isNull()) {
+            consoleLog(QStringLiteral("Card picture not shown: ") + _imageUrl);
+        }
+        // A refusal is kept too: the same address would send the same picture again.
+        fetchedPictures().insert(_imageUrl, new QImage(image), costInKiB(image));
+        show(image);
+    });
+    watcher->setFuture(promise->future());
+    decoders().start([promise, body = std::move(body), frame] {
+        promise->start();
+        promise->addResult(decodeCardPicture(body, frame));
+        promise->finish();
+    });
+}
+
+void EKycCardPicture::show(const QImage& image) {
+    _image = image;
+    _state = image.isNull() ? State::unavailable : State::shown;
+    update();
+    emit stateChanged();
 }
 
 void EKycCardPicture::paintEvent(QPaintEvent*) {

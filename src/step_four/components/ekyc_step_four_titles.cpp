@@ -4,6 +4,7 @@
 
 #include "components/ekyc_medium_text.h"
 #include "components/ekyc_style.h"
+#include "components/fitting_label.h"
 
 namespace onboarding {
 namespace {
@@ -59,8 +60,18 @@ EKycStepFourTitleContentWithDot::EKycStepFourTitleContentWithDot(const QString& 
         row->addWidget(_required, 0, Qt::AlignTop);
     }
     row->addSpacing(4);
-    if (!content.isEmpty()) {
+    if (content.contains(QLatin1Char('\n'))) {
+        // A content whose lines are given keeps them: on a narrow phone it is drawn smaller
+        // rather than wrapped again word by word.
+        _content = new FittingLabel(content, ekyc_style::medium(14, QFont::Bold), this);
+        QPalette grey = _content->palette();
+        grey.setColor(QPalette::WindowText, ekyc_style::mediumGrey);
+        _content->setPalette(grey);
+        _content->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    } else if (!content.isEmpty()) {
         _content = new EKycMediumText(content, 14, QFont::Bold, false, Qt::AlignLeft, this);
+    }
+    if (_content) {
         _content->setObjectName(QStringLiteral("ekyc_title_content"));
         row->addWidget(_content, 1, Qt::AlignTop);
     } else {

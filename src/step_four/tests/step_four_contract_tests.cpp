@@ -1,6 +1,7 @@
 // The contract page against the sandbox over verified HTTPS: the session's contract loads (its
 // token never in the log), "Đồng ý" goes back with the history as it was, a page that cannot be
-// loaded says so and loads on a retry, and the view keeps to the contract's own origin.
+// loaded says so and loads on a retry, and the view and every frame of the page keep to the
+// contract's own origin.
 #include <gtest/gtest.h>
 
 #include <QScrollArea>
@@ -41,6 +42,37 @@ protected:
 
     bool waitForPage(EKycContract* contract, EKycContract::PageState state) {
         return waitFor([&] { return contract->pageState() == state; }, 20000);
+    }
+
+    // What a script of the contract page gives back.
+    QVariant evaluate(EKycContract* contract, const QString& script) {
+        std::optional<QVariant> result;
+        contract->webView()->page()->runJavaScript(
+            script, [&result](const QVariant& value) { result = value; });
+        EXPECT_TRUE(waitFor([&] { return result.has_value(); }, 20000));
+        return result.value_or(QVariant());
+    }
+
+    // A real click on the link of that id inside the frame "frame".
+    void clickLinkInFrame(EKycContract* contract, const QString& id) {
+        const QVariantList centre =
+            evaluate(contract, QStringLiteral("(() => {"
+                                              "  const frame = document.getElementById('frame');"
+                                              "  const box = frame.getBoundingClientRect();"
+                                              "  const link = frame.contentDocument"
+                                              "      .getElementById('%1').getBoundingClientRect();"
+                                              "  return [box.left + frame.clientLeft + link.left"
+                                              "          + link.width / 2,"
+                                              "          box.top + frame.clientTop + link.top"
+                                              "          + link.height / 2];"
+                                              "})()")
+                                   .arg(id))
+                .toList();
+        ASSERT_EQ(centre.size(), 2);
+        QWidget* surface = contract->webView()->focusProxy();
+        ASSERT_NE(surface, nullptr);
+        QTest::mouseClick(surface, Qt::LeftButton, {},
+                          QPoint(qRound(centre[0].toDouble()), qRound(centre[1].toDouble())));
     }
 };
 
@@ -103,6 +135,62 @@ TEST_F(ContractTest, TheViewKeepsToTheContractsOrigin) {
     EXPECT_TRUE(
         waitFor([&] { return contract->webView()->title() == "Hướng dẫn sử dụng"; }, 20000));
     EXPECT_EQ(urlOpener.opened().size(), 1u);
+}
+
+}  // namespace
+}  // namespace onboarding::testing
+
+namespace onboarding::testing {
+namespace {
+
+TEST_F(ContractTest, FramesOfThePageKeepToTheContractsOrigin) {
+    const auto page = [](const QString& body) {
+        return SandboxFault::answer(
+            200,
+            (QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>") +
+             kContractTitle + QStringLiteral("</title></head><body style=\"margin:0\">") + body +
+             QStringLiteral("</body></html>"))
+                .toUtf8(),
+            "text/html; charset=utf-8");
+    };
+    // A frame of the page's own, and one that another site would fill.
+    ASSERT_TRUE(sandbox->setFault(
+        "contract",
+        page("<iframe id=\"frame\" src=\"contract_frame\" width=\"300\" height=\"200\"></iframe>"
+             "<iframe id=\"advert\" src=\"https://www.bank.example/advert\"></iframe>")));
+    ASSERT_TRUE(sandbox->setFault(
+        "contract_frame",
+        page("<p><a id=\"out\" href=\"https://www.bank.example/promotions\">out</a></p>"
+             "<p><a id=\"in\" href=\"contract_terms\">in</a></p>")));
+    ASSERT_TRUE(sandbox->setFault("contract_terms", page("<p id=\"terms\">terms</p>")));
+
+    EKycContract* contract = openContract();
+    ASSERT_NE(contract, nullptr);
+    ASSERT_TRUE(waitForPage(contract, EKycContract::PageState::loaded));
+    const QString frameDocument =
+        QStringLiteral("document.getElementById('frame').contentWindow.location.pathname");
+    ASSERT_TRUE(waitFor(
+        [&] { return evaluate(contract, frameDocument).toString().endsWith("/contract_frame"); },
+        20000));
+    // The other site's frame is left empty, and nothing opens for it.
+    EXPECT_EQ(evaluate(contract, "document.getElementById('advert').contentWindow.location.href")
+                  .toString(),
+              "about:blank");
+    EXPECT_TRUE(urlOpener.opened().empty());
+
+    // A link of the frame that leaves the origin opens outside; the frame keeps its document.
+    clickLinkInFrame(contract, "out");
+    ASSERT_TRUE(waitFor([&] { return !urlOpener.opened().empty(); }, 20000));
+    EXPECT_EQ(urlOpener.opened(), std::vector<QUrl>{QUrl("https://www.bank.example/promotions")});
+    EXPECT_TRUE(evaluate(contract, frameDocument).toString().endsWith("/contract_frame"));
+
+    // A link on the origin opens in the frame.
+    clickLinkInFrame(contract, "in");
+    EXPECT_TRUE(waitFor(
+        [&] { return evaluate(contract, frameDocument).toString().endsWith("/contract_terms"); },
+        20000));
+    EXPECT_EQ(urlOpener.opened().size(), 1u);
+    EXPECT_EQ(contract->webView()->title(), kContractTitle);
 }
 
 }  // namespace

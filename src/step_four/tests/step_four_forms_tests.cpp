@@ -4,14 +4,24 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QListWidget>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <iostream>
 
 #include "app/loading_overlay.h"
 #include "app/navigator.h"
@@ -32,14 +42,18 @@
 #include "step_four/components/ekyc_step_four_load_failure.h"
 #include "step_four/components/multiple_cards/ekyc_multiple_cards.h"
 #include "step_four/components/open_virtual_card/ekyc_open_virtual_card.h"
+#include "step_four/components/single_card/ekyc_single_card.h"
 #include "step_four/ekyc_step_four_confirm.h"
 #include "step_four/ekyc_step_four_notifier.h"
 #include "step_four/ekyc_step_four_point_one.h"
 #include "step_four/ekyc_step_four_point_two.h"
+#include "step_four/tests/test_pictures.h"
 #include "step_one/tests/flow_fixture.h"
+#include "test_support/layout_check.h"
 #include "test_support/phone_keyboard.h"
 #include "test_support/screenshot.h"
 #include "test_support/widget_helpers.h"
+#include "utils/user_characters.h"
 
 namespace onboarding::testing {
 namespace {
@@ -168,6 +182,32 @@ protected:
         module->view()->resize(390, 844);
         test_support::settle();
     }
+    // What a person would find cut or out of reach on the screen at that size: texts cut by
+    // their box, and widgets outside the window, all of the scrolling page included (measured
+    // with the view as tall as the page, at the same width).
+    QStringList layoutFaultsAt(QSize phone) {
+        module->view()->resize(phone);
+        test_support::settle();
+        QStringList faults = test_support::textsCut(module->view());
+        auto* scroll = top() ? top()->findChild<QScrollArea*>() : nullptr;
+        const int below = scroll && scroll->widget()
+                              ? scroll->widget()->height() - scroll->viewport()->height()
+                              : 0;
+        if (below > 0) {
+            module->view()->resize(phone.width(), phone.height() + below);
+            test_support::settle();
+        }
+        faults += test_support::widgetsOutsideWindow(module->view());
+        // The choosers' boxes draw their names themselves.
+        for (const EKycChooserBox* box : module->view()->findChildren<EKycChooserBox*>()) {
+            if (box->isVisible() && !box->showsWholeLabel()) {
+                faults << QStringLiteral("name cut in its box: ") + box->label();
+            }
+        }
+        module->view()->resize(phone);
+        test_support::settle();
+        return faults;
+    }
     static QByteArray answerWith(const QJsonObject& data) {
         QJsonObject body{{"status", "SUCCESS"}, {"code", "LEAD-00"}, {"message", "Thành công"},
                          {"path", ""},          {"requestId", "r1"}, {"data", data}};
@@ -222,6 +262,9 @@ TEST_F(StepFourTest, FormOneIsFilledWithPickersAndSentAndServicesOpen) {
     QTest::keyClick(purpose, Qt::Key_Down);
     test_support::settle();
     EXPECT_EQ(one()->purposeDropDown()->shownTitle(), QStringLiteral("Nhận lương"));
+    for (const QSize phone : {QSize(390, 844), QSize(320, 568)}) {
+        EXPECT_EQ(layoutFaultsAt(phone).join('\n').toStdString(), "") << phone.width();
+    }
     screenshots(QStringLiteral("step_four_point_one_filled"));
 
     click(one()->submitButton());
@@ -238,6 +281,140 @@ TEST_F(StepFourTest, FormOneIsFilledWithPickersAndSentAndServicesOpen) {
     EXPECT_EQ(sent.value("uses").toString(), QStringLiteral("SALARY"));
     EXPECT_EQ(lastEventPayload(QStringLiteral("REGISTER_eKYC_INFORMATION_CONFIRM")),
               QStringLiteral(R"({"dataArray": [{"gender": "Female"}]})"));
+}
+
+// On phones of 390 x 844 and 320 x 568 both forms show every text whole inside its box and
+// every widget inside the window: form 4.1 with the purpose list open (inside the window, its
+// entries whole), form 4.2 with the account-number lines, the card sections and the referrer's
+// lookup error on one line under the field.
+TEST_F(StepFourTest, BothFormsFitPhonesOf390And320) {
+    const QSize phones[] = {{390, 844}, {320, 568}};
+    reachFourPointOne();
+    for (const QSize phone : phones) {
+        SCOPED_TRACE(
+            QStringLiteral("4.1 at %1 x %2").arg(phone.width()).arg(phone.height()).toStdString());
+        EXPECT_EQ(layoutFaultsAt(phone).join('\n').toStdString(), "");
+        QComboBox* purpose = one()->purposeDropDown()->comboBox();
+        auto* scroll = top()->findChild<QScrollArea*>();
+        scroll->ensureWidgetVisible(purpose);
+        test_support::settle();
+        click(purpose);
+        ASSERT_TRUE(waitFor([&] { return purpose->view()->isVisible(); }));
+        QWidget* list = purpose->view()->window();
+        const QRect window(module->view()->mapToGlobal(QPoint(0, 0)), module->view()->size());
+        EXPECT_TRUE(window.contains(list->geometry()));
+        EXPECT_EQ(test_support::textsCut(list).join('\n').toStdString(), "");
+        saveScreenshot(QStringLiteral("step_four_point_one_purposes_%1").arg(phone.width()));
+        test_support::saveScreenshot(
+            list, QStringLiteral("step_four_point_one_purposes_list_%1").arg(phone.width()));
+        QTest::keyClick(purpose->view(), Qt::Key_Escape);
+        test_support::settle();
+    }
+    click(one()->submitButton());
+    ASSERT_TRUE(waitForTop(QStringLiteral("/step_four_point_two")));
+    ASSERT_TRUE(waitFor([&] { return model().isFourPointTwoReady(); }));
+    test_support::settle();
+    // A code without a referrer: the lookup's error under the field.
+    click(two()->referrerField()->input());
+    type(QStringLiteral("9999"));
+    leaveField();
+    clock.advance(Milliseconds(700));
+    ASSERT_TRUE(waitFor([&] { return !model().daoError().isEmpty(); }));
+    test_support::settle();
+    for (const int choice : {-1, 0}) {
+        if (choice == 0) {
+            tapOption(two()->debitCardRow(), 0);
+        }
+        for (const QSize phone : phones) {
+            SCOPED_TRACE(QStringLiteral("4.2 at %1 x %2, card choice %3")
+                             .arg(phone.width())
+                             .arg(phone.height())
+                             .arg(choice)
+                             .toStdString());
+            EXPECT_EQ(layoutFaultsAt(phone).join('\n').toStdString(), "");
+            // The lookup's error stands on one line; the account number text on its two.
+            auto* error = two()->findChild<QLabel*>(QStringLiteral("ekyc_dao_error"));
+            ASSERT_NE(error, nullptr);
+            EXPECT_LE(QFontMetrics(error->font()).horizontalAdvance(error->text()),
+                      error->contentsRect().width());
+            const QLabel* account = nullptr;
+            for (const QLabel* label : two()->findChildren<QLabel*>()) {
+                if (label->isVisible() &&
+                    label->text() ==
+                        QStringLiteral("Số tài khoản sẽ gửi về số\nđiện thoại bạn đăng ký")) {
+                    account = label;
+                }
+            }
+            ASSERT_NE(account, nullptr);
+            const QFontMetrics metrics(account->font());
+            const QRect needed =
+                metrics.boundingRect(QRect(0, 0, account->contentsRect().width(), 10000),
+                                     account->wordWrap() ? Qt::TextWordWrap : 0, account->text());
+            EXPECT_EQ(needed.height() / metrics.lineSpacing(), 2);
+            // Drawn smaller on a narrow phone, but still read at a glance.
+            EXPECT_GE(account->font().pixelSize(), 11);
+        }
+    }
+    screenshots(QStringLiteral("step_four_point_two_lookup_error"));
+}
+
+TEST_F(StepFourTest, TheBackKeyClosesTheOpenPickerWhateverHasTheFocus) {
+    reachFourPointOne();
+    // As a host app shows the module: inside a window of its own, so that a key with no
+    // focused widget goes to the host's window.
+    QWidget host;
+    auto* layout = new QVBoxLayout(&host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    QWidget* view = module->view();
+    layout->addWidget(view);
+    view->show();
+    test_support::showOffscreen(&host, QSize(390, 844));
+    host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    const auto giveBack = qScopeGuard([view] { view->setParent(nullptr); });
+    const QStringList history = NavigatorHelper::routingHistory();
+    // The key as the window system delivers it, to the focused widget or else to the window.
+    const auto pressBack = [&] {
+        QTest::keyClick(host.windowHandle(), Qt::Key_Escape);
+        test_support::settle();
+    };
+
+    enum class Focus { nothing, searchField, picker };
+    for (const Focus focus : {Focus::nothing, Focus::searchField, Focus::picker}) {
+        SCOPED_TRACE(static_cast<int>(focus));
+        click(one()->permanentChooser()->provinceBox());
+        ASSERT_TRUE(waitFor([&] { return picker() != nullptr; }));
+        switch (focus) {
+            case Focus::nothing:
+                // The tap that opened the picker left no widget with the focus.
+                EXPECT_EQ(QApplication::focusWidget(), nullptr);
+                break;
+            case Focus::searchField:
+                click(picker()->searchField());
+                ASSERT_TRUE(picker()->searchField()->hasFocus());
+                break;
+            case Focus::picker:
+                picker()->setFocus(Qt::OtherFocusReason);
+                ASSERT_EQ(QApplication::focusWidget(), picker());
+                break;
+        }
+        pressBack();
+        EXPECT_EQ(picker(), nullptr);
+        EXPECT_EQ(topName(), QStringLiteral("/step_four_point_one"));
+        EXPECT_EQ(NavigatorHelper::routingHistory(), history);
+        EXPECT_EQ(one()->permanentChooser()->provinceLabel(), QStringLiteral("Hà Nội"));
+        if (picker()) {
+            Navigator::primary()->handleBack();  // the next case starts without one
+            test_support::settle();
+        }
+    }
+
+    // With no picker open, the key with a field of the page focused is the page's back action.
+    const QStringList pages = routeNames();
+    click(one()->permanentChooser()->addressField()->input());
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    pressBack();
+    EXPECT_EQ(routeNames(), pages.mid(0, pages.size() - 1));
 }
 
 TEST_F(StepFourTest, LeadWithMissingLevelsAndUnknownCodesKeepsTheScreenUsable) {
@@ -336,7 +513,7 @@ TEST_F(StepFourTest, FailedLoadOffersRetryAndTheWayBackInsteadOfAnEndlessOverlay
     EXPECT_EQ(eventsNamed(QStringLiteral("REGISTER_eKYC_INFORMATION_BACK")), 1);
 }
 
-TEST_F(StepFourTest, DetailFieldTakesEmojiAndMarksAsTypedAndRefusesPastItsLength) {
+TEST_F(StepFourTest, DetailFieldKeepsOneLineAsTypedAndRefusesPastItsLength) {
     reachFourPointOne();
     EKycLineEdit* detail = one()->permanentChooser()->addressField()->input();
     click(detail);
@@ -352,14 +529,28 @@ TEST_F(StepFourTest, DetailFieldTakesEmojiAndMarksAsTypedAndRefusesPastItsLength
               QStringLiteral("Nga\u0300 5 🏠"));
     leaveField();
     EXPECT_FALSE(model().residentalFourPointOneAddressError());
-    // A paste past the limit is cut at 70 units without leaving half an emoji behind.
+    // The limit counts characters as shown: text past the 70th is cut, never half an emoji.
     click(detail);
     detail->end(false);
-    test_support::commitText(detail, QString(58, QLatin1Char('x')) + QStringLiteral("😀😀"));
+    test_support::commitText(detail, QString(60, QLatin1Char('x')) + QStringLiteral("😀😀😀😀😀"));
     const QString stored = model().leadInfoResponseModel41()->data.residentialAddress;
-    EXPECT_LE(stored.size(), EKycChooseAddress::kAddressMaxLength);
-    EXPECT_FALSE(stored.back().isHighSurrogate()) << stored.toStdString();
+    EXPECT_EQ(stored.toStdString(), (QStringLiteral("Nga\u0300 5 🏠") +
+                                     QString(60, QLatin1Char('x')) + QStringLiteral("😀😀😀"))
+                                        .toStdString());
+    EXPECT_EQ(userCharacterCount(stored), EKycChooseAddress::kAddressMaxLength);
     EXPECT_EQ(detail->text(), stored);
+
+    // A pasted line break is the blank the field shows, in the field, the lead and what is sent.
+    const QString oneLine = QStringLiteral("Số 12 Phố Lý Thái Tổ Ngõ 7");
+    detail->selectAll();
+    QGuiApplication::clipboard()->setText(QStringLiteral("Số 12 Phố Lý Thái Tổ\nNgõ 7"));
+    QTest::keyClick(detail, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(detail->text(), oneLine);
+    EXPECT_EQ(model().leadInfoResponseModel41()->data.residentialAddress, oneLine);
+    leaveField();
+    click(one()->submitButton());
+    ASSERT_TRUE(waitForTop(QStringLiteral("/step_four_point_two")));
+    EXPECT_EQ(lastBody(kSubmit41Path).value("residentialAddress").toString(), oneLine);
 }
 
 TEST_F(StepFourTest, FormTwoIsFilledWithCardBranchAndReferrerAndTheTermsOpen) {
@@ -459,6 +650,46 @@ TEST_F(StepFourTest, FormTwoIsFilledWithCardBranchAndReferrerAndTheTermsOpen) {
     EXPECT_EQ(NavigatorHelper::routingHistory().last(), QStringLiteral("/step_four_point_two"));
 }
 
+// A lookup that gets no answer says so in the error line under the field, not that the code is
+// unknown; leaving the field again looks the code up anew.
+TEST_F(StepFourTest, ReferrerLookupWithoutAnAnswerSaysSoUnderTheField) {
+    reachFourPointTwo();
+    const auto lookUp = [&](const QString& code) {
+        EKycLineEdit* field = two()->referrerField()->input();
+        click(field);
+        field->selectAll();
+        type(code);
+        leaveField();
+        clock.advance(Milliseconds(700));
+    };
+    const auto shown = [&](const char* name) {
+        auto* label = two()->findChild<QLabel*>(QString::fromLatin1(name));
+        return label && label->isVisible() ? label->text() : QString();
+    };
+    const std::pair<const char*, test_support::SandboxFault> faults[] = {
+        {"dropped", test_support::SandboxFault::drop()},
+        {"endless, past the answer limit", test_support::SandboxFault::endless()},
+        {"refused", test_support::SandboxFault::http500()},
+    };
+    for (const auto& [name, fault] : faults) {
+        SCOPED_TRACE(name);
+        // Every time: the network stack sends a GET again once when its connection drops.
+        ASSERT_TRUE(sandbox->setFault(kDaoPath, fault));
+        lookUp(QStringLiteral("12345"));
+        ASSERT_TRUE(waitFor([&] { return !model().daoError().isEmpty(); }, 60000));
+        test_support::settle();
+        EXPECT_EQ(shown("ekyc_dao_error"), EKycStepFourNotifier::kDaoLookupFailed);
+        EXPECT_EQ(shown("ekyc_dao_name"), QString());
+    }
+    screenshots(QStringLiteral("step_four_point_two_referrer_failed"));
+    ASSERT_TRUE(sandbox->clearFault(kDaoPath));
+    lookUp(QStringLiteral("12345"));
+    ASSERT_TRUE(waitFor([&] { return !model().daoName().isEmpty(); }));
+    test_support::settle();
+    EXPECT_EQ(shown("ekyc_dao_name"), QStringLiteral("Trần Thị Bình"));
+    EXPECT_EQ(shown("ekyc_dao_error"), QString());
+}
+
 TEST_F(StepFourTest, SavedBranchAndCardArePresetAndDeliveryChoicesRecreateTheChoosers) {
     start();
     QJsonObject lead{{"type", "SPECIAL"},
@@ -522,12 +753,76 @@ TEST_F(StepFourTest, SavedBranchAndCardArePresetAndDeliveryChoicesRecreateTheCho
     EXPECT_EQ(toastText(), QStringLiteral("Vui lòng kiểm tra lại thông tin đã nhập"));
     EXPECT_TRUE(sandbox->requests(kSubmit42Path).isEmpty());
 
-    // "Không": the products, the virtual card and the name on the card go.
+    // "Không": the products, the virtual card and the name on the card go; with two products
+    // the chosen one stays in the request.
     tapOption(two()->debitCardRow(), 1);
+    EXPECT_EQ(model().fourPointTwoRequestModel()->cardRegister, QStringLiteral("DEBIT_CLASSIC"));
     EXPECT_EQ(two()->cardChooser(), nullptr);
     EXPECT_EQ(two()->virtualCard(), nullptr);
     EXPECT_FALSE(test_support::showsText(two(), QStringLiteral("NGUYEN VAN AN")));
     EXPECT_NE(two()->branchChooser(), nullptr);
+}
+
+// A catalogue of one card: the single card (its name, its picture, its description), and the
+// debit choice sets the request's product to that card or clears it; the submission sends what
+// the choice left.
+TEST_F(StepFourTest, OneCardCatalogueShowsTheSingleCardAndTheDebitChoiceSetsOrClearsIt) {
+    const QJsonObject card{
+        {"cardType", "DEBIT_CLASSIC"},
+        {"title", "Thẻ ghi nợ nội địa Orvane Classic"},
+        {"urlImg", "card_classic.png"},
+        {"descriptionNew",
+         QJsonArray{QJsonObject{{"title", "Hạn mức"},
+                                {"content", QJsonArray{"Rút tiền tối đa 50.000.000 VND/ngày"}}}}}};
+    const QByteArray catalogue = answerWith(QJsonObject{{"cards", QJsonArray{card}}});
+    start();
+    ASSERT_TRUE(sandbox->setFault(kCardsPath, test_support::SandboxFault::answer(200, catalogue)));
+    ASSERT_TRUE(registerWith(QStringLiteral("0987654321"),
+                             test_support::SandboxService::pidResumingAt(QStringLiteral("4-1"))));
+    confirmOtp(QStringLiteral("123456"));
+    ASSERT_TRUE(waitForTop(QStringLiteral("/step_four_point_two")));
+    ASSERT_TRUE(waitFor([&] { return model().isFourPointTwoReady() && two()->singleCard(); }));
+    test_support::settle();
+    EXPECT_EQ(two()->cardChooser(), nullptr);
+    EKycSingleCard* single = two()->singleCard();
+    EXPECT_TRUE(
+        test_support::showsText(single, QStringLiteral("Thẻ ghi nợ nội địa Orvane Classic")));
+    EXPECT_TRUE(
+        test_support::showsText(single, QStringLiteral("Rút tiền tối đa 50.000.000 VND/ngày")));
+    EXPECT_EQ(
+        single->picture()->imageUrl(),
+        sandbox->baseUrl() +
+            QStringLiteral("user-api/lead-auth/public/api/card/images?fileName=card_classic.png"));
+    ASSERT_TRUE(waitFor([&] {
+        return two()->singleCard() &&
+               two()->singleCard()->picture()->state() == EKycCardPicture::State::shown;
+    }));
+
+    struct Choice {
+        int option;
+        bool singleShown;
+        const char* cardRegister;
+    };
+    for (const Choice& c :
+         {Choice{1, false, ""}, Choice{0, true, "DEBIT_CLASSIC"}, Choice{1, false, ""}}) {
+        SCOPED_TRACE(c.option);
+        tapOption(two()->debitCardRow(), c.option);
+        EXPECT_EQ(two()->singleCard() != nullptr, c.singleShown);
+        EXPECT_EQ(model().fourPointTwoRequestModel()->cardRegister, c.cardRegister);
+    }
+    screenshots(QStringLiteral("step_four_point_two_one_card"));
+
+    // Without a card the request goes out with no product.
+    click(two()->emailField()->input());
+    type(QStringLiteral("an.nguyen@orvane.vn"));
+    leaveField();
+    pick(two()->branchChooser()->provinceBox(), QStringLiteral("ha noi"), QStringLiteral("Hà Nội"));
+    pick(two()->branchChooser()->branchBox(), QStringLiteral("Sở"),
+         QStringLiteral("Sở giao dịch Hà Nội"));
+    click(two()->submitButton());
+    ASSERT_TRUE(waitFor([&] { return !sandbox->requests(kSubmit42Path).isEmpty(); }));
+    EXPECT_EQ(lastBody(kSubmit42Path).value("cardRegister").toString(), QString());
+    EXPECT_FALSE(lastBody(kSubmit42Path).value("isRegisterCard").toBool());
 }
 
 TEST_F(StepFourTest, FailedCatalogueAndPicturesShowAMessageRetryAndDrawnPlaceholders) {
@@ -558,6 +853,84 @@ TEST_F(StepFourTest, FailedCatalogueAndPicturesShowAMessageRetryAndDrawnPlacehol
     screenshots(QStringLiteral("step_four_point_two_picture_placeholders"));
 }
 
+// The memory this process holds now, in bytes.
+qint64 residentBytes() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    const QList<QByteArray> pages = statm.readAll().split(' ');
+    return pages.size() > 1 ? pages[1].toLongLong() * 4096 : 0;
+}
+
+// A catalogue of twelve cards whose pictures are small files declaring 6000 x 5000 pixels: none
+// is decoded (each would take 120 MB), the screen shows the drawn placeholders and the run keeps
+// nothing. Pictures of a size a frame can use are shown, kept no larger than the frame.
+TEST_F(StepFourTest, HugeCardPicturesAreRefusedUnreadAndOthersKeptAtTheFrameSize) {
+    QJsonArray cards;
+    for (int i = 0; i < 12; ++i) {
+        cards.append(QJsonObject{{"cardType", QStringLiteral("DEBIT_%1").arg(i)},
+                                 {"title", QStringLiteral("Thẻ %1").arg(i)},
+                                 {"urlImg", QStringLiteral("card_%1.png").arg(i)},
+                                 {"descriptionNew", QJsonArray()}});
+    }
+    const QByteArray catalogue = answerWith(QJsonObject{{"cards", cards}});
+    const auto allPictures = [&](EKycCardPicture::State state) {
+        const QList<EKycCardPicture*> pictures = two()->cardChooser()->pictures();
+        return pictures.size() == 12 &&
+               std::all_of(pictures.begin(), pictures.end(),
+                           [&](EKycCardPicture* picture) { return picture->state() == state; });
+    };
+    start();
+    ASSERT_TRUE(sandbox->setFault(kCardsPath, test_support::SandboxFault::answer(200, catalogue)));
+    const QByteArray huge = onboarding::testing::solidPng(6000, 5000);
+    ASSERT_LT(huge.size(), 200 * 1024);
+    ASSERT_TRUE(sandbox->setFault(kPicturePath,
+                                  test_support::SandboxFault::answer(200, huge, "image/png")));
+    const qint64 before = residentBytes();
+    // The UI loop's longest stall while the screen and its pictures come (printed).
+    QElapsedTimer sinceTick;
+    qint64 longestStall = 0;
+    QTimer ticker;
+    ticker.setInterval(5);
+    QObject::connect(&ticker, &QTimer::timeout,
+                     [&] { longestStall = std::max(longestStall, sinceTick.restart()); });
+    sinceTick.start();
+    ticker.start();
+    ASSERT_TRUE(registerWith(QStringLiteral("0987654321"),
+                             test_support::SandboxService::pidResumingAt(QStringLiteral("4-1"))));
+    confirmOtp(QStringLiteral("123456"));
+    ASSERT_TRUE(waitForTop(QStringLiteral("/step_four_point_two")));
+    ASSERT_TRUE(waitFor([&] { return model().isFourPointTwoReady() && two()->cardChooser(); }));
+    ASSERT_TRUE(waitFor([&] { return allPictures(EKycCardPicture::State::unavailable); }, 60000));
+    EXPECT_LT(EKycCardPicture::keptPictureBytes(), 64 * 1024);
+    const qint64 grown = residentBytes() - before;
+    std::cerr << "  twelve huge pictures: memory grown " << grown / (1024 * 1024)
+              << " MiB, longest stall " << longestStall << " ms\n";
+    // Decoded and kept, they would take 1.4 GB; what grows is the run itself.
+    EXPECT_LT(grown, 400LL * 1024 * 1024);
+
+    // Pictures a frame can use (at the same addresses, the refusals forgotten): shown, and
+    // kept at the frame's size, not the file's.
+    EKycCardPicture::forgetFetchedPictures();
+    ASSERT_TRUE(sandbox->setFault(
+        kPicturePath, test_support::SandboxFault::answer(
+                          200, onboarding::testing::solidPng(1600, 1000), "image/png")));
+    tapOption(two()->debitCardRow(), 1);
+    tapOption(two()->debitCardRow(), 0);
+    longestStall = 0;
+    sinceTick.restart();
+    ASSERT_TRUE(waitFor([&] { return allPictures(EKycCardPicture::State::shown); }, 60000));
+    std::cerr << "  twelve 1600 x 1000 pictures decoded: longest stall " << longestStall << " ms\n";
+    const QSize frame =
+        QSize(EKycCardPicture::kWidth, EKycCardPicture::kHeight) * two()->devicePixelRatioF();
+    for (EKycCardPicture* picture : two()->cardChooser()->pictures()) {
+        EXPECT_LE(picture->pictureSize().height(), frame.height() + 1);
+    }
+    EXPECT_LE(EKycCardPicture::keptPictureBytes(), EKycCardPicture::kKeptPictureBytes);
+    screenshots(QStringLiteral("step_four_point_two_many_cards"));
+}
+
 TEST_F(StepFourTest, FailedServicesLoadOffersRetryAndBackReturnsToFormOne) {
     start();
     ASSERT_TRUE(sandbox->setFault(kLead42Path, test_support::SandboxFault::http500().once()));
@@ -574,12 +947,12 @@ TEST_F(StepFourTest, FailedServicesLoadOffersRetryAndBackReturnsToFormOne) {
     EXPECT_FALSE(two()->loadFailure()->isVisible());
     EXPECT_TRUE(two()->submitButton()->isActionEnabled());
 
-    // Text past the field's length is cut; an emoji at the limit is not split.
+    // Text past the field's 35 characters is cut; an emoji counts as one.
     click(two()->emailField()->input());
-    test_support::commitText(two()->emailField()->input(), QString(34, QLatin1Char('a')) + "😀");
-    const QString email = model().fourPointTwoRequestModel()->email;
-    EXPECT_LE(email.size(), 35);
-    EXPECT_FALSE(email.back().isHighSurrogate());
+    test_support::commitText(two()->emailField()->input(),
+                             QString(34, QLatin1Char('a')) + QStringLiteral("😀😀"));
+    EXPECT_EQ(model().fourPointTwoRequestModel()->email.toStdString(),
+              (QString(34, QLatin1Char('a')) + QStringLiteral("😀")).toStdString());
 
     QTest::mouseClick(two()->backIcon(), Qt::LeftButton);
     ASSERT_TRUE(waitForTop(QStringLiteral("/step_four_point_one")));

@@ -333,6 +333,8 @@ TEST_F(StepFourModelTest, ReferrerLookupFindsNamesAndTellsUnknownCodes) {
         {"9999", true, "", "Mã DAO Không chính xác"},
         {"123", false, "", ""},
         {"1234567", false, "", ""},
+        // Six characters as the field counts them, though seven UTF-16 units.
+        {"12345😀", true, "", "Mã DAO Không chính xác"},
         {"", false, "", ""},
     };
     const auto expect = [&](const Case& c) {
@@ -349,7 +351,6 @@ TEST_F(StepFourModelTest, ReferrerLookupFindsNamesAndTellsUnknownCodes) {
             ASSERT_TRUE(waitFor(
                 [&] { return !model().daoName().isEmpty() || !model().daoError().isEmpty(); }));
         }
-        QTest::qWait(20);
         EXPECT_EQ(sandbox->requests(kDaoPath).size(), c.looksUp ? 1 : 0);
         expect(c);
     }
@@ -362,14 +363,14 @@ TEST_F(StepFourModelTest, ReferrerLookupFindsNamesAndTellsUnknownCodes) {
     expect({"12345", true, "", "Mã DAO Không chính xác"});
 }
 
-TEST_F(StepFourModelTest, ReferrerFailureAndStaleAnswersChangeNothing) {
+TEST_F(StepFourModelTest, ReferrerFailureIsToldAndStaleAnswersChangeNothing) {
     ASSERT_TRUE(loadFourPointTwo());
     ASSERT_TRUE(sandbox->setFault(kDaoPath, SandboxFault::http500().once()));
     model().setDaoNumber("12345");
     model().getDAO(page());
     ASSERT_TRUE(waitFor([&] { return !toastText().isEmpty(); }));
     EXPECT_EQ(model().daoName(), "");
-    EXPECT_EQ(model().daoError(), "");
+    EXPECT_EQ(model().daoError(), EKycStepFourNotifier::kDaoLookupFailed);
     EXPECT_EQ(model().fourPointTwoRequestModel()->daoCode, "");
 
     // The customer types another code while the lookup of the first one runs.
@@ -377,20 +378,21 @@ TEST_F(StepFourModelTest, ReferrerFailureAndStaleAnswersChangeNothing) {
     ASSERT_TRUE(sandbox->clearRequests());
     model().getDAO(page());
     model().setDaoNumber("1234");
-    ASSERT_TRUE(waitFor([&] { return !sandbox->requests(kDaoPath).isEmpty(); }));
-    QTest::qWait(600);
+    ASSERT_TRUE(waitForAnswers(kDaoPath));
+    EXPECT_EQ(sandbox->lastRequest(kDaoPath)->answer, test_support::SandboxAnswer::sent);
     EXPECT_EQ(model().daoName(), "");
     EXPECT_EQ(model().daoError(), "");
 }
 
 TEST_F(StepFourModelTest, ReferrerLookupEndsWithItsScreen) {
     ASSERT_TRUE(loadFourPointTwo());
+    ASSERT_TRUE(sandbox->clearRequests());
     ASSERT_TRUE(sandbox->setFault(kDaoPath, SandboxFault::delayed(300ms)));
     model().setDaoNumber("12345");
     model().getDAO(page());
     ASSERT_TRUE(waitFor([&] { return !sandbox->requests(kDaoPath).isEmpty(); }));
     NavigatorHelper::pop(page());
-    QTest::qWait(600);
+    ASSERT_TRUE(waitForAnswers(kDaoPath));
     EXPECT_EQ(model().daoName(), "");
 }
 
@@ -733,7 +735,7 @@ TEST_F(StepFourModelTest, AnAnswerAfterTheCustomerWentBackOpensNothing) {
     ASSERT_TRUE(waitFor([&] { return !sandbox->requests(kSubmit42Path).isEmpty(); }));
     NavigatorHelper::pop(page());
     ASSERT_TRUE(waitFor([&] { return !model().isLoading(); }));
-    QTest::qWait(600);
+    ASSERT_TRUE(waitForAnswers(kSubmit42Path));
     EXPECT_EQ(topName(), "/step_two");
     EXPECT_EQ(Navigator::primary()->findChild<EKycStepFourConfirm*>(), nullptr);
 }
@@ -771,7 +773,7 @@ TEST_F(StepFourModelTest, FinalPasswordAnswerAfterTheDialogWentOpensNothing) {
     ASSERT_TRUE(waitFor([&] { return !sandbox->requests(kFinalOtpPath).isEmpty(); }));
     NavigatorHelper::pop(page());
     ASSERT_TRUE(waitFor([&] { return !model().isConfirmLoading(); }));
-    QTest::qWait(600);
+    ASSERT_TRUE(waitForAnswers(kFinalOtpPath));
     EXPECT_EQ(topName(), "/step_two");
 }
 
@@ -813,10 +815,10 @@ TEST_F(StepFourModelTest, CompletionEventsWithoutReferrerAndByAccountKind) {
         EXPECT_EQ(eventsNamed("REGISTER_eKYC_SUCCESS_TEST"), 0);
     }
     bridge.clearCalls();
+    ASSERT_TRUE(sandbox->clearRequests());
     ASSERT_TRUE(sandbox->setFault(kLead41Path, SandboxFault::http500()));
     model().logEventEkycSuccess(page(), "", "tx8");
-    ASSERT_TRUE(waitFor([&] { return !sandbox->requests(kLead41Path).isEmpty(); }));
-    QTest::qWait(100);
+    ASSERT_TRUE(waitForAnswers(kLead41Path));
     EXPECT_EQ(bridge.callsOn("event").size(), 0u);
 }
 

@@ -8,10 +8,13 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 
 #include "app/navigator.h"
 #include "app/state_models.h"
 #include "components/ekyc_button_action.h"
+#include "components/ekyc_style.h"
 #include "ekyc_otp/ekyc_otp.h"
 #include "helpers/deployment_settings.h"
 #include "helpers/navigator_helper.h"
@@ -120,6 +123,49 @@ TEST_F(StepFourScreensTest, TermsLinksOpenTheDocumentsOrToast) {
     ASSERT_NE(terms, nullptr);
     shoot("terms_");
     EXPECT_TRUE(test_support::showsText(terms, "Xác nhận thông tin"));
+    // The paragraphs as the customer reads them, and the links inside them where they stand.
+    struct Paragraph {
+        const char* text;
+        QList<std::pair<QString, QString>> links;  // address, text
+    };
+    const Paragraph paragraphs[] = {
+        {"Tôi xác nhận", {}},
+        {"• Tôi là người duy nhất kiểm soát các hoạt động và hưởng lợi từ tài khoản", {}},
+        {"• Đã đọc và đồng ý với các Điều kiện giao dịch chung về Tài khoản thanh toán, Thẻ ghi "
+         "nợ và Dịch vụ ngân hàng điện tử",
+         {{EKycStepFourConfirm::kPaymentAccountLink, "Tài khoản thanh toán"},
+          {EKycStepFourConfirm::kDebitCardLink, "Thẻ ghi nợ"},
+          {EKycStepFourConfirm::kElectronicBankingLink, "Dịch vụ ngân hàng điện tử"}}},
+        {"• Đã đọc và đồng ý với các nội dung Giấy đăng ký kiêm hợp đồng. Bằng việc bấm Xác nhận "
+         "Tôi đồng ý với các nội dung nêu trên",
+         {{EKycStepFourConfirm::kContractLink, "Giấy đăng ký kiêm hợp đồng"}}},
+    };
+    QList<QTextDocument*> shown;
+    for (const QLabel* label : terms->findChildren<QLabel*>()) {
+        if (label->isVisible() && label->textFormat() == Qt::RichText) {
+            auto* document = new QTextDocument(terms);
+            document->setHtml(label->text());
+            shown << document;
+        }
+    }
+    ASSERT_EQ(shown.size(), std::size(paragraphs));
+    for (std::size_t i = 0; i < std::size(paragraphs); ++i) {
+        SCOPED_TRACE(paragraphs[i].text);
+        QTextDocument* document = shown[static_cast<qsizetype>(i)];
+        EXPECT_EQ(document->toPlainText().simplified(), QString::fromUtf8(paragraphs[i].text));
+        QList<std::pair<QString, QString>> links;
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+            for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+                const QTextCharFormat format = fragment.fragment().charFormat();
+                if (format.isAnchor()) {
+                    links.append({format.anchorHref(), fragment.fragment().text().trimmed()});
+                    EXPECT_EQ(format.foreground().color(), ekyc_style::brandColor());
+                    EXPECT_TRUE(format.fontUnderline());
+                }
+            }
+        }
+        EXPECT_EQ(links, paragraphs[i].links);
+    }
     const DeploymentSettings& settings = DeploymentSettings::current();
     tapLink(terms->termsText(), EKycStepFourConfirm::kPaymentAccountLink);
     tapLink(terms->termsText(), EKycStepFourConfirm::kDebitCardLink);
@@ -173,7 +219,7 @@ TEST_F(StepFourScreensTest, CancelWhileThePasswordIsRequestedOpensNothingLater) 
     ASSERT_TRUE(waitFor([&] { return !sandbox->requests(kFinalOtpPath).isEmpty(); }));
     click(terms->cancelButton());
     ASSERT_TRUE(waitFor([&] { return !model().isConfirmLoading(); }));
-    QTest::qWait(600);
+    ASSERT_TRUE(waitForAnswers(kFinalOtpPath));
     EXPECT_EQ(top(), page());
 }
 
@@ -297,7 +343,7 @@ TEST_F(StepFourScreensTest, CompletionWithoutRecordSaysSoAndSendsNothing) {
     ASSERT_TRUE(waitForTop("/success_page"));
     auto* success = topAs<EKycSuccess>();
     ASSERT_NE(success, nullptr);
-    QTest::qWait(100);
+    test_support::settle();
     shoot("success_no_record_");
     EXPECT_TRUE(test_support::showsText(success, EKycSuccess::kNoRecordMessage));
     EXPECT_EQ(success->finishButton(), nullptr);

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "apis/api_helper.h"
+#include "apis/http_exchange.h"
 #include "components/camera_page.h"
 #include "components/ekyc_button_action.h"
 #include "helpers/navigator_helper.h"
@@ -329,7 +330,10 @@ TEST_F(CapturePages, ALeaveWhileThePhotoIsTakenOnIosJudgesAndSendsNothing) {
     QTest::mouseClick(page()->backButton(), Qt::LeftButton);
     ASSERT_TRUE(waitForTop(QStringLiteral("/step_three")));
     advance(1000);
-    QTest::qWait(200);
+    // The camera has let go (answering the photo), and whatever that answer started has ended.
+    ASSERT_TRUE(waitFor([&] { return !cameraService->isFilming(kBackCamera); }));
+    test_support::settle();
+    ASSERT_TRUE(waitFor([] { return HttpExchange::openCount() == 0; }));
     EXPECT_FALSE(model().isLoading());
     EXPECT_FALSE(sandbox->lastRequest(EKycStepThreeNotifier::kFrontPath).has_value());
     EXPECT_EQ(topName(), QStringLiteral("/step_three"));

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QVariantAnimation>
 
+#include "apis/api_helper.h"
 #include "app/state_models.h"
 #include "components/ekyc_button_action.h"
 #include "components/ekyc_step_indicator.h"
@@ -222,6 +223,11 @@ TEST_F(LivenessTest, VideoUploadAcceptsOnlyASuccessAnsweredWith200) {
         {"SUCCESS with status 200", test_support::SandboxFault::answer(200, success), notAVideo,
          LivenessUploadOutcome::Kind::accepted, QStringLiteral("ok")},
         {"a body that is no JSON", test_support::SandboxFault::notJson(), notAVideo,
+         LivenessUploadOutcome::Kind::refused, ApiHelper::kRetryMessage},
+        {"a body cut short", test_support::SandboxFault::answer(200, success.left(40)), notAVideo,
+         LivenessUploadOutcome::Kind::refused, ApiHelper::kRetryMessage},
+        {"a refusal without a message",
+         test_support::SandboxFault::answer(200, R"({"status":"FAIL","message":""})"), notAVideo,
          LivenessUploadOutcome::Kind::refused, QString()},
         {"a connection dropped", test_support::SandboxFault::drop(), notAVideo,
          LivenessUploadOutcome::Kind::refused,
@@ -254,11 +260,13 @@ TEST_F(LivenessTest, VideoUploadAcceptsOnlyASuccessAnsweredWith200) {
     // An answer for a context that has gone reaches nobody.
     ASSERT_TRUE(sandbox->setFault(
         path, test_support::SandboxFault::delayed(std::chrono::milliseconds(300))));
+    ASSERT_TRUE(sandbox->clearRequests());
     auto* context = new QObject(top());
     bool called = false;
     uploadLivenessVideo(context, notAVideo, [&](const LivenessUploadOutcome&) { called = true; });
+    ASSERT_TRUE(waitFor([&] { return sandbox->lastRequest(path).has_value(); }));
     delete context;
-    QTest::qWait(600);
+    ASSERT_TRUE(waitForAnswers(path));
     EXPECT_FALSE(called);
 }
 

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "apis/api_helper.h"
 #include "app/state_models.h"
 #include "components/camera_page.h"
 #include "components/ekyc_button_action.h"
@@ -217,22 +218,29 @@ TEST_F(LivenessRecordingTest, ReturnFromStepFourGivesAFreshFullRecording) {
 }
 
 TEST_F(LivenessRecordingTest, ThirdRefusalShowsBothDialogsAndSkipLeaves) {
-    ASSERT_TRUE(sandbox->setFault(
-        kLivenessPath,
-        test_support::SandboxFault::answer(
-            200, R"({"status":"FAIL","code":"LIVE-02","message":"","path":"","requestId":""})")));
+    const auto refusal = test_support::SandboxFault::answer(
+        200, R"({"status":"FAIL","code":"LIVE-02","message":"","path":"","requestId":""})");
+    // A refusal without a message tells of the face; an answer that is no JSON, of a failure.
+    const std::pair<test_support::SandboxFault, QString> answers[] = {
+        {refusal, EKycStepThreeLiveness::kDefaultVideoError},
+        {test_support::SandboxFault::notJson(), ApiHelper::kRetryMessage},
+        {refusal, EKycStepThreeLiveness::kDefaultVideoError},
+    };
     ASSERT_NE(openRecordingPage(), nullptr);
     const QStringList history = NavigatorHelper::routingHistory();
     QStringList videos;
     for (int attempt = 1; attempt <= 3; ++attempt) {
+        const auto& [answer, shown] = answers[attempt - 1];
+        ASSERT_TRUE(sandbox->setFault(kLivenessPath, answer));
         ASSERT_TRUE(untilCountdown()) << attempt;
         countDownToRecording();
         recordAndUpload();
         ASSERT_TRUE(waitFor([&] { return dialog(QStringLiteral("alert_dialog_video_error")); }));
         EXPECT_EQ(state(), State::kAttemptFailed);
         EXPECT_EQ(page()->livenessErrorCount(), attempt);
-        EXPECT_TRUE(test_support::showsText(dialog(QStringLiteral("alert_dialog_video_error")),
-                                            EKycStepThreeLiveness::kDefaultVideoError));
+        EXPECT_TRUE(
+            test_support::showsText(dialog(QStringLiteral("alert_dialog_video_error")), shown))
+            << attempt;
         videos << page()->videoPath();
         if (attempt < 3) {
             EXPECT_EQ(dialog(QStringLiteral("alert_dialog_liveness")), nullptr);
@@ -317,9 +325,9 @@ TEST_F(LivenessRecordingTest, FaceLostDuringTheCountdownStillRecordsWithoutTurns
     EXPECT_EQ(sandbox->requests(kLivenessPath).size(), 0);
 }
 
-TEST_F(LivenessRecordingTest, SwitchDuringTheCountdownToACameraThatCannotRecordRecovers) {
+TEST_F(LivenessRecordingTest, ACameraThatCannotRecordSaysSoOnceAndTheSwitchStartsOver) {
     ASSERT_NE(openRecordingPage(), nullptr);
-    platform::SimulatedScene broken = platform::SimulatedScene::ofColour(Qt::darkGray);
+    platform::SimulatedScene broken = platform::straightFaceScene(portrait());
     broken.recordingError = QStringLiteral("no space left");
     cameraService->setScene(kBackCamera, broken);
     ASSERT_TRUE(untilCountdown());
@@ -332,13 +340,49 @@ TEST_F(LivenessRecordingTest, SwitchDuringTheCountdownToACameraThatCannotRecordR
     advance(4000, 100);
     ASSERT_TRUE(
         waitFor([&] { return toastText() == QStringLiteral("Lỗi, không quay được video"); }));
-    // Back to waiting for a face: the customer can record again.
+    // The page waits, with only the close and the switch controls, however long the face stays
+    // in the frame: no countdown and no error again.
+    QList<int> states;
+    QObject::connect(&model(), &ChangeNotifier::changed, page(),
+                     [&] { states << model().captureButtonState(); });
+    const int before = page()->handledVerdicts();
+    ASSERT_TRUE(runUntil([&] { return page()->handledVerdicts() > before + 10; }, 10000));
+    advance(4000, 100);
+    EXPECT_TRUE(states.isEmpty()) << states.size();
+    EXPECT_EQ(state(), State::kStartingRecording);
+    EXPECT_EQ(model().livenessMessage(),
+              QStringLiteral("Video sẽ tự động bắt đầu, vui lòng giữ nguyên khuôn mặt"));
+    EXPECT_EQ(toastText(), QString());
+    EXPECT_FALSE(page()->startCountdownFigure()->isVisible());
+    EXPECT_TRUE(page()->closeControl()->isVisible());
+    EXPECT_TRUE(page()->switchControl()->isVisible());
+    EXPECT_TRUE(eventNames().filter(QStringLiteral("VIDEO_START")).isEmpty());
+    // The switch starts over on the other camera, which records.
+    click(page()->switchControl());
     EXPECT_EQ(state(), State::kWaitingForFace);
     EXPECT_EQ(model().livenessMessage(), QStringLiteral("Đưa mặt vào khung hình"));
     EXPECT_EQ(page()->startCountdownSeconds(), 3);
-    click(page()->switchControl());
     ASSERT_TRUE(runUntil([&] { return page()->isCameraInitialized(); }, 1000));
     ASSERT_TRUE(untilCountdown());
+    countDownToRecording();
+}
+
+TEST_F(LivenessRecordingTest, WithOneCameraTheSwitchChangesNothing) {
+    platform::SimulatedCameraOptions options;
+    options.operatingSystem = OperatingSystem::android;
+    std::erase_if(options.cameras, [](const platform::SimulatedCamera& camera) {
+        return camera.description.lensDirection != platform::CameraLensDirection::front;
+    });
+    ASSERT_EQ(options.cameras.size(), 1u);
+    cameraService = std::make_unique<platform::SimulatedCameraService>(options);
+    ASSERT_NE(openRecordingPage(), nullptr);
+    ASSERT_TRUE(untilCountdown());
+    platform::CameraController* open = page()->cameraController();
+    click(page()->switchControl());
+    EXPECT_EQ(page()->cameraController(), open);
+    EXPECT_TRUE(page()->isCameraInitialized());
+    EXPECT_EQ(state(), State::kStartCountdown);
+    EXPECT_TRUE(page()->switchControl()->isVisible());
     countDownToRecording();
 }
 
@@ -372,7 +416,12 @@ TEST_F(LivenessRecordingTest, HeadTurnPromptsFollowAFaceTurningLeftThenRight) {
               (QStringList{"Quay sang trái", "Quay sang phải", "Giữ nguyên khuôn mặt"}));
 }
 
-TEST_F(LivenessRecordingTest, CloseDuringTheUploadLeavesAndTheLateAnswerDoesNothing) {
+class LivenessLeaveTest : public LivenessRecordingTest,
+                          public ::testing::WithParamInterface<bool> {};
+
+// The close control, and the system back action, which the page leaves to the navigator.
+TEST_P(LivenessLeaveTest, LeavingDuringTheUploadLeavesAndTheLateAnswerDoesNothing) {
+    const bool systemBack = GetParam();
     ASSERT_TRUE(sandbox->setFault(
         kLivenessPath, test_support::SandboxFault::delayed(std::chrono::milliseconds(1500))));
     start();
@@ -388,14 +437,28 @@ TEST_F(LivenessRecordingTest, CloseDuringTheUploadLeavesAndTheLateAnswerDoesNoth
     countDownToRecording();
     recordAndUpload();
     ASSERT_EQ(state(), State::kUploading);
+    // The upload has reached the sandbox, which holds its answer.
+    ASSERT_TRUE(waitFor([&] { return sandbox->lastRequest(kLivenessPath).has_value(); }));
+    ASSERT_EQ(state(), State::kUploading);
     EXPECT_TRUE(page()->closeControl()->isVisible());
-    click(page()->closeControl());
+    if (systemBack) {
+        EXPECT_TRUE(module->handleBackAction());
+        test_support::settle();
+    } else {
+        click(page()->closeControl());
+    }
     EXPECT_EQ(topName(), QStringLiteral("/step_three_liveeness_instruction"));
-    QTest::qWait(2000);
+    EXPECT_FALSE(cameraService->isFilming(kFrontCamera));
+    ASSERT_TRUE(waitForAnswers(kLivenessPath));
     EXPECT_EQ(topName(), QStringLiteral("/step_three_liveeness_instruction"));
     EXPECT_EQ(eventsNamed(QStringLiteral("REGISTER_eKYC_VIDEO")), 0);
     EXPECT_EQ(dialog(QStringLiteral("alert_dialog_video_error")), nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, LivenessLeaveTest, ::testing::Values(false, true),
+                         [](const auto& info) {
+                             return std::string(info.param ? "system_back" : "close_control");
+                         });
 
 TEST_F(LivenessRecordingTest, PrecheckEventsAndPromptsFollowTheVerdictsInTheirOrder) {
     ASSERT_NE(openRecordingPage(), nullptr);
@@ -423,12 +486,47 @@ TEST_F(LivenessRecordingTest, PrecheckEventsAndPromptsFollowTheVerdictsInTheirOr
     page()->onFaceLivenessCallback(false, QStringLiteral("TWO_FACE"));
     EXPECT_EQ(eventNames().size(), 3);
 
-    // Recording without a camera: the toast, and the page waits for a face again.
+    // Recording without a camera: the toast, and the page waits as it is.
     advance(4000, 100);
     ASSERT_TRUE(
         waitFor([&] { return toastText() == QStringLiteral("Lỗi, không tìm thấy camera"); }));
-    EXPECT_EQ(state(), State::kWaitingForFace);
-    EXPECT_EQ(page()->startCountdownSeconds(), 3);
+    EXPECT_EQ(state(), State::kStartingRecording);
+    EXPECT_EQ(model().livenessMessage(),
+              QStringLiteral("Video sẽ tự động bắt đầu, vui lòng giữ nguyên khuôn mặt"));
+}
+
+TEST_F(LivenessRecordingTest, EveryVerdictNameGivesItsPromptAndEventKey) {
+    ASSERT_NE(openRecordingPage(), nullptr);
+    // No camera verdicts from here on: the test gives them itself.
+    cameraService->setScene(kFrontCamera, platform::SimulatedScene::ofColour(Qt::black));
+    page()->cameraPage()->release();
+    struct Case {
+        const char* name;
+        QString prompt;
+        QString payload;
+    };
+    const Case cases[] = {
+        {"COVER", QStringLiteral("Khuôn mặt bị che"), R"({"dataArray": [{"Face_covered": ""}]})"},
+        {"HAND", QStringLiteral("Khuôn mặt bị che"), R"({"dataArray": [{"Face_covered": ""}]})"},
+        {"SUNGLASSES", QStringLiteral("Hãy bỏ kính"), R"({"dataArray": [{"Face_covered": ""}]})"},
+        {"TWO_FACE", QStringLiteral("Nhiều khuôn mặt trong hình"),
+         R"({"dataArray": [{"Many_Faces": ""}]})"},
+        {"SMALL_FACE", QStringLiteral("Đưa mặt lại gần hơn"),
+         R"({"dataArray": [{"Closer_Face": ""}]})"},
+        {"BLURRY", QString(), R"({"dataArray": []})"},
+        {"valid", QString(), R"({"dataArray": []})"},  // names are compared exactly
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        advance(1100, 100);  // past the prompt's throttle
+        bridge.clearCalls();
+        page()->onFaceLivenessCallback(false, QString::fromLatin1(c.name));
+        EXPECT_EQ(model().livenessMessage(), c.prompt);
+        EXPECT_EQ(eventNames(),
+                  QStringList{QStringLiteral("REGISTER_eKYC_OCR_CMND_BACK_precheck_fail")});
+        EXPECT_EQ(eventPayload(0), c.payload);
+        EXPECT_EQ(state(), State::kWaitingForFace);
+    }
 }
 
 TEST_F(LivenessRecordingTest, RecordingThatBreaksOffShowsTheErrorWithoutCountingARefusal) {

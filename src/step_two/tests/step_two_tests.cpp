@@ -307,7 +307,8 @@ TEST_F(StepTwoTest, RangeListFollowsTheViewAndBackReturnsToStepOne) {
     ASSERT_NE(range, nullptr);
     range->showPopup();
     test_support::settle();
-    EXPECT_EQ(range->view()->minimumWidth(), module->view()->width() - 82);
+    EXPECT_EQ(range->view()->visualRect(range->model()->index(0, 0)).width(),
+              module->view()->width() - 82);
     range->hidePopup();
     const QFont chosen = range->itemData(0, Qt::FontRole).value<QFont>();
     EXPECT_EQ(chosen.weight(), QFont::DemiBold);

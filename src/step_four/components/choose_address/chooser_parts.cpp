@@ -13,6 +13,9 @@ namespace {
 constexpr int kBoxHeight = 48;
 constexpr int kArrowSize = 14;
 constexpr int kPadding = 12;
+// Below this a name is no longer read at a glance.
+constexpr int kSmallestLabelSize = 12;
+constexpr int kLabelFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap;
 const QColor kBoxFill{0xF5, 0xF6, 0xF7};
 const QColor kBoxBorder{0xE4, 0xE7, 0xEA};
 
@@ -53,19 +56,40 @@ void EKycChooserBox::paintEvent(QPaintEvent*) {
                       kArrowSize);
     painter.drawPixmap(arrow, _arrow);
 
-    // A long name takes a second line; one longer still is cut with an ellipsis there, and the
-    // box keeps its height (the picker shows the whole name).
-    const QRect text(kPadding, 2, arrow.left() - 2 * kPadding + 4, height() - 4);
+    const ShownLabel shown = shownLabel();
     painter.setPen(ekyc_style::darkText);
-    painter.setFont(font());
-    const QFontMetrics metrics = fontMetrics();
+    painter.setFont(shown.font);
+    painter.drawText(labelRect(), kLabelFlags, shown.text);
+}
+
+QRect EKycChooserBox::labelRect() const {
+    const int arrowLeft = width() - kPadding - kArrowSize;
+    return {kPadding, 2, arrowLeft - 2 * kPadding + 4, height() - 4};
+}
+
+// A long name takes a second line, drawn a little smaller where that makes it fit whole; one
+// longer still is cut with an ellipsis there, and the box keeps its height (the picker shows
+// the whole name).
+EKycChooserBox::ShownLabel EKycChooserBox::shownLabel() const {
+    const QRect text = labelRect();
+    const auto fits = [&](const QFontMetrics& metrics, const QString& shown) {
+        const QRect needed = metrics.boundingRect(text, kLabelFlags, shown);
+        return needed.height() <= text.height() && needed.width() <= text.width();
+    };
+    QFont font = this->font();
+    for (int size = font.pixelSize(); size >= kSmallestLabelSize; --size) {
+        font.setPixelSize(size);
+        if (fits(QFontMetrics(font), _label)) {
+            return {font, _label, true};
+        }
+    }
+    const QFontMetrics metrics(font);
     QString shown = _label;
-    const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap;
-    while (shown.size() > 1 && metrics.boundingRect(text, flags, shown).height() > text.height()) {
+    while (shown.size() > 1 && !fits(metrics, shown)) {
         shown = metrics.elidedText(_label, Qt::ElideRight,
                                    metrics.horizontalAdvance(shown) - metrics.averageCharWidth());
     }
-    painter.drawText(text, flags, shown);
+    return {font, shown, shown == _label};
 }
 
 void EKycChooserBox::mouseReleaseEvent(QMouseEvent* event) {

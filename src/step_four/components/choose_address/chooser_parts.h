@@ -24,6 +24,8 @@ public:
 
     QString label() const { return _label; }
     void setLabel(const QString& label);
+    // Whether the box shows its whole label (on its two lines, smaller if need be).
+    bool showsWholeLabel() const { return shownLabel().whole; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -33,6 +35,14 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    struct ShownLabel {
+        QFont font;
+        QString text;
+        bool whole;
+    };
+    QRect labelRect() const;
+    ShownLabel shownLabel() const;
+
     QString _label;
     std::function<void()> _onTap;
     QPixmap _arrow;

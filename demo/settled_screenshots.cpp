@@ -1,0 +1,192 @@
+#include "demo/settled_screenshots.h"
+
+#include "app/loading_overlay.h"
+#include "app/navigator.h"
+#include "app/route.h"
+#include "app/state_models.h"
+#include "capture/capture_liveness.h"
+#include "helpers/toast_sheet.h"
+#include "platform/camera/camera_preview.h"
+#include "step_four/ekyc_contract.h"
+#include "step_four/ekyc_step_four_notifier.h"
+#include "step_four/ekyc_step_four_point_one.h"
+#include "step_four/ekyc_step_four_point_two.h"
+#include "step_three/ekyc_step_three_liveness.h"
+#include "success/ekyc_success.h"
+
+#include <QLabel>
+
+#include <cstdio>
+
+namespace demo {
+namespace {
+
+using namespace onboarding;
+
+constexpr int kPollMs = 100;
+// Longer than any load of the sandbox's takes; a page still loading then is worth a picture.
+constexpr qint64 kSettleLimitMs = 15000;
+
+bool isToast(const Route* route) {
+    return qobject_cast<const ToastSheet*>(route->widget()) != nullptr;
+}
+
+// The nearest route under the top that carries a route name.
+QString pageNameUnderTop(const Navigator& navigator) {
+    const std::vector<Route*>& routes = navigator.routes();
+    for (auto it = routes.rbegin(); it != routes.rend(); ++it) {
+        if (!(*it)->requestedName().isEmpty()) {
+            return (*it)->requestedName();
+        }
+    }
+    return {};
+}
+
+// A dialog's object name, else the name of its class.
+QString dialogSuffix(const QWidget* dialog) {
+    if (!dialog->objectName().isEmpty()) {
+        return dialog->objectName();
+    }
+    return QString::fromLatin1(dialog->metaObject()->className()).section(QStringLiteral("::"), -1);
+}
+
+bool camerasShowAPicture(const QWidget* screen) {
+    for (const auto* preview : screen->findChildren<platform::CameraPreview*>()) {
+        if (preview->isVisible() && preview->pictureRectUnder(QRectF(0, 0, 1, 1)).isEmpty()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ownLoadEnded(const QWidget* screen) {
+    if (const auto* liveness = qobject_cast<const EKycStepThreeLiveness*>(screen)) {
+        return !liveness->promptBox()->text().isEmpty();
+    }
+    if (const auto* capture = qobject_cast<const CaptureLiveness*>(screen)) {
+        return !capture->messageLabel()->text().isEmpty();
+    }
+    if (const auto* contract = qobject_cast<const EKycContract*>(screen)) {
+        return contract->pageState() == EKycContract::PageState::loaded ||
+               contract->pageState() == EKycContract::PageState::failed;
+    }
+    if (const auto* success = qobject_cast<const EKycSuccess*>(screen)) {
+        return success->isLoaded();
+    }
+    if (qobject_cast<const EKycStepFourPointOne*>(screen)) {
+        return StateModels::of<EKycStepFourNotifier>().isLoadedFourPointOne();
+    }
+    if (qobject_cast<const EKycStepFourPointTwo*>(screen)) {
+        return StateModels::of<EKycStepFourNotifier>().isFourPointTwoReady();
+    }
+    return true;
+}
+
+}  // namespace
+
+SettledScreenshots::SettledScreenshots(ScreenshotWriter& writer, QWidget* window,
+                                       Navigator* navigator, QObject* parent)
+    : QObject(parent), _writer(writer), _window(window), _navigator(navigator) {
+    _poll.setInterval(kPollMs);
+    connect(&_poll, &QTimer::timeout, this, &SettledScreenshots::takeSettled);
+    if (navigator) {
+        connect(navigator, &Navigator::topRouteChanged, this, &SettledScreenshots::topRouteChanged);
+    }
+}
+
+bool SettledScreenshots::hasSettled(const QWidget* screen) {
+    if (const LoadingOverlay* overlay = LoadingOverlay::of(screen);
+        overlay && overlay->isShowing()) {
+        return false;
+    }
+    return camerasShowAPicture(screen) && ownLoadEnded(screen);
+}
+
+void SettledScreenshots::pageShown(const QString& name) {
+    Route* top = _navigator ? _navigator->topRoute() : nullptr;
+    if (top && top->widget()) {
+        wait(top->widget(), name, /*dialog=*/false);
+    }
+}
+
+void SettledScreenshots::topRouteChanged(Route* route) {
+    if (!route || !route->requestedName().isEmpty() || isToast(route) || !route->widget()) {
+        return;
+    }
+    wait(route->widget(), pageNameUnderTop(*_navigator), /*dialog=*/true);
+}
+
+void SettledScreenshots::wait(QWidget* screen, const QString& routeName, bool dialog) {
+    Waiting waiting{screen, routeName, dialog, {}};
+    waiting.since.start();
+    _waiting.push_back(std::move(waiting));
+    // A first look from the event loop, after the new screen has been laid out and drawn: a
+    // screen that starts settled is taken before anything replaces it.
+    QTimer::singleShot(0, this, &SettledScreenshots::takeSettled);
+    _poll.start();
+}
+
+void SettledScreenshots::takeSettled() {
+    // Writing a picture runs posted events first (a new screen may then come and wait): the
+    // list is settled before any picture is written, and a look from inside a write waits.
+    if (_writing) {
+        return;
+    }
+    struct Ready {
+        QString routeName;
+        QString suffix;
+        bool late;
+    };
+    std::vector<Ready> ready;
+    for (auto it = _waiting.begin(); it != _waiting.end();) {
+        const QWidget* screen = it->screen;
+        const bool late = it->since.elapsed() > kSettleLimitMs;
+        if (screen && isOnTop(screen) && (late || hasSettled(screen))) {
+            // A dialog's name is given once it is up: read when its picture is taken.
+            const QString suffix = it->dialog ? dialogSuffix(screen) : QString();
+            // One of each dialog: the same one opened again over the same page adds nothing.
+            const QString key = it->routeName + QLatin1Char('\n') + suffix;
+            if (!it->dialog || !_dialogsTaken.contains(key)) {
+                _dialogsTaken.insert(key);
+                ready.push_back({it->routeName, suffix, late});
+            }
+            it = _waiting.erase(it);
+        } else if (!screen || late) {
+            it = _waiting.erase(it);  // gone, or covered for good, before it settled
+        } else {
+            ++it;
+        }
+    }
+    _writing = true;
+    for (const Ready& picture : ready) {
+        if (picture.late) {
+            std::fprintf(stderr, "onboarding_demo: %s has not settled; its picture as it is\n",
+                         qPrintable(picture.routeName + picture.suffix));
+        }
+        if (_window) {
+            _writer.write(_window, picture.routeName, picture.suffix);
+        }
+    }
+    _writing = false;
+    if (_waiting.empty()) {
+        _poll.stop();
+    }
+}
+
+bool SettledScreenshots::isOnTop(const QWidget* screen) const {
+    if (!_navigator) {
+        return false;
+    }
+    const std::vector<Route*>& routes = _navigator->routes();
+    for (auto it = routes.rbegin(); it != routes.rend(); ++it) {
+        if ((*it)->widget() == screen) {
+            return true;
+        }
+        if (!isToast(*it)) {
+            return false;
+        }
+    }
+    return false;
+}
+
+}  // namespace demo
