@@ -75,11 +75,14 @@ elseif(CHECK STREQUAL "subdirectory")
     string(JSON count LENGTH "${targets}")
     math(EXPR last "${count} - 1")
     set(host_app_json "")
+    # Tests, benchmarks, fuzz targets, their helpers and doubles, the demo, the sandbox and the
+    # probe belong to the module's own builds.
+    set(own_builds_only
+        "(^|_)(tests?|fuzzer|fuzz|bench|gtest|doubles)(_|$)|^onboarding_demo|^sandbox_|^engine_probe")
     foreach(i RANGE ${last})
         string(JSON name GET "${targets}" ${i} name)
-        # Tests, benchmarks, fuzz targets, their helpers and doubles, the demo, the sandbox and
-        # the probe belong to the module's own builds.
-        if(name MATCHES "(^|_)(tests?|fuzzer|fuzz|bench|gtest|doubles)(_|$)|^onboarding_demo|^sandbox_|^engine_probe")
+        string(REGEX REPLACE "_autogen(_timestamp_deps)?$" "" name ${name})
+        if(name MATCHES "${own_builds_only}")
             list(APPEND problems "${name} is part of the host's build")
         endif()
         if(name STREQUAL "host_app")
@@ -100,6 +103,7 @@ elseif(CHECK STREQUAL "subdirectory")
     endforeach()
 
     if(problems)
+        list(REMOVE_DUPLICATES problems)
         list(JOIN problems "\n" problems)
         message(FATAL_ERROR "The module added with add_subdirectory:\n${problems}")
     endif()
