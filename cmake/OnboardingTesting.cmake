@@ -2,7 +2,10 @@
 #
 #   onboarding_add_test(NAME n SOURCES … [LIBS …] [QT] [LABELS …] [TIMEOUT s] [ARGS …])
 #     One test program, one ctest entry. QT runs it with the offscreen platform. In the sanitizer
-#     build it runs with leak detection.
+#     build it runs with leak detection. TIMEOUT (120 s when not given) is about three times the
+#     longest the program has taken under ctest on a loaded machine, as CI runs it on two cores;
+#     ctest starts the programs with the longest limits first, so that the long ones do not
+#     finish alone at the end.
 #   onboarding_add_benchmark(NAME n SOURCES … [LIBS …] [ARGS …])
 #     A Google Benchmark program; ctest runs it briefly so that it keeps working.
 #   onboarding_add_fuzzer(NAME n SOURCES … [LIBS …] [SEEDS dir …] [SECONDS s] [MAX_LEN bytes])
@@ -25,6 +28,37 @@ set(ONBOARDING_QT_TEST_ENV
     "QTWEBENGINE_CHROMIUM_FLAGS=--no-sandbox --disable-gpu"
     ONBOARDING_SHARED_DIR=${ONBOARDING_SHARED_DIR}
     ONBOARDING_ASSET_DIR=${ONBOARDING_ASSET_DIR})
+
+# The headers every Qt test program includes: compiled once for all of them (with clang, which
+# takes a precompiled header made for other macro definitions as long as none of its macros
+# differs; other compilers make one per program).
+set(ONBOARDING_QT_TEST_PCH
+    <QtCore/QtCore> <QtGui/QtGui> <QtWidgets/QtWidgets> <QtTest/QtTest> <gtest/gtest.h>)
+
+# What the test programs' own code compiles with: in the sanitizer build without the fuzzers'
+# coverage counters, which only the libraries that the fuzz targets exercise need.
+function(onboarding_test_program_options target)
+    if(ONBOARDING_SANITIZE)
+        target_compile_options(${target} PRIVATE -fno-sanitize=fuzzer-no-link)
+    endif()
+endfunction()
+
+if(ONBOARDING_BUILD_TESTS AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    # Qt Test defines each program's own folders (for QFINDTESTDATA and QTEST_MAIN, which the
+    # tests do not use); they would make the shared header differ from every program's.
+    get_target_property(qt_test_definitions Qt6::Test INTERFACE_COMPILE_DEFINITIONS)
+    list(FILTER qt_test_definitions EXCLUDE REGEX "^QT_TESTCASE_(BUILD|SOURCE)DIR=")
+    set_target_properties(Qt6::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS
+                                               "${qt_test_definitions}")
+    # The program that makes the shared header, with what every Qt test program links.
+    file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/onboarding_test_pch.cpp
+         CONTENT "int main() { return 0; }\n")
+    add_executable(onboarding_test_pch EXCLUDE_FROM_ALL ${PROJECT_BINARY_DIR}/onboarding_test_pch.cpp)
+    target_link_libraries(onboarding_test_pch PRIVATE Qt6::Widgets Qt6::Network Qt6::Test
+                                                      GTest::gtest GTest::gmock)
+    target_precompile_headers(onboarding_test_pch PRIVATE ${ONBOARDING_QT_TEST_PCH})
+    onboarding_test_program_options(onboarding_test_pch)
+endif()
 
 # Leaks inside system libraries that no code of ours can free (see the file's comments).
 set(ONBOARDING_LSAN_SUPPRESSIONS ${CMAKE_CURRENT_LIST_DIR}/lsan.supp)
@@ -50,14 +84,17 @@ function(onboarding_add_test)
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} ${test_libraries})
     add_test(NAME ${T_NAME} COMMAND ${T_NAME} ${T_ARGS})
     set(env ONBOARDING_SHARED_DIR=${ONBOARDING_SHARED_DIR} ONBOARDING_ASSET_DIR=${ONBOARDING_ASSET_DIR})
+    onboarding_test_program_options(${T_NAME})
     if(T_QT)
         set(env ${ONBOARDING_QT_TEST_ENV})
-        # Qt test programs are few and large; their Qt and GoogleTest headers compile once.
-        target_precompile_headers(${T_NAME} PRIVATE
-            <QtCore/QtCore> <QtGui/QtGui> <QtWidgets/QtWidgets> <QtTest/QtTest> <gtest/gtest.h>)
+        if(TARGET onboarding_test_pch)
+            target_precompile_headers(${T_NAME} REUSE_FROM onboarding_test_pch)
+        else()
+            target_precompile_headers(${T_NAME} PRIVATE ${ONBOARDING_QT_TEST_PCH})
+        endif()
     endif()
     if(NOT T_TIMEOUT)
-        set(T_TIMEOUT 300)
+        set(T_TIMEOUT 120)
     endif()
     set(labels ${T_LABELS})
     if(ONBOARDING_SANITIZE)
@@ -65,7 +102,7 @@ function(onboarding_add_test)
                         "LSAN_OPTIONS=suppressions=${ONBOARDING_LSAN_SUPPRESSIONS}")
     endif()
     set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${T_TIMEOUT}
-                                              LABELS "${labels}")
+                                              COST ${T_TIMEOUT} LABELS "${labels}")
 endfunction()
 
 # A test program that runs the browser engine. The engine writes a certificate database under
@@ -85,10 +122,11 @@ function(onboarding_add_benchmark)
     cmake_parse_arguments(B "" "NAME" "SOURCES;LIBS;ARGS" ${ARGN})
     add_executable(${B_NAME} ${B_SOURCES})
     target_link_libraries(${B_NAME} PRIVATE ${B_LIBS} onboarding_test_headers benchmark::benchmark)
+    onboarding_test_program_options(${B_NAME})
     # A short run under ctest keeps the benchmark working; its figures count only from an
     # optimised build without sanitizers, run by hand.
     add_test(NAME ${B_NAME} COMMAND ${B_NAME} --benchmark_min_time=0.01 ${B_ARGS})
-    set_tests_properties(${B_NAME} PROPERTIES LABELS bench TIMEOUT 300
+    set_tests_properties(${B_NAME} PROPERTIES LABELS bench TIMEOUT 120 COST 10
         ENVIRONMENT "${ONBOARDING_QT_TEST_ENV}")
 endfunction()
 
@@ -115,6 +153,6 @@ function(onboarding_add_fuzzer)
              COMMAND ${F_NAME} -max_total_time=${F_SECONDS} -rss_limit_mb=2560 -timeout=10
                      -print_final_stats=1 ${max_len} ${corpus} ${F_SEEDS})
     math(EXPR limit "${F_SECONDS} + 120")
-    set_tests_properties(${F_NAME} PROPERTIES LABELS fuzz TIMEOUT ${limit}
+    set_tests_properties(${F_NAME} PROPERTIES LABELS fuzz TIMEOUT ${limit} COST ${F_SECONDS}
         ENVIRONMENT "${ONBOARDING_QT_TEST_ENV};ASAN_OPTIONS=detect_leaks=1")
 endfunction()

@@ -5,7 +5,7 @@ ONBOARDING_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 ONBOARDING_SHARED="$ONBOARDING_ROOT/../shared"
 
 ONBOARDING_PACKAGES=(
-    cmake ninja-build g++ clang libclang-rt-14-dev clang-format pkg-config openssl git
+    cmake ninja-build g++ clang libclang-rt-14-dev lld clang-format pkg-config openssl git
     qt6-base-dev qt6-multimedia-dev qt6-svg-dev qt6-image-formats-plugins qt6-webengine-dev
     libqt6opengl6-dev libssl-dev zlib1g-dev fonts-dejavu-core
     nlohmann-json3-dev libcpp-httplib-dev
@@ -32,10 +32,11 @@ onboarding_install_packages() {
     fi
 }
 
-# The ordinary build, shared by the demo and the tests: optimised, without debug information
-# (which costs much of the build's time and nothing the tests use).
+# The demo's build: optimised, without debug information (which costs much of the build's time
+# and nothing the demo uses). Warnings are shown there, not fatal, as in any user's build: CI's
+# two builds (scripts/test) make them errors.
 ONBOARDING_BUILD_OPTIONS=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG"
-                          "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG")
+                          "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG" -DONBOARDING_WARNINGS_AS_ERRORS=OFF)
 
 # onboarding_configure DIR [cmake options…]
 onboarding_configure() {
