@@ -819,10 +819,20 @@ TEST_F(StepFourTest, OneCardCatalogueShowsTheSingleCardAndTheDebitChoiceSetsOrCl
     pick(two()->branchChooser()->provinceBox(), QStringLiteral("ha noi"), QStringLiteral("Hà Nội"));
     pick(two()->branchChooser()->branchBox(), QStringLiteral("Sở"),
          QStringLiteral("Sở giao dịch Hà Nội"));
+    // The answer never ends: the module is still waiting for it when it goes.
+    ASSERT_TRUE(sandbox->setFault(kSubmit42Path, test_support::SandboxFault::endless()));
     click(two()->submitButton());
     ASSERT_TRUE(waitFor([&] { return !sandbox->requests(kSubmit42Path).isEmpty(); }));
     EXPECT_EQ(lastBody(kSubmit42Path).value("cardRegister").toString(), QString());
     EXPECT_FALSE(lastBody(kSubmit42Path).value("isRegisterCard").toBool());
+
+    // Back while the submission is on its way: the model settles the submission as the page's
+    // children go, and its notice may not reach the page that is being destroyed.
+    ASSERT_TRUE(model().isLoading());
+    click(two()->backIcon());
+    test_support::settle();
+    EXPECT_EQ(topName(), QStringLiteral("/step_four_point_one"));
+    EXPECT_FALSE(model().isLoading());
 }
 
 TEST_F(StepFourTest, FailedCatalogueAndPicturesShowAMessageRetryAndDrawnPlaceholders) {
