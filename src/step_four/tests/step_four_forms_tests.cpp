@@ -47,11 +47,11 @@
 #include "step_four/ekyc_step_four_notifier.h"
 #include "step_four/ekyc_step_four_point_one.h"
 #include "step_four/ekyc_step_four_point_two.h"
-#include "step_four/tests/test_pictures.h"
 #include "step_one/tests/flow_fixture.h"
 #include "test_support/layout_check.h"
 #include "test_support/phone_keyboard.h"
 #include "test_support/screenshot.h"
+#include "test_support/test_pictures.h"
 #include "test_support/widget_helpers.h"
 #include "utils/user_characters.h"
 
@@ -893,7 +893,7 @@ TEST_F(StepFourTest, HugeCardPicturesAreRefusedUnreadAndOthersKeptAtTheFrameSize
     };
     start();
     ASSERT_TRUE(sandbox->setFault(kCardsPath, test_support::SandboxFault::answer(200, catalogue)));
-    const QByteArray huge = onboarding::testing::solidPng(6000, 5000);
+    const QByteArray huge = test_support::solidPng(6000, 5000);
     ASSERT_LT(huge.size(), 200 * 1024);
     ASSERT_TRUE(sandbox->setFault(kPicturePath,
                                   test_support::SandboxFault::answer(200, huge, "image/png")));
@@ -924,8 +924,8 @@ TEST_F(StepFourTest, HugeCardPicturesAreRefusedUnreadAndOthersKeptAtTheFrameSize
     // kept at the frame's size, not the file's.
     EKycCardPicture::forgetFetchedPictures();
     ASSERT_TRUE(sandbox->setFault(
-        kPicturePath, test_support::SandboxFault::answer(
-                          200, onboarding::testing::solidPng(1600, 1000), "image/png")));
+        kPicturePath,
+        test_support::SandboxFault::answer(200, test_support::solidPng(1600, 1000), "image/png")));
     tapOption(two()->debitCardRow(), 1);
     tapOption(two()->debitCardRow(), 0);
     longestStall = 0;
