@@ -68,7 +68,7 @@ CaptureCardPage::CaptureCardPage(bool front, std::vector<platform::CameraDescrip
     ChangeNotifier* model =
         isFront() ? static_cast<ChangeNotifier*>(&StateModels::of<CaptureFrontIDNotifier>())
                   : static_cast<ChangeNotifier*>(&StateModels::of<CaptureBackIDNotifier>());
-    connect(model, &ChangeNotifier::changed, this, &CaptureCardPage::refresh);
+    _subscription.follow(*model, this, &CaptureCardPage::refresh);
     connect(camera(), &CameraPage::changed, this, &CaptureCardPage::refresh);
     connect(camera(), &CameraPage::failed, this, [this](const platform::CameraError& error) {
         if (!isFront()) {

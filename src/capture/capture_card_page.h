@@ -8,6 +8,7 @@
 #include <QColor>
 #include <vector>
 
+#include "app/change_subscription.h"
 #include "step_three/card_camera_page.h"
 
 class QLabel;
@@ -61,6 +62,8 @@ private:
     QLabel* _title = nullptr;
     QLabel* _instruction = nullptr;
     bool _backActionRunning = false;
+    // Last, so that it ends first: no model notice reaches this widget as it goes.
+    ChangeSubscription _subscription;
 };
 
 }  // namespace onboarding

@@ -148,7 +148,7 @@ CaptureLiveness::CaptureLiveness(std::vector<platform::CameraDescription> camera
             ToastHelper::showError(this, capture_texts::noCamera());
         }
     });
-    connect(&_model, &ChangeNotifier::changed, this, [this] { rebuild(); });
+    _subscription.follow(_model, this, [this] { rebuild(); });
     connect(_counter, &LivenessRecordingCounter::changed, this, [this] { rebuild(); });
     connect(_counter, &LivenessRecordingCounter::finished, this, [this] { stopAndUpload(); });
     _camera->preview()->addOverlay(

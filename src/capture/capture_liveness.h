@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/change_subscription.h"
 #include "components/liveness_head_turn_steps.h"
 #include "helpers/throttler.h"
 #include "platform/camera/camera_frame.h"
@@ -89,6 +90,8 @@ private:
     QObject* _attempt = nullptr;  // parent of the current attempt's exchanges
     bool _isSdkInitialized = false;
     bool _leaving = false;
+    // Last, so that it ends first: no model notice reaches this widget as it goes.
+    ChangeSubscription _subscription;
 };
 
 }  // namespace onboarding

@@ -5,9 +5,11 @@
 #include <QHash>
 #include <QPainter>
 #include <QScreen>
+#include <algorithm>
 
 #include "apis/http_exchange.h"
 #include "components/ekyc_style.h"
+#include "helpers/bounded_picture.h"
 #include "helpers/console_log.h"
 
 namespace onboarding {
@@ -107,15 +109,32 @@ void EKycBanner::load(const QString& address) {
                 consoleLog(QStringLiteral("Logo not loaded: HTTP %1").arg(answer.statusCode));
                 return;
             }
-            QPixmap picture;
-            if (!picture.loadFromData(answer.body)) {
-                consoleLog(QStringLiteral("Logo not loaded: not a picture"));
-                return;
-            }
-            loadedLogos().insert(address, picture);
-            _logo = picture;
-            update();
+            decodeBoundedPictureInBackground(
+                this, std::move(answer.body), largestLogo(), Qt::KeepAspectRatio,
+                [this, address](const BoundedPicture& picture) {
+                    if (picture.outcome == BoundedPicture::Outcome::tooLarge) {
+                        consoleLog(QStringLiteral("Logo not loaded: too large"));
+                        return;
+                    }
+                    if (picture.image.isNull()) {
+                        consoleLog(QStringLiteral("Logo not loaded: not a picture"));
+                        return;
+                    }
+                    _logo = QPixmap::fromImage(picture.image);
+                    loadedLogos().insert(address, _logo);
+                    update();
+                });
         });
+}
+
+QSize EKycBanner::largestLogo() const {
+    // The banner never draws the logo wider or higher than its screen at the screen's density.
+    const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!shown) {
+        return {kLargestPictureSide, kLargestPictureSide};
+    }
+    const qreal ratio = std::clamp(shown->devicePixelRatio(), 1.0, kLargestPictureDensity);
+    return (QSizeF(shown->geometry().size()) * ratio).toSize();
 }
 
 void EKycBanner::paintEvent(QPaintEvent*) {

@@ -1,6 +1,7 @@
 // The partner's logo across the top of a step screen, loaded from the address in the host's
 // settings through the service clients' exchange (its certificate authorities, redirect rule,
-// time limit and size limit).
+// time limit and size limit), and decoded off the UI loop within the bounds of
+// helpers/bounded_picture.h: a file declaring a huge picture is refused unread.
 #pragma once
 
 #include <QPixmap>
@@ -35,6 +36,8 @@ protected:
 private:
     void updateHeight();
     void load(const QString& address);
+    // The size past which the logo is kept smaller.
+    QSize largestLogo() const;
 
     qreal _height;
     QPixmap _logo;

@@ -75,8 +75,8 @@ EKycOtp::EKycOtp(const QString& otpType, QWidget* parent)
     column->addLayout(_buttons);
     column->addStretch(1);
 
-    connect(&_stepOne, &ChangeNotifier::changed, this, &EKycOtp::build);
-    connect(&_otp, &ChangeNotifier::changed, this, &EKycOtp::build);
+    _subscription.follow(_stepOne, this, &EKycOtp::build);
+    _subscription.follow(_otp, this, &EKycOtp::build);
     startTimer();
     build();
 }

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+#include "app/change_subscription.h"
 #include "helpers/clock.h"
 
 class QLabel;
@@ -69,6 +70,8 @@ private:
     QHBoxLayout* _buttons = nullptr;
     EKycButtonActionNoBg* _back = nullptr;
     EKycButtonAction* _confirm = nullptr;
+    // Last, so that it ends first: no model notice reaches this widget as it goes.
+    ChangeSubscription _subscription;
 };
 
 }  // namespace onboarding

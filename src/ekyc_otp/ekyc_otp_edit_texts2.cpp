@@ -82,7 +82,7 @@ EKycOTPEditTexts2::EKycOTPEditTexts2(QWidget* parent)
     _input->raise();
     connect(_input, &QLineEdit::textEdited, this,
             [this](const QString& text) { _model.setOtp(text); });
-    connect(&_model, &ChangeNotifier::changed, this, &EKycOTPEditTexts2::followModel);
+    _subscription.follow(_model, this, &EKycOTPEditTexts2::followModel);
     followModel();
 }
 

@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <vector>
 
+#include "app/change_subscription.h"
+
 namespace onboarding {
 
 class EKycOTPNotifier;
@@ -62,6 +64,8 @@ private:
     EKycOTPHiddenField* _input;
     std::vector<EKycOTPEditText2*> _boxes;
     bool _focusRequested = false;
+    // Last, so that it ends first: no model notice reaches this widget as it goes.
+    ChangeSubscription _subscription;
 };
 
 }  // namespace onboarding

@@ -111,12 +111,7 @@ EKycStepFourConfirm::EKycStepFourConfirm(QWidget* parent)
     _cancel->setObjectName(QStringLiteral("terms_cancel"));
     _cardColumn->addWidget(_cancel);
 
-    connect(&_model, &ChangeNotifier::changed, this, &EKycStepFourConfirm::rebuildConfirmButton);
-}
-
-EKycStepFourConfirm::~EKycStepFourConfirm() {
-    // The model outlives the dialog: no rebuild may reach a dialog that is being destroyed.
-    disconnect(&_model, nullptr, this, nullptr);
+    _subscription.follow(_model, this, &EKycStepFourConfirm::rebuildConfirmButton);
 }
 
 void EKycStepFourConfirm::rebuildConfirmButton() {

@@ -8,6 +8,8 @@
 
 #include <QWidget>
 
+#include "app/change_subscription.h"
+
 class QLabel;
 class QVBoxLayout;
 
@@ -27,7 +29,6 @@ public:
     static inline const QString kContractLink = QStringLiteral("contract");
 
     explicit EKycStepFourConfirm(QWidget* parent = nullptr);
-    ~EKycStepFourConfirm() override;
 
     QLabel* termsText() const { return _termsText; }
     QLabel* contractText() const { return _contractText; }
@@ -55,6 +56,8 @@ private:
     QLabel* _contractText;
     EKycButtonAction* _confirm = nullptr;
     EKycButtonActionNoBg* _cancel;
+    // Last, so that it ends first: no model notice reaches this widget as it goes.
+    ChangeSubscription _subscription;
 };
 
 }  // namespace onboarding

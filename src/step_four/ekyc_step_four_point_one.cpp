@@ -175,7 +175,7 @@ EKycStepFourPointOne::EKycStepFourPointOne(QWidget* parent)
     _submit = new EKycButtonAction(QStringLiteral("Tiếp tục"), false, false, {}, content);
     _column->addWidget(_submit);
 
-    connect(&_model, &ChangeNotifier::changed, this, &EKycStepFourPointOne::build);
+    _subscription.follow(_model, this, &EKycStepFourPointOne::build);
     if (LoadingOverlay* overlay = LoadingOverlay::of(this)) {
         overlay->showOverlay();
     }

@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+#include "app/change_subscription.h"
+
 class QVBoxLayout;
 
 namespace onboarding {
@@ -52,6 +54,8 @@ private:
     QWidget* _current = nullptr;
     EKycDropDownButton* _purpose = nullptr;
     EKycButtonAction* _submit = nullptr;
+    // Last, so that it ends first: no model notice reaches this widget as it goes.
+    ChangeSubscription _subscription;
 };
 
 }  // namespace onboarding

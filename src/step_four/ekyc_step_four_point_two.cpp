@@ -234,7 +234,7 @@ EKycStepFourPointTwo::EKycStepFourPointTwo(QWidget* parent)
     // The base address is known at once (a deployment setting chosen by the host's "env").
     _baseUrl = ApiHelper().getUrl();
     _isLoaded = true;
-    connect(&_model, &ChangeNotifier::changed, this, &EKycStepFourPointTwo::build);
+    _subscription.follow(_model, this, &EKycStepFourPointTwo::build);
     if (LoadingOverlay* overlay = LoadingOverlay::of(this)) {
         overlay->showOverlay();
     }

@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <memory>
 
+#include "app/change_subscription.h"
+
 class QLabel;
 class QVBoxLayout;
 
@@ -108,6 +110,8 @@ private:
     EKycEditText* _referrer = nullptr;
     QWidget* _referrerLine = nullptr;
     EKycButtonAction* _submit = nullptr;
+    // Last, so that it ends first: no model notice reaches this widget as it goes.
+    ChangeSubscription _subscription;
 };
 
 }  // namespace onboarding

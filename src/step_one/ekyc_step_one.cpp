@@ -37,7 +37,7 @@ EKycStepOne::EKycStepOne(std::vector<platform::CameraDescription> cameras, QWidg
     outer->addLayout(_column);
     outer->addStretch(1);
 
-    connect(&_model, &ChangeNotifier::changed, this, &EKycStepOne::build);
+    _subscription.follow(_model, this, &EKycStepOne::build);
     build();
 }
 

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <vector>
 
+#include "app/change_subscription.h"
 #include "platform/camera/camera_frame.h"
 
 class QVBoxLayout;
@@ -45,6 +46,8 @@ private:
     EKycButtonAction* _submit = nullptr;
     bool _closePending = false;
     bool _stale = false;
+    // Last, so that it ends first: no model notice reaches this widget as it goes.
+    ChangeSubscription _subscription;
 };
 
 }  // namespace onboarding

@@ -36,7 +36,7 @@ CardCapturePage::CardCapturePage(bool front, QWidget* parent)
     : CardCameraPage(front, onboarding::cameras(), parent),
       _model(StateModels::of<EKycStepThreeNotifier>()) {
     build();
-    connect(&_model, &ChangeNotifier::changed, this, &CardCapturePage::refresh);
+    _subscription.follow(_model, this, &CardCapturePage::refresh);
     connect(camera(), &CameraPage::changed, this, &CardCapturePage::refresh);
     connect(camera(), &CameraPage::failed, this, [this](const platform::CameraError& error) {
         consoleLog(QStringLiteral("Camera Error ") + error.text());
@@ -51,7 +51,7 @@ CardCapturePage::CardCapturePage(bool front, QWidget* parent)
 CardCapturePage::~CardCapturePage() {
     // Nothing may call back into the page while its children go: the model's notifications and
     // the camera helper's own release would otherwise reach a half-destroyed page.
-    disconnect(&_model, nullptr, this, nullptr);
+    _subscription.stop();
     disconnect(camera(), nullptr, this, nullptr);
     camera()->setFrameHandler({});
     camera()->setCameraHandler({});

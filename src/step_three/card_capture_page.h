@@ -6,6 +6,7 @@
 // service's acceptance releases the camera and replaces the page by its review.
 #pragma once
 
+#include "app/change_subscription.h"
 #include "step_three/card_camera_page.h"
 
 namespace onboarding {
@@ -34,6 +35,8 @@ private:
     void switchCamera();
 
     EKycStepThreeNotifier& _model;
+    // Last, so that it ends first: no model notice reaches this widget as it goes.
+    ChangeSubscription _subscription;
 };
 
 }  // namespace onboarding

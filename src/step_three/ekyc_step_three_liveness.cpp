@@ -140,7 +140,7 @@ EKycStepThreeLiveness::EKycStepThreeLiveness(QWidget* parent)
     connect(_counter, &LivenessRecordingCounter::changed, this, [this] { rebuild(); });
     connect(_counter, &LivenessRecordingCounter::finished, this,
             [this] { stopRecordingAndUpload(); });
-    connect(&_model, &ChangeNotifier::changed, this, [this] { rebuild(); });
+    _subscription.follow(_model, this, [this] { rebuild(); });
 
     _openingDelay = AppFunc::setTimeout([this] { resetState(); }, kOpeningDelayMs, this);
     rebuild();

@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/change_subscription.h"
 #include "components/liveness_head_turn_steps.h"
 #include "helpers/clock.h"
 #include "helpers/throttler.h"
@@ -149,6 +150,8 @@ private:
     EKycStepThreeRecordingButton* _badge;
     QLabel* _prompt;
     QPushButton* _switch;
+    // Last, so that it ends first: no model notice reaches this widget as it goes.
+    ChangeSubscription _subscription;
 };
 
 }  // namespace onboarding

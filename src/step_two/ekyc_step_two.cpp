@@ -84,7 +84,7 @@ EKycStepTwo::EKycStepTwo(QWidget* parent)
     outer->addLayout(_column);
     outer->addStretch(1);
 
-    connect(&_model, &ChangeNotifier::changed, this, &EKycStepTwo::build);
+    _subscription.follow(_model, this, &EKycStepTwo::build);
     build();
 }
 

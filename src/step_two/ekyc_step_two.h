@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include "app/change_subscription.h"
+
 class QVBoxLayout;
 
 namespace onboarding {
@@ -55,6 +57,8 @@ private:
     EKycAccountList* _table = nullptr;
     QWidget* _giveUp = nullptr;
     bool _shownBefore = false;
+    // Last, so that it ends first: no model notice reaches this widget as it goes.
+    ChangeSubscription _subscription;
 };
 
 }  // namespace onboarding

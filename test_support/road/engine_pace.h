@@ -24,7 +24,9 @@ public:
     // `milliseconds` of clock (100 at most). Once 300 ms have passed since the last verdict a
     // frame is being judged, and its verdict is awaited; otherwise the engine gets a moment for
     // the frame just filmed. An engine that stays silent (no camera, say) is awaited once, then
-    // given short waits until it speaks again.
+    // given short waits until it speaks again. The wait is long: on a loaded machine the
+    // sanitized engine may take seconds over one frame, and taking it for silent would let the
+    // clock run on without its verdicts.
     void step(int milliseconds = 100) {
         _clock.advance(std::chrono::milliseconds(milliseconds));
         _sinceVerdict += milliseconds;
@@ -35,7 +37,7 @@ public:
                 const int now = _verdicts();
                 return now < 0 || now != before;
             },
-            judging ? 2000 : 60);
+            judging ? kVerdictWaitMs : 60);
         if (answered) {
             _sinceVerdict = 0;
             _silent = false;
@@ -63,6 +65,8 @@ public:
     }
 
 private:
+    static constexpr int kVerdictWaitMs = 5000;
+
     ManualClock& _clock;
     std::function<int()> _verdicts;
     int _sinceVerdict = 0;

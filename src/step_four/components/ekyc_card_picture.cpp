@@ -1,23 +1,15 @@
 #include "step_four/components/ekyc_card_picture.h"
 
-#include <QBuffer>
 #include <QCache>
-#include <QCoreApplication>
-#include <QFutureWatcher>
-#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
-#include <QPromise>
-#include <QThreadPool>
 #include <QUrl>
 #include <QUrlQuery>
-
-#include <memory>
 
 #include "apis/api_helper.h"
 #include "apis/http_exchange.h"
 #include "apis/upload_request.h"
+#include "helpers/bounded_picture.h"
 #include "helpers/console_log.h"
 
 namespace onboarding {
@@ -34,42 +26,17 @@ QCache<QString, QImage>& fetchedPictures() {
     return pictures;
 }
 
+// The picture covers the frame, cut at the sides.
+constexpr Qt::AspectRatioMode kCardFit = Qt::KeepAspectRatioByExpanding;
+
 int costInKiB(const QImage& image) {
     return static_cast<int>(std::max<qsizetype>(1, image.sizeInBytes() / 1024));
-}
-
-// Decoding runs off the UI loop, one picture at a time, so that a catalogue of large pictures
-// neither stalls the screen nor holds several decoded pictures at once.
-QThreadPool& decoders() {
-    static QPointer<QThreadPool> pool;
-    if (!pool) {
-        pool = new QThreadPool(QCoreApplication::instance());
-        pool->setMaxThreadCount(1);
-    }
-    return *pool;
 }
 
 }  // namespace
 
 QImage decodeCardPicture(const QByteArray& body, const QSize& frame) {
-    QBuffer buffer;
-    buffer.setData(body);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    // The size the file declares, read from its header before any pixel: a picture that no card
-    // frame needs, or one whose size cannot be known first, is not decoded at all.
-    const QSize declared = reader.size();
-    if (!declared.isValid() || declared.width() > EKycCardPicture::kLargestSide ||
-        declared.height() > EKycCardPicture::kLargestSide ||
-        qint64(declared.width()) * declared.height() > EKycCardPicture::kLargestPixels) {
-        return {};
-    }
-    // Kept only as large as the frame shows it (it covers the frame, cut at the sides).
-    const QSize shown = declared.scaled(frame, Qt::KeepAspectRatioByExpanding);
-    if (shown.width() < declared.width()) {
-        reader.setScaledSize(shown);
-    }
-    return reader.read();
+    return decodeBoundedPicture(body, frame, kCardFit).image;
 }
 
 void EKycCardPicture::forgetFetchedPictures() {
@@ -134,31 +101,23 @@ void EKycCardPicture::load(const QString& imageUrl) {
 }
 
 void EKycCardPicture::decode(int attempt, QByteArray body) {
-    const qreal ratio = std::clamp(devicePixelRatioF(), 1.0, kLargestPixelRatio);
+    const qreal ratio = std::clamp(devicePixelRatioF(), 1.0, kLargestPictureDensity);
     const QSize frame = (QSizeF(kWidth, kHeight) * ratio).toSize();
-    auto promise = std::make_shared<QPromise<QImage>>();
-    // The watcher belongs to this widget: a picture decoded after the widget has gone is
-    // dropped with it, and one decoded after it was asked for another address is ignored.
-    auto* watcher = new QFutureWatcher<QImage>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, attempt] {
-        watcher->deleteLater();
-        if (attempt != _attempt) {
-            return;
-        }
-        const QImage image = watcher->future().resultCount() > 0 ? watcher->result() : QImage();
-        if (image.isNull()) {
-            consoleLog(QStringLiteral("Card picture not shown: ") + _imageUrl);
-        }
-        // A refusal is kept too: the same address would send the same picture again.
-        fetchedPictures().insert(_imageUrl, new QImage(image), costInKiB(image));
-        show(image);
-    });
-    watcher->setFuture(promise->future());
-    decoders().start([promise, body = std::move(body), frame] {
-        promise->start();
-        promise->addResult(decodeCardPicture(body, frame));
-        promise->finish();
-    });
+    // A picture decoded after the widget has gone is dropped with it, and one decoded after it
+    // was asked for another address is ignored.
+    decodeBoundedPictureInBackground(
+        this, std::move(body), frame, kCardFit, [this, attempt](const BoundedPicture& picture) {
+            if (attempt != _attempt) {
+                return;
+            }
+            if (picture.image.isNull()) {
+                consoleLog(QStringLiteral("Card picture not shown: ") + _imageUrl);
+            }
+            // A refusal is kept too: the same address would send the same picture again.
+            fetchedPictures().insert(_imageUrl, new QImage(picture.image),
+                                     costInKiB(picture.image));
+            show(picture.image);
+        });
 }
 
 void EKycCardPicture::show(const QImage& image) {

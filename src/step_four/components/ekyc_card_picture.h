@@ -18,12 +18,6 @@ public:
 
     static constexpr int kWidth = 158;
     static constexpr int kHeight = 100;
-    // Pictures declaring more than this are refused unread: far past what a phone screen shows
-    // (a few hundred pixels in the frame), they would only cost memory and time to decode.
-    static constexpr int kLargestSide = 4096;
-    static constexpr qint64 kLargestPixels = 4096LL * 2048;
-    // The frame's pixels are counted at most at this screen density.
-    static constexpr qreal kLargestPixelRatio = 3.0;
     // The pictures kept for the run's later views, at most.
     static constexpr qsizetype kKeptPictureBytes = 8 * 1024 * 1024;
 
@@ -60,7 +54,8 @@ private:
 };
 
 // The picture in `body` as a frame of `frame` pixels shows it, or a null image when the file
-// declares too large a size (or none) or cannot be decoded. Safe to call on any thread.
+// declares too large a size (see bounded_picture.h) or none, or cannot be decoded. Safe to call
+// on any thread.
 QImage decodeCardPicture(const QByteArray& body, const QSize& frame);
 
 // The address of a catalogue picture under the service's base address; the file name goes in

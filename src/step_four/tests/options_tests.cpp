@@ -13,8 +13,8 @@
 #include "step_four/components/ekyc_detail_button.h"
 #include "step_four/components/ekyc_step_four_titles.h"
 #include "step_four/components/single_card/ekyc_single_card.h"
-#include "step_four/tests/test_pictures.h"
 #include "test_support/screenshot.h"
+#include "test_support/test_pictures.h"
 #include "test_support/widget_helpers.h"
 
 using namespace onboarding;
@@ -231,10 +231,10 @@ TEST(CardPicture, DecodesOnlyWhatTheFrameNeedsAndRefusesHugePictures) {
     };
     const QSize frame(474, 300);  // the card frame on a screen of three pixels a point
     const Case cases[] = {
-        {"6000 x 5000 in a hundred kilobytes", onboarding::testing::solidPng(6000, 5000), {}},
-        {"one side past the limit", onboarding::testing::solidPng(4097, 16), {}},
-        {"larger than the frame", onboarding::testing::solidPng(1600, 1000), {480, 300}},
-        {"smaller than the frame, as sent", onboarding::testing::solidPng(320, 200), {320, 200}},
+        {"6000 x 5000 in a hundred kilobytes", test_support::solidPng(6000, 5000), {}},
+        {"one side past the limit", test_support::solidPng(4097, 16), {}},
+        {"larger than the frame", test_support::solidPng(1600, 1000), {480, 300}},
+        {"smaller than the frame, as sent", test_support::solidPng(320, 200), {320, 200}},
         {"not a picture", QByteArrayLiteral("<html>no picture</html>"), {}},
     };
     for (const Case& c : cases) {

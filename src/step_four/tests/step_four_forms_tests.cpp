@@ -47,11 +47,11 @@
 #include "step_four/ekyc_step_four_notifier.h"
 #include "step_four/ekyc_step_four_point_one.h"
 #include "step_four/ekyc_step_four_point_two.h"
-#include "step_four/tests/test_pictures.h"
 #include "step_one/tests/flow_fixture.h"
 #include "test_support/layout_check.h"
 #include "test_support/phone_keyboard.h"
 #include "test_support/screenshot.h"
+#include "test_support/test_pictures.h"
 #include "test_support/widget_helpers.h"
 #include "utils/user_characters.h"
 
@@ -819,10 +819,20 @@ TEST_F(StepFourTest, OneCardCatalogueShowsTheSingleCardAndTheDebitChoiceSetsOrCl
     pick(two()->branchChooser()->provinceBox(), QStringLiteral("ha noi"), QStringLiteral("Hà Nội"));
     pick(two()->branchChooser()->branchBox(), QStringLiteral("Sở"),
          QStringLiteral("Sở giao dịch Hà Nội"));
+    // The answer never ends: the module is still waiting for it when it goes.
+    ASSERT_TRUE(sandbox->setFault(kSubmit42Path, test_support::SandboxFault::endless()));
     click(two()->submitButton());
     ASSERT_TRUE(waitFor([&] { return !sandbox->requests(kSubmit42Path).isEmpty(); }));
     EXPECT_EQ(lastBody(kSubmit42Path).value("cardRegister").toString(), QString());
     EXPECT_FALSE(lastBody(kSubmit42Path).value("isRegisterCard").toBool());
+
+    // Back while the submission is on its way: the model settles the submission as the page's
+    // children go, and its notice may not reach the page that is being destroyed.
+    ASSERT_TRUE(model().isLoading());
+    click(two()->backIcon());
+    test_support::settle();
+    EXPECT_EQ(topName(), QStringLiteral("/step_four_point_one"));
+    EXPECT_FALSE(model().isLoading());
 }
 
 TEST_F(StepFourTest, FailedCatalogueAndPicturesShowAMessageRetryAndDrawnPlaceholders) {
@@ -883,7 +893,7 @@ TEST_F(StepFourTest, HugeCardPicturesAreRefusedUnreadAndOthersKeptAtTheFrameSize
     };
     start();
     ASSERT_TRUE(sandbox->setFault(kCardsPath, test_support::SandboxFault::answer(200, catalogue)));
-    const QByteArray huge = onboarding::testing::solidPng(6000, 5000);
+    const QByteArray huge = test_support::solidPng(6000, 5000);
     ASSERT_LT(huge.size(), 200 * 1024);
     ASSERT_TRUE(sandbox->setFault(kPicturePath,
                                   test_support::SandboxFault::answer(200, huge, "image/png")));
@@ -914,8 +924,8 @@ TEST_F(StepFourTest, HugeCardPicturesAreRefusedUnreadAndOthersKeptAtTheFrameSize
     // kept at the frame's size, not the file's.
     EKycCardPicture::forgetFetchedPictures();
     ASSERT_TRUE(sandbox->setFault(
-        kPicturePath, test_support::SandboxFault::answer(
-                          200, onboarding::testing::solidPng(1600, 1000), "image/png")));
+        kPicturePath,
+        test_support::SandboxFault::answer(200, test_support::solidPng(1600, 1000), "image/png")));
     tapOption(two()->debitCardRow(), 1);
     tapOption(two()->debitCardRow(), 0);
     longestStall = 0;

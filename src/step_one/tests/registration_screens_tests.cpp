@@ -30,6 +30,7 @@
 #include "step_one/tests/flow_fixture.h"
 #include "step_two/ekyc_step_two_notifier.h"
 #include "test_support/phone_keyboard.h"
+#include "test_support/test_pictures.h"
 
 using namespace onboarding;
 using namespace onboarding::testing;
@@ -597,12 +598,22 @@ TEST_F(FlowTest, FinalPasswordScreenAfterAHeldPhoneNumber) {
               QStringLiteral("SUCCESS"));
 }
 
-// A logo that cannot be had leaves an empty banner of its height and the screen in use.
+// A logo that cannot be had leaves an empty banner of its height and the screen in use; a file
+// that declares a huge picture is refused before its pixels are decoded.
 TEST_F(FlowTest, BannerStaysAnEmptyBoxWhenTheLogoFails) {
     const QString logoPath = QStringLiteral("user-api/static/partner-logo.png");
-    for (const SandboxFault& fault :
-         {SandboxFault::answer(500, "down", "text/plain"),
-          SandboxFault::answer(200, "not a picture", "image/png"), SandboxFault::drop()}) {
+    const std::pair<SandboxFault, QString> cases[] = {
+        {SandboxFault::answer(500, "down", "text/plain"), "Logo not loaded: HTTP 500"},
+        {SandboxFault::answer(200, "not a picture", "image/png"), "Logo not loaded: not a picture"},
+        {SandboxFault::drop(), "Logo not loaded: "},
+        // 6000 x 5000 pixels in about a hundred kilobytes.
+        {SandboxFault::answer(200, test_support::solidPng(6000, 5000), "image/png"),
+         "Logo not loaded: too large"},
+    };
+    int round = 0;
+    for (const auto& [fault, expectedLine] : cases) {
+        const QString line = expectedLine;
+        SCOPED_TRACE(line.toStdString());
         module.reset();
         NavigatorHelper::resetForTests();
         log.clear();
@@ -611,11 +622,10 @@ TEST_F(FlowTest, BannerStaysAnEmptyBoxWhenTheLogoFails) {
         start(platform::OperatingSystem::android, QStringLiteral("/step_one"),
               QStringLiteral(R"(,"logo":"%1?n=%2","logo_ratio":3.75)")
                   .arg(sandbox->baseUrl() + logoPath)
-                  .arg(fault.status));
+                  .arg(++round));
         auto* banner = top()->findChild<EKycBanner*>();
         ASSERT_NE(banner, nullptr);
-        ASSERT_TRUE(waitFor(
-            [&] { return !log.lines().filter(QStringLiteral("Logo not loaded")).isEmpty(); }));
+        ASSERT_TRUE(waitFor([&] { return !log.lines().filter(line).isEmpty(); }));
         EXPECT_FALSE(banner->hasLogo());
         EXPECT_EQ(banner->height(), 108);
         clickAndType(topAs<EKycStepOne>()->phoneField()->input(), kPhone);

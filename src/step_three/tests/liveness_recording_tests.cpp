@@ -22,6 +22,7 @@
 #include "step_three/ekyc_step_three_recording_button.h"
 #include "step_three/ekyc_step_three_zoom_in_out_anim.h"
 #include "step_three/tests/liveness_fixture.h"
+#include "test_support/road/engine_pace.h"
 #include "test_support/screenshot.h"
 #include "test_support/widget_helpers.h"
 
@@ -62,17 +63,29 @@ protected:
         return judgeFramesUntil(
             clock, [this] { return page(); }, done, clockBudget);
     }
+    // The clock at the pace of the page's verdicts.
+    EnginePace enginePace() {
+        return EnginePace(clock, [this] {
+            const EKycStepThreeLiveness* shown = page();
+            return shown ? shown->handledVerdicts() : -1;
+        });
+    }
     // Until the first accepting verdict has started the countdown.
     bool untilCountdown() {
         return runUntil([&] { return state() == State::kStartCountdown; }, 6000);
     }
-    // Through the countdown (3, 2, 1, 0) into the recording.
+    // Through the countdown (3, 2, 1, 0) into the recording, at the engine's pace: a verdict on
+    // a frame filmed before the recording (a face the test has taken away since, say) has come
+    // in before the recording starts, where it would count as a head turn.
     void countDownToRecording() {
+        EnginePace pace = enginePace();
         for (int figure : {2, 1, 0}) {
-            advance(1000, 100);
+            pace.run(1000);
+            test_support::settle();
             EXPECT_EQ(page()->startCountdownSeconds(), figure);
         }
-        advance(1000, 100);
+        pace.run(1000);
+        test_support::settle();
         ASSERT_TRUE(waitFor([&] { return state() == State::kRecording; }));
     }
     // Records the 8 s and waits for the upload's outcome to leave state 4.

@@ -69,7 +69,7 @@ EKycOpenVirtualCard::EKycOpenVirtualCard(QWidget* parent)
     // The services screen's column already stands 16 units in from both sides.
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    connect(&_model, &ChangeNotifier::changed, this, &EKycOpenVirtualCard::build);
+    _subscription.follow(_model, this, &EKycOpenVirtualCard::build);
     build();
 }
 

@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include "app/change_subscription.h"
+
 class QAction;
 
 namespace onboarding {
@@ -40,6 +42,8 @@ private:
     EKycDropDownButton* _questions = nullptr;
     EKycEditText* _answer = nullptr;
     QAction* _showAnswer = nullptr;
+    // Last, so that it ends first: no model notice reaches this widget as it goes.
+    ChangeSubscription _subscription;
 };
 
 }  // namespace onboarding

@@ -1,11 +1,11 @@
-#include "step_four/tests/test_pictures.h"
+#include "test_support/test_pictures.h"
 
 #include <zlib.h>
 
 #include <QtEndian>
 #include <vector>
 
-namespace onboarding::testing {
+namespace test_support {
 namespace {
 
 void chunk(QByteArray& png, const char* type, const QByteArray& data) {
@@ -59,4 +59,4 @@ QByteArray solidPng(int width, int height) {
     return png;
 }
 
-}  // namespace onboarding::testing
+}  // namespace test_support

@@ -4,8 +4,8 @@
 
 #include <QByteArray>
 
-namespace onboarding::testing {
+namespace test_support {
 
 QByteArray solidPng(int width, int height);
 
-}  // namespace onboarding::testing
+}  // namespace test_support
