@@ -58,7 +58,7 @@ private:
     std::vector<Waiting> _waiting;
     QSet<QString> _dialogsTaken;
     QTimer _poll;
-    bool _writing = false;
+    bool _looking = false;
 };
 
 }  // namespace demo

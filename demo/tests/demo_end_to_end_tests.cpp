@@ -215,10 +215,12 @@ TEST(DemoEndToEnd, DefaultSettingsOpenStepOneAndTheDemoEndsOnTime) {
     demo.waitFor([](const Json&) { return false; }, 0);  // reads and checks the last lines
     EXPECT_EQ(demo.routes(), (std::vector<std::string>{"/", "/step_one"}));
 
+    // The waiting screen is replaced at once by the settings call queued behind it: it shows
+    // for no frame and has no picture.
     const QStringList pictures =
         QDir(shots.path()).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
-    ASSERT_EQ(pictures, (QStringList{"001_root.png", "002_step_one.png"}));
-    const QImage stepOne(QDir(shots.path()).filePath(pictures[1]));
+    ASSERT_EQ(pictures.join(' ').toStdString(), "001_step_one.png");
+    const QImage stepOne(QDir(shots.path()).filePath(pictures[0]));
     EXPECT_EQ(stepOne.size(), QSize(390, 844));
 }
 
