@@ -146,7 +146,8 @@ void SettledScreenshots::takeSettled() {
     for (auto it = _waiting.begin(); it != _waiting.end();) {
         const QWidget* screen = it->screen;
         const bool late = it->since.elapsed() > kSettleLimitMs;
-        if (screen && isOnTop(screen) && (late || hasSettled(screen))) {
+        // A screen that the host has hidden with the module's view waits until it shows.
+        if (screen && isOnTop(screen) && screen->isVisible() && (late || hasSettled(screen))) {
             // A dialog's name is given once it is up: read when its picture is taken.
             const QString suffix = it->dialog ? dialogSuffix(screen) : QString();
             // One of each dialog: the same one opened again over the same page adds nothing.

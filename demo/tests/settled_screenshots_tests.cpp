@@ -102,5 +102,18 @@ TEST_F(SettledScreenshotsTest, APageReplacedByACallQueuedBehindItIsNotTakenShowi
     EXPECT_EQ(files().join(QLatin1Char(' ')).toStdString(), "001_step_three.png");
 }
 
+// A host that closes the module's view (a dismiss request) sees nothing of the page on top: it
+// gets its picture once the view shows again, not a picture of the empty window.
+TEST_F(SettledScreenshotsTest, APageIsTakenOnlyWhileTheModulesViewShowsIt) {
+    module->view()->hide();
+    showPage(QStringLiteral("/step_two"));
+    pictures->pageShown(QStringLiteral("/step_two"));
+    lookAWhile();
+    EXPECT_TRUE(files().isEmpty());
+    module->view()->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !files().isEmpty(); }, 10000));
+    EXPECT_EQ(files().join(QLatin1Char(' ')).toStdString(), "001_step_two.png");
+}
+
 }  // namespace
 }  // namespace onboarding
