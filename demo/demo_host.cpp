@@ -109,7 +109,7 @@ bool DemoHost::start() {
 
     _window = std::make_unique<QWidget>();
     _window->setWindowTitle(QStringLiteral("Onboarding"));
-    _window->setFixedSize(kPhoneWidth, kPhoneHeight);
+    _window->setFixedSize(_options.windowSize);
     auto* layout = new QVBoxLayout(_window.get());
     layout->setContentsMargins(0, 0, 0, 0);
 
@@ -154,8 +154,8 @@ bool DemoHost::start() {
 bool DemoHost::makeCamera() {
     platform::CameraServiceChoice choice;
     choice.kind = _options.camera;
-    // A lens the command line leaves out films the demo's own scene; the machine's own camera
-    // films whatever is before it and takes no scenes.
+    // A lens the command line leaves out films the demo's own scene, laid out for the window;
+    // the machine's own camera films whatever is before it and takes no scenes.
     const QStringList defaults =
         choice.kind == QStringLiteral("simulated")
             ? platform::defaultDemoScenes(
@@ -172,6 +172,7 @@ bool DemoHost::makeCamera() {
         }
     }
     choice.scenes << _options.scenes;
+    choice.screen = QSizeF(_options.windowSize);
     // The cameras film as the platform that the module believes it runs on: what they deliver
     // is turned upright by the same rule that the engine follows.
     choice.operatingSystem = _options.platform;

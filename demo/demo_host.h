@@ -24,8 +24,6 @@
 
 namespace demo {
 
-inline constexpr int kPhoneWidth = 390;
-inline constexpr int kPhoneHeight = 844;
 // The id of the demo's own settings call; scripts number their calls from 1.
 inline constexpr int kSettingsCallId = 0;
 

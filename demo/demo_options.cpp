@@ -32,6 +32,20 @@ bool splitPair(const QString& text, QString& name, QString& value) {
     return true;
 }
 
+// "W,H" of a phone screen held upright, within the sizes the module is laid out for.
+bool parsePhoneSize(const QString& text, QSize& size) {
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.size() != 2) {
+        return false;
+    }
+    bool widthOk = false, heightOk = false;
+    size = QSize(parts[0].trimmed().toInt(&widthOk), parts[1].trimmed().toInt(&heightOk));
+    return widthOk && heightOk && size.width() >= kSmallestPhoneSize.width() &&
+           size.width() <= kLargestPhoneSize.width() &&
+           size.height() >= kSmallestPhoneSize.height() &&
+           size.height() <= kLargestPhoneSize.height();
+}
+
 }  // namespace
 
 QString demoHelpText() {
@@ -55,8 +69,11 @@ QString demoHelpText() {
         "  --camera desktop|simulated  the camera service (default simulated)\n"
         "  --scene back=FILE, --scene front=FILE  what the simulated cameras film\n"
         "                         (default: a drawn card on the back camera, the face\n"
-        "                         fixture's passing face on the front one; more forms in\n"
-        "                         camera_factory.h)\n"
+        "                         fixture's passing face on the front one, both laid out\n"
+        "                         for the window's size; more forms in camera_factory.h)\n"
+        "  --size W,H             the window's size, a phone screen held upright, from\n"
+        "                         320,568 to 430,932 (default 390,844); the simulated\n"
+        "                         camera's own scenes are laid out for it\n"
         "  --offscreen            no window on screen\n"
         "  --screenshots DIR      a PNG of each new page once it has settled, and of each\n"
         "                         dialog once\n"
@@ -148,6 +165,21 @@ ParsedOptions parseDemoOptions(const QStringList& arguments) {
                 return parsed;
             }
             options.exitAfterMs = ms;
+        } else if (is("--size")) {
+            if (!takeValue(arguments, i, QStringLiteral("--size"), value, error)) {
+                return parsed;
+            }
+            if (!parsePhoneSize(value, options.windowSize)) {
+                error = QStringLiteral(
+                            "--size takes a phone screen held upright, WIDTH,HEIGHT from "
+                            "%1,%2 to %3,%4, not %5")
+                            .arg(kSmallestPhoneSize.width())
+                            .arg(kSmallestPhoneSize.height())
+                            .arg(kLargestPhoneSize.width())
+                            .arg(kLargestPhoneSize.height())
+                            .arg(value);
+                return parsed;
+            }
         } else if (is("--camera")) {
             if (!takeValue(arguments, i, QStringLiteral("--camera"), value, error)) {
                 return parsed;

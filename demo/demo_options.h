@@ -4,6 +4,7 @@
 #include "platform/host_bridge/host_value.h"
 #include "platform/platform_query.h"
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -11,6 +12,12 @@
 #include <optional>
 
 namespace demo {
+
+// The window is a phone screen held upright, in logical units: the default and the sizes that
+// --size takes, from the smallest phone screens the module is laid out for to the largest.
+inline constexpr QSize kDefaultPhoneSize{390, 844};
+inline constexpr QSize kSmallestPhoneSize{320, 568};
+inline constexpr QSize kLargestPhoneSize{430, 932};
 
 struct DemoOptions {
     QString configFile;  // --config: the settings message to send; empty: the default message
@@ -28,6 +35,8 @@ struct DemoOptions {
     QStringList scenes;
     // --walk: the demo plays the customer on the whole road (road_walk.h).
     bool walk = false;
+    // --size W,H: the window's size; the simulated camera's own scenes are laid out for it.
+    QSize windowSize = kDefaultPhoneSize;
 };
 
 struct ParsedOptions {

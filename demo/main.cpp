@@ -52,7 +52,8 @@ int main(int argc, char** argv) {
                 *simulated, options.scenes, options.platform,
                 QStringLiteral(ONBOARDING_DEMO_SCENE_DIR "/card-front.png"),
                 QStringLiteral(ONBOARDING_DEMO_SCENE_DIR "/card-back.png"),
-                QStringLiteral(ONBOARDING_DEMO_SHARED_DIR "/fixtures/face.png"));
+                QStringLiteral(ONBOARDING_DEMO_SHARED_DIR "/fixtures/face.png"),
+                QSizeF(options.windowSize));
         });
         app.installEventFilter(sceneKeys.get());
     }

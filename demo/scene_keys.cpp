@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/camera/card_scenes.h"
 #include "platform/camera/face_scenes.h"
 
 namespace demo {
@@ -14,7 +15,7 @@ std::vector<SceneCycle> demoSceneCycles(const platform::SimulatedCameraService& 
                                         const QStringList& givenScenes,
                                         platform::OperatingSystem platform,
                                         const QString& cardFront, const QString& cardBack,
-                                        const QString& portrait) {
+                                        const QString& portrait, const QSizeF& screen) {
     const auto given = [&](const char* lens) {
         const QString prefix = QLatin1String(lens) + QLatin1Char('=');
         return std::any_of(givenScenes.begin(), givenScenes.end(),
@@ -26,13 +27,13 @@ std::vector<SceneCycle> demoSceneCycles(const platform::SimulatedCameraService& 
         cycle.cameraName = QString::fromStdString(camera.description.name);
         if (camera.description.lensDirection == platform::CameraLensDirection::front &&
             !given("front")) {
-            cycle.scenes = {platform::straightFaceScene(portrait),
-                            platform::faceTurnedLeftScene(portrait, platform),
-                            platform::faceTurnedRightScene(portrait, platform)};
+            cycle.scenes = {platform::straightFaceScene(portrait, {}, screen),
+                            platform::faceTurnedLeftScene(portrait, platform, {}, screen),
+                            platform::faceTurnedRightScene(portrait, platform, {}, screen)};
         } else if (camera.description.lensDirection == platform::CameraLensDirection::back &&
                    !given("back")) {
-            cycle.scenes = {platform::SimulatedScene::ofPictureFile(cardFront),
-                            platform::SimulatedScene::ofPictureFile(cardBack)};
+            cycle.scenes = {platform::cardScene(cardFront, screen),
+                            platform::cardScene(cardBack, screen)};
         }
         if (!cycle.scenes.empty()) {
             cycles.push_back(std::move(cycle));

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QObject>
+#include <QSizeF>
 #include <QString>
 
 #include <functional>
@@ -22,13 +23,14 @@ struct SceneCycle {
     std::size_t current = 0;
 };
 
-// The cycles of the demo's own scenes. `platform` is the one the module believes it runs on:
-// the engine reads head turns with its sign. Lenses named in `givenScenes` get no cycle.
+// The cycles of the demo's own scenes, laid out for a window of the size `screen`. `platform`
+// is the one the module believes it runs on: the engine reads head turns with its sign. Lenses
+// named in `givenScenes` get no cycle.
 std::vector<SceneCycle> demoSceneCycles(const platform::SimulatedCameraService& service,
                                         const QStringList& givenScenes,
                                         platform::OperatingSystem platform,
                                         const QString& cardFront, const QString& cardBack,
-                                        const QString& portrait);
+                                        const QString& portrait, const QSizeF& screen);
 
 class SceneKeys final : public QObject {
     Q_OBJECT

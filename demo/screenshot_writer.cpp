@@ -48,18 +48,19 @@ QString ScreenshotWriter::fileNameFor(int index, const QString& routeName, const
     return QStringLiteral("%1_%2.png").arg(index, 3, 10, QLatin1Char('0')).arg(name);
 }
 
+void ScreenshotWriter::runPendingLayout() {
+    // Without this a row of buttons of a new page would be missing from its picture.
+    for (int pass = 0; pass < 3; ++pass) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
+}
+
 bool ScreenshotWriter::write(QWidget* window, const QString& routeName, const QString& suffix) {
     if (!isReady() || window == nullptr) {
         return false;
     }
     const QString path = QDir(_dir).filePath(fileNameFor(++_count, routeName, suffix));
-    // A page that was just built still has its showing of new children and its layout waiting
-    // in the event queue (a row of buttons would be missing from the picture): let them run, as
-    // they would before the next frame on screen, then draw the window as it now stands.
-    for (int pass = 0; pass < 3; ++pass) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    }
     if (!window->grab().save(path, "PNG")) {
         std::fprintf(stderr, "onboarding_demo: could not write %s\n", qPrintable(path));
         return false;

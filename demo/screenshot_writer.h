@@ -22,6 +22,11 @@ public:
     // The file name for the next picture of that route (and that dialog over it).
     static QString fileNameFor(int index, const QString& routeName, const QString& suffix = {});
 
+    // Runs what a page that was just built still has waiting in the event queue (the showing of
+    // new children, its layout), as it would run before the next frame on screen; whatever else
+    // is queued runs too, and may bring another page on top.
+    static void runPendingLayout();
+
     // Grabs `window` as drawn now; false (with a line on stderr) when the file was not written.
     bool write(QWidget* window, const QString& routeName, const QString& suffix = {});
 

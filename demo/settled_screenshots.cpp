@@ -127,11 +127,16 @@ void SettledScreenshots::wait(QWidget* screen, const QString& routeName, bool di
 }
 
 void SettledScreenshots::takeSettled() {
-    // Writing a picture runs posted events first (a new screen may then come and wait): the
-    // list is settled before any picture is written, and a look from inside a write waits.
-    if (_writing) {
+    // A look from inside another one (a new screen coming while the queue runs) waits for the
+    // next.
+    if (_looking) {
         return;
     }
+    _looking = true;
+    // What is queued runs before the screens are judged, not between the judging and the
+    // picture: a call queued behind a page can replace it (the host's settings replace the
+    // waiting screen at once), and its picture would show the next page under its name.
+    ScreenshotWriter::runPendingLayout();
     struct Ready {
         QString routeName;
         QString suffix;
@@ -141,7 +146,8 @@ void SettledScreenshots::takeSettled() {
     for (auto it = _waiting.begin(); it != _waiting.end();) {
         const QWidget* screen = it->screen;
         const bool late = it->since.elapsed() > kSettleLimitMs;
-        if (screen && isOnTop(screen) && (late || hasSettled(screen))) {
+        // A screen that the host has hidden with the module's view waits until it shows.
+        if (screen && isOnTop(screen) && screen->isVisible() && (late || hasSettled(screen))) {
             // A dialog's name is given once it is up: read when its picture is taken.
             const QString suffix = it->dialog ? dialogSuffix(screen) : QString();
             // One of each dialog: the same one opened again over the same page adds nothing.
@@ -157,7 +163,6 @@ void SettledScreenshots::takeSettled() {
             ++it;
         }
     }
-    _writing = true;
     for (const Ready& picture : ready) {
         if (picture.late) {
             std::fprintf(stderr, "onboarding_demo: %s has not settled; its picture as it is\n",
@@ -167,7 +172,7 @@ void SettledScreenshots::takeSettled() {
             _writer.write(_window, picture.routeName, picture.suffix);
         }
     }
-    _writing = false;
+    _looking = false;
     if (_waiting.empty()) {
         _poll.stop();
     }

@@ -3,7 +3,8 @@
 // its first prompt shown), and each dialog (a route without a name: an alert, a sheet, the terms
 // dialog) once, named after the page it opens over with the dialog's own suffix. A page that
 // has not settled after a while is taken as it stands, with a line on stderr, so that a spinner
-// that never ends shows too; toasts get no picture of their own.
+// that never ends shows too; toasts get no picture of their own, and nothing is taken while the
+// host keeps the module's view hidden.
 #pragma once
 
 #include "demo/screenshot_writer.h"
@@ -58,7 +59,7 @@ private:
     std::vector<Waiting> _waiting;
     QSet<QString> _dialogsTaken;
     QTimer _poll;
-    bool _writing = false;
+    bool _looking = false;
 };
 
 }  // namespace demo

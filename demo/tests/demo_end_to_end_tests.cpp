@@ -1,5 +1,6 @@
 // The demo host as a script drives it: a child process fed JSON lines on stdin, read back on
 // stdout, with the sandbox behind it.
+#include "demo/demo_options.h"
 #include "demo/host_settings.h"
 #include "demo/screenshot_writer.h"
 #include "platform/host_bridge/host_value_json.h"
@@ -215,10 +216,12 @@ TEST(DemoEndToEnd, DefaultSettingsOpenStepOneAndTheDemoEndsOnTime) {
     demo.waitFor([](const Json&) { return false; }, 0);  // reads and checks the last lines
     EXPECT_EQ(demo.routes(), (std::vector<std::string>{"/", "/step_one"}));
 
+    // The waiting screen is replaced at once by the settings call queued behind it: it shows
+    // for no frame and has no picture.
     const QStringList pictures =
         QDir(shots.path()).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
-    ASSERT_EQ(pictures, (QStringList{"001_root.png", "002_step_one.png"}));
-    const QImage stepOne(QDir(shots.path()).filePath(pictures[1]));
+    ASSERT_EQ(pictures.join(' ').toStdString(), "001_step_one.png");
+    const QImage stepOne(QDir(shots.path()).filePath(pictures[0]));
     EXPECT_EQ(stepOne.size(), QSize(390, 844));
 }
 
@@ -272,7 +275,8 @@ TEST(DemoEndToEnd, BadOptionsEndTheDemoWithAReason) {
           QStringList{"--config", "/nonexistent/settings.json"},
           QStringList{"--scene", "back=/nonexistent/card.png"}, QStringList{"--bogus"},
           QStringList{"--screen", "capture_front_id"}, QStringList{"--screen"},
-          QStringList{"--screen", "/capture_liveness", "--no-config"}}) {
+          QStringList{"--screen", "/capture_liveness", "--no-config"},
+          QStringList{"--size", "844,390"}}) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
         DemoProcess demo(arguments);
         ASSERT_TRUE(demo.process().waitForFinished(15000));
@@ -280,6 +284,25 @@ TEST(DemoEndToEnd, BadOptionsEndTheDemoWithAReason) {
         EXPECT_TRUE(demo.process().readAllStandardOutput().isEmpty());
         EXPECT_FALSE(demo.process().readAllStandardError().isEmpty());
     }
+}
+
+TEST(DemoOptions, TheWindowTakesPhoneScreensHeldUprightOnly) {
+    EXPECT_EQ(demo::parseDemoOptions({}).options->windowSize, QSize(390, 844));
+    for (const auto& [given, size] : {std::pair{"320,568", QSize(320, 568)},
+                                      {"430,932", QSize(430, 932)},
+                                      {" 375 , 667 ", QSize(375, 667)}}) {
+        const auto parsed = demo::parseDemoOptions({QStringLiteral("--size"), given});
+        ASSERT_TRUE(parsed.options) << given << ": " << parsed.error.toStdString();
+        EXPECT_EQ(parsed.options->windowSize, size) << given;
+    }
+    for (const char* given : {"844,390", "319,568", "320,567", "431,932", "430,933", "390",
+                              "390,844,1", "390x844", "390,", "-390,844", ""}) {
+        const auto parsed = demo::parseDemoOptions({QStringLiteral("--size"), given});
+        EXPECT_FALSE(parsed.options) << given;
+        EXPECT_TRUE(parsed.error.contains(QStringLiteral("320,568 to 430,932")))
+            << given << ": " << parsed.error.toStdString();
+    }
+    EXPECT_FALSE(demo::parseDemoOptions({QStringLiteral("--size")}).options);
 }
 
 TEST(DemoEndToEnd, AScreenOptionOpensThatRoute) {
@@ -373,9 +396,14 @@ private:
     std::size_t _counted = 0;
 };
 
+// On the smallest phone screen, where the demo's card is laid out for that screen's window.
 TEST(DemoEndToEnd, AScriptWalksTheCardRoadAndAnswersEachMessage) {
+    QTemporaryDir shots;
+    ASSERT_TRUE(shots.isValid());
     DemoProcess demo({QStringLiteral("--screen"), QStringLiteral("/capture_front_id"),
-                      QStringLiteral("--exit-after"), QStringLiteral("150000")});
+                      QStringLiteral("--size"), QStringLiteral("320,568"),
+                      QStringLiteral("--screenshots"), shots.path(), QStringLiteral("--exit-after"),
+                      QStringLiteral("150000")});
     ASSERT_TRUE(demo.started());
     ASSERT_TRUE(demo.waitFor([](const Json& j) { return isRoute(j, "/capture_front_id"); }));
     ASSERT_TRUE(demo.waitFor(
@@ -401,6 +429,8 @@ TEST(DemoEndToEnd, AScriptWalksTheCardRoadAndAnswersEachMessage) {
     EXPECT_EQ(backMessage["data"]["front"], frontMessage["data"]["front"]);
     ASSERT_TRUE(demo.waitFor([](const Json& j) { return isRoute(j, "/"); }));
     demo.send(platform::jsonToText(Json{{"answer", (*back)["id"]}, {"result", "true"}}));
+    const QImage frontPage(QDir(shots.path()).filePath(QStringLiteral("001_capture_front_id.png")));
+    EXPECT_EQ(frontPage.size(), QSize(320, 568));
 }
 
 TEST(DemoEndToEnd, ADismissRequestHidesTheViewUntilTheHostOpensTheModuleAgain) {
@@ -440,8 +470,10 @@ TEST(DemoEndToEnd, ADismissRequestHidesTheViewUntilTheHostOpensTheModuleAgain) {
     EXPECT_TRUE(log.contains(QStringLiteral("its view is shown")));
 }
 
+// On the smallest phone screen, where the demo's face is laid out for that screen's window.
 TEST(DemoEndToEnd, AScriptRecordsTheFaceAndTheAnswerGivenByOptionReturnsToTheWaitingScreen) {
     DemoProcess demo({QStringLiteral("--screen"), QStringLiteral("/capture_liveness"),
+                      QStringLiteral("--size"), QStringLiteral("320,568"),
                       QStringLiteral("--answer"), QStringLiteral(R"(close="true")"),
                       QStringLiteral("--exit-after"), QStringLiteral("150000")});
     ASSERT_TRUE(demo.started());

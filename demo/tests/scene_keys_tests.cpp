@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "demo/scene_keys.h"
+#include "platform/camera/card_scenes.h"
 #include "platform/camera/face_scenes.h"
 
 namespace {
@@ -22,10 +23,12 @@ bool initialise(platform::CameraController& camera) {
     return QTest::qWaitFor([&] { return done.has_value(); }, 5000) && !done->has_value();
 }
 
-TEST(SceneKeysTest, F2MovesTheFilmingCameraThroughItsScenes) {
+// On the smallest screen, where every scene is laid out for its window.
+TEST(SceneKeysTest, F2MovesTheFilmingCameraThroughItsScenesLaidOutForTheWindow) {
+    const QSizeF screen(320, 568);
     platform::SimulatedCameraService service;
-    auto cycles =
-        demo::demoSceneCycles(service, {}, OperatingSystem::ios, kCardFront, kCardBack, kPortrait);
+    auto cycles = demo::demoSceneCycles(service, {}, OperatingSystem::ios, kCardFront, kCardBack,
+                                        kPortrait, screen);
     ASSERT_EQ(cycles.size(), 2u);
     const auto cameras = service.availableCameras().cameras;
     for (const auto& cycle : cycles) {
@@ -38,12 +41,13 @@ TEST(SceneKeysTest, F2MovesTheFilmingCameraThroughItsScenes) {
 
     auto front = service.createController(cameras.at(1), platform::ResolutionPreset::high, false);
     ASSERT_TRUE(initialise(*front));
-    const QImage straight = platform::faceScenePicture(
-        QImage(kPortrait), platform::HeadTurn::straight, OperatingSystem::ios);
-    const QImage left = platform::faceScenePicture(QImage(kPortrait), platform::HeadTurn::left,
-                                                   OperatingSystem::ios);
-    const QImage right = platform::faceScenePicture(QImage(kPortrait), platform::HeadTurn::right,
-                                                    OperatingSystem::ios);
+    const auto face = [&](platform::HeadTurn turn) {
+        return platform::faceScenePicture(QImage(kPortrait), turn, OperatingSystem::ios, {},
+                                          screen);
+    };
+    const QImage straight = face(platform::HeadTurn::straight);
+    const QImage left = face(platform::HeadTurn::left);
+    const QImage right = face(platform::HeadTurn::right);
     const auto shows = [&](const QImage& expected) {
         return QTest::qWaitFor([&] { return front->previewImage() == expected; }, 2000);
     };
@@ -56,14 +60,14 @@ TEST(SceneKeysTest, F2MovesTheFilmingCameraThroughItsScenes) {
     // The back camera is not filming: its cycle stays where it was.
     auto back = service.createController(cameras.at(0), platform::ResolutionPreset::high, false);
     ASSERT_TRUE(initialise(*back));
-    EXPECT_EQ(back->previewImage(), QImage(kCardFront).convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(back->previewImage(), platform::cardScenePicture(QImage(kCardFront), screen));
 }
 
 TEST(SceneKeysTest, ALensGivenOnTheCommandLineKeepsItsScene) {
     platform::SimulatedCameraService service;
     const auto cycles =
         demo::demoSceneCycles(service, {"front=colour:#ff0000"}, OperatingSystem::android,
-                              kCardFront, kCardBack, kPortrait);
+                              kCardFront, kCardBack, kPortrait, platform::kSceneScreen);
     ASSERT_EQ(cycles.size(), 1u);
     EXPECT_EQ(cycles.front().cameraName, "simulated-back");
     EXPECT_EQ(cycles.front().scenes.size(), 2u);

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -85,6 +86,33 @@ TEST_F(SettledScreenshotsTest, APageIsTakenOnceSettledAndEachDialogOnceOverIt) {
     lookAWhile();
     EXPECT_EQ(files(), (QStringList{"001_step_two.png", "002_step_two-alert_fee.png"}));
     EXPECT_EQ(QImage(QDir(folder.path()).filePath(files().last())).size(), module->view()->size());
+}
+
+// A host's settings replace the waiting screen as soon as the call queued behind it runs: the
+// replaced page gets no picture of the next one under its name.
+TEST_F(SettledScreenshotsTest, APageReplacedByACallQueuedBehindItIsNotTakenShowingTheNext) {
+    showPage(QStringLiteral("/step_two"));
+    pictures->pageShown(QStringLiteral("/step_two"));
+    QTimer::singleShot(0, top(), [this] {
+        NavigatorHelper::pushNamed(top(), QStringLiteral("/step_three"));
+        pictures->pageShown(QStringLiteral("/step_three"));
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !files().isEmpty(); }, 10000));
+    lookAWhile();
+    EXPECT_EQ(files().join(QLatin1Char(' ')).toStdString(), "001_step_three.png");
+}
+
+// A host that closes the module's view (a dismiss request) sees nothing of the page on top: it
+// gets its picture once the view shows again, not a picture of the empty window.
+TEST_F(SettledScreenshotsTest, APageIsTakenOnlyWhileTheModulesViewShowsIt) {
+    module->view()->hide();
+    showPage(QStringLiteral("/step_two"));
+    pictures->pageShown(QStringLiteral("/step_two"));
+    lookAWhile();
+    EXPECT_TRUE(files().isEmpty());
+    module->view()->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !files().isEmpty(); }, 10000));
+    EXPECT_EQ(files().join(QLatin1Char(' ')).toStdString(), "001_step_two.png");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/camera/camera_factory.h"
 
+#include "platform/camera/card_scenes.h"
 #include "platform/camera/desktop_camera.h"
 #include "platform/camera/face_scenes.h"
 #include "platform/camera/simulated_camera.h"
@@ -23,7 +24,7 @@ bool parseNumbers(const QString& text, int count, std::vector<double>* out) {
 }
 
 // Applies one item of a scene to `scene`; the empty text on success, else what is wrong.
-QString applyItem(const QString& item, SimulatedScene* scene) {
+QString applyItem(const QString& item, const QSizeF& screen, SimulatedScene* scene) {
     auto after = [&](const char* prefix) { return item.mid(int(qstrlen(prefix))); };
     if (item == QLatin1String("nothing")) {
         *scene = SimulatedScene{};
@@ -38,15 +39,17 @@ QString applyItem(const QString& item, SimulatedScene* scene) {
         scene->openError = failures.openError;
         scene->photoError = failures.photoError;
         scene->recordingError = failures.recordingError;
-    } else if (item.startsWith(QLatin1String("face:"))) {
-        SimulatedScene face = straightFaceScene(after("face:"));
-        if (!face.loadError.isEmpty()) {
-            return face.loadError;
+    } else if (item.startsWith(QLatin1String("face:")) || item.startsWith(QLatin1String("card:"))) {
+        SimulatedScene drawn = item.startsWith(QLatin1String("face:"))
+                                   ? straightFaceScene(after("face:"), {}, screen)
+                                   : cardScene(after("card:"), screen);
+        if (!drawn.loadError.isEmpty()) {
+            return drawn.loadError;
         }
-        face.openError = scene->openError;
-        face.photoError = scene->photoError;
-        face.recordingError = scene->recordingError;
-        *scene = face;
+        drawn.openError = scene->openError;
+        drawn.photoError = scene->photoError;
+        drawn.recordingError = scene->recordingError;
+        *scene = drawn;
     } else if (item.startsWith(QLatin1String("fail-open:"))) {
         scene->openError = after("fail-open:");
     } else if (item.startsWith(QLatin1String("fail-photo:"))) {
@@ -123,7 +126,8 @@ std::unique_ptr<CameraService> simulated(const CameraServiceChoice& choice, QStr
                 continue;
             }
             for (const QString& item : value.split(';', Qt::SkipEmptyParts)) {
-                if (QString wrong = applyItem(item.trimmed(), &camera.scene); !wrong.isEmpty()) {
+                if (QString wrong = applyItem(item.trimmed(), choice.screen, &camera.scene);
+                    !wrong.isEmpty()) {
                     *error = QStringLiteral("scene %1: %2").arg(spec, wrong);
                     return nullptr;
                 }
@@ -157,7 +161,8 @@ std::unique_ptr<CameraService> makeCameraService(const CameraServiceChoice& choi
 }
 
 QStringList defaultDemoScenes(const QString& cardPicture, const QString& facePicture) {
-    return {QStringLiteral("back=") + cardPicture, QStringLiteral("front=face:") + facePicture};
+    return {QStringLiteral("back=card:") + cardPicture,
+            QStringLiteral("front=face:") + facePicture};
 }
 
 }  // namespace platform

@@ -8,6 +8,9 @@
 //       face:PATH                    the face of a portrait (the shared face photograph),
 //                                    cut out and enlarged so that it passes the liveness
 //                                    check (face_scenes.h)
+//       card:PATH                    a drawn card picture of the whole frame, whose card fills
+//                                    the card window of a 390 x 844 screen, laid out for the
+//                                    card window of the chosen screen (card_scenes.h)
 //       colour:#RRGGBB               a plain colour
 //       nothing                      black frames
 //       fail-open:TEXT               the camera does not open, with that error text
@@ -23,6 +26,7 @@
 #include <memory>
 
 #include "platform/camera/camera_service.h"
+#include "platform/camera/scene_screen.h"
 #include "platform/platform_query.h"
 
 namespace platform {
@@ -32,6 +36,8 @@ struct CameraServiceChoice {
     QStringList scenes;                          // the --scene values, in order
     OperatingSystem operatingSystem = OperatingSystem::android;
     QString temporaryDirectory;  // the system's when empty
+    // The phone screen that the face: and card: scenes are laid out for, in logical units.
+    QSizeF screen = kSceneScreen;
 };
 
 // The service, or none with the reason in *error (an unknown kind, a malformed scene, a
@@ -39,7 +45,7 @@ struct CameraServiceChoice {
 std::unique_ptr<CameraService> makeCameraService(const CameraServiceChoice& choice, QString* error);
 
 // The demo's scenes when it is given none: a drawn card on the back camera and the passing
-// face of the portrait on the front one.
+// face of the portrait on the front one, each laid out for the choice's screen.
 QStringList defaultDemoScenes(const QString& cardPicture, const QString& facePicture);
 
 }  // namespace platform

@@ -3,12 +3,12 @@
 #include <QImageReader>
 #include <QPainter>
 
-#include "platform/camera/camera_preview.h"
+#include "platform/camera/scene_screen.h"
 
 namespace platform {
 namespace {
 
-constexpr QSize kFrame{720, 1280};
+constexpr QSize kFrame = kSceneFrame;
 constexpr int kStraightSide = 750;
 // The face window's distance from the screen's top and bottom edges.
 constexpr double kWindowInset = 173;
@@ -24,21 +24,6 @@ QImage squeezedLeftHalf(const QImage& square) {
     painter.drawImage(0, 0, left);
     painter.drawImage(left.width(), 0, square, half, 0, square.width() - half, square.height());
     return out;
-}
-
-// Where a rectangle of the frame drawn for the reference screen goes in the frame of `screen`:
-// the same place in that screen's face window.
-QRectF inWindowOf(const QSizeF& screen, const QRectF& forReference) {
-    const QRectF from = faceWindowInFrame(kFaceSceneScreen);
-    const QRectF to = faceWindowInFrame(screen);
-    if (from.isEmpty() || to.isEmpty()) {
-        return forReference;
-    }
-    const double sx = to.width() / from.width();
-    const double sy = to.height() / from.height();
-    return QRectF(to.x() + (forReference.x() - from.x()) * sx,
-                  to.y() + (forReference.y() - from.y()) * sy, forReference.width() * sx,
-                  forReference.height() * sy);
 }
 
 SimulatedScene sceneFrom(const QString& path, HeadTurn turn, OperatingSystem platform,
@@ -62,9 +47,9 @@ SimulatedScene sceneFrom(const QString& path, HeadTurn turn, OperatingSystem pla
 }  // namespace
 
 QRectF faceWindowInFrame(const QSizeF& screen) {
-    const QRectF window(0, kWindowInset, screen.width(),
-                        std::max(0.0, screen.height() - 2 * kWindowInset));
-    return CameraPreview::pictureRectUnder(window, QSizeF(kFrame), screen);
+    return windowInFrame(
+        QRectF(0, kWindowInset, screen.width(), std::max(0.0, screen.height() - 2 * kWindowInset)),
+        screen);
 }
 
 QImage faceScenePicture(const QImage& portrait, HeadTurn turn, OperatingSystem platform,
@@ -96,7 +81,9 @@ QImage faceScenePicture(const QImage& portrait, HeadTurn turn, OperatingSystem p
     const QRectF centred((kFrame.width() - shown.width()) / 2.0,
                          (kFrame.height() - shown.height()) / 2.0, shown.width(), shown.height());
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(inWindowOf(screen, centred), shown);
+    painter.drawImage(
+        sameInWindow(centred, faceWindowInFrame(kFaceSceneScreen), faceWindowInFrame(screen)),
+        shown);
     return frame;
 }
 

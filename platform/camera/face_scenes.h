@@ -26,6 +26,7 @@
 #include <QSizeF>
 #include <QString>
 
+#include "platform/camera/scene_screen.h"
 #include "platform/camera/simulated_camera.h"
 #include "platform/platform_query.h"
 
@@ -41,7 +42,7 @@ struct PortraitFace {
 };
 
 // The phone screen that the scenes are made for unless told otherwise, in logical units.
-inline constexpr QSizeF kFaceSceneScreen{390, 844};
+inline constexpr QSizeF kFaceSceneScreen = kSceneScreen;
 
 // Where the face screens' capture window of a screen of that size (the full width, 173 below
 // the top edge and 173 above the bottom one) lies in the upright 720 x 1280 frame.

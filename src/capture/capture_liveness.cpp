@@ -5,6 +5,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -155,16 +156,21 @@ CaptureLiveness::CaptureLiveness(std::vector<platform::CameraDescription> camera
         [](QPainter& painter, const QRect& area) {
             static const QImage frame(
                 ekyc_style::assetPath(QStringLiteral("./assets/images/liveness_face_bg.png")));
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            const qreal height = frame.isNull() ? 0 : area.width() * frame.height() / frame.width();
-            painter.drawImage(QRectF(area.left(), area.top(), area.width(), height), frame);
-            // A screen taller than the picture's proportions keeps the dimmed surround to the
-            // bottom edge instead of showing the bare preview there.
-            if (!frame.isNull() && height < area.height()) {
-                painter.fillRect(
-                    QRectF(area.left(), area.top() + height, area.width(), area.height() - height),
-                    frame.pixelColor(frame.width() / 2, frame.height() - 1));
+            if (frame.isNull()) {
+                return;
             }
+            const QRect shown = faceFrameRect(QSizeF(area.size()), QSizeF(frame.size()))
+                                    .toRect()
+                                    .translated(area.topLeft());
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(shown, frame);
+            // What the picture leaves of the screen keeps its dimmed surround instead of
+            // showing the bare preview there.
+            QPainterPath rest;
+            rest.addRect(QRectF(area));
+            rest.addRect(QRectF(shown));
+            rest.setFillRule(Qt::OddEvenFill);
+            painter.fillPath(rest, frame.pixelColor(frame.width() / 2, frame.height() - 1));
         },
         this);
     AppFunc::setTimeout([this] { resetState(); }, 300, this);
@@ -257,6 +263,16 @@ void CaptureLiveness::showEvent(QShowEvent* event) {
     initZeltorSDK();
     _isSdkInitialized = true;
     takeOverBackAction(this, [this] { onBackPressed(); });
+}
+
+QRectF CaptureLiveness::faceFrameRect(const QSizeF& screen, const QSizeF& picture) {
+    if (picture.isEmpty()) {
+        return {};
+    }
+    const QSizeF shown = picture.scaled(screen, Qt::KeepAspectRatio);
+    return QRectF(
+        QPointF((screen.width() - shown.width()) / 2, (screen.height() - shown.height()) / 2),
+        shown);
 }
 
 void CaptureLiveness::resizeEvent(QResizeEvent* event) {

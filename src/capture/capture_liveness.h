@@ -8,6 +8,8 @@
 
 #include <QImage>
 #include <QPointer>
+#include <QRectF>
+#include <QSizeF>
 #include <QWidget>
 #include <memory>
 #include <vector>
@@ -51,6 +53,12 @@ public:
 
     void startVideoRecording();
     void onBackPressed();
+
+    // Where the face-frame picture (drawn for a 390 x 844 screen, its oval around the face
+    // window) lies on a screen of that size: fitted inside it and centred. It spans the width
+    // of a screen of those proportions or taller; a shorter screen narrows it, or its oval would
+    // reach past the face window into the countdown and the record control.
+    static QRectF faceFrameRect(const QSizeF& screen, const QSizeF& picture);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -164,9 +164,11 @@ void CardCameraPage::fitLowerPart() {
         return;
     }
     const int bannerWidth = std::max(0, width() - 2 * CardCaptureFrame::kSideMargin);
-    const int banner = _banner->hasHeightForWidth() ? std::max(_banner->minimumHeight(),
-                                                               _banner->heightForWidth(bannerWidth))
-                                                    : _banner->sizeHint().height();
+    // The hidden banner keeps its place at its fixed height, which its size hint (the margins
+    // around no text) falls short of.
+    const int banner = std::max(_banner->minimumHeight(), _banner->hasHeightForWidth()
+                                                              ? _banner->heightForWidth(bannerWidth)
+                                                              : _banner->sizeHint().height());
     const LowerSizes sizes = fitLower(height() - kHeaderHeight - CardCaptureFrame::kHeight, banner,
                                       _look.bannerToControls, _look.belowControls);
     QMargins margins = _lowerColumn->contentsMargins();

@@ -85,6 +85,10 @@ QFrame* divider(QWidget* parent) {
 
 CardReviewPage::CardReviewPage(Content content, QWidget* parent) : QWidget(parent) {
     QWidget* page = makeScrollPage(this);
+    // The page's first fit comes before its values are shown: a value that wraps within the
+    // screen's width takes that width only then, and needs more lines; the page refits when its
+    // content grows past the screen.
+    page->installEventFilter(this);
     auto* column = new QVBoxLayout(page);
     _column = column;
     column->setContentsMargins(0, kTopGap, 0, 16);
@@ -192,6 +196,14 @@ int CardReviewPage::topGap() const {
 void CardReviewPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     fitToHeight();
+}
+
+bool CardReviewPage::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize && watched == _column->parentWidget() &&
+        _column->parentWidget()->height() > height()) {
+        fitToHeight();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void CardReviewPage::fitToHeight() {

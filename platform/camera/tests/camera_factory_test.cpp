@@ -5,6 +5,7 @@
 #include "camera_test_helpers.h"
 #include "frame_reader.h"
 #include "platform/camera/camera_factory.h"
+#include "platform/camera/card_scenes.h"
 #include "platform/camera/desktop_camera.h"
 
 namespace {
@@ -42,6 +43,7 @@ TEST_F(CameraFactoryTest, RefusesWhatItCannotBuildWithTheReason) {
         {choose("simulated", {"back=" + path("missing.png")}), "missing.png"},
         {choose("simulated", {"back=" + path("notes.png")}), "notes.png"},
         {choose("simulated", {"front=face:" + path("missing.png")}), "missing.png"},
+        {choose("simulated", {"back=card:" + path("missing.png")}), "missing.png"},
         {choose("simulated", {"back=" + path("scene.png") + "@0.1,0.2"}), "@x,y,w,h"},
         {choose("simulated", {"back=colour:#12"}), "not a colour"},
         {choose("simulated", {"cameras=some"}), "cameras=none"},
@@ -94,6 +96,33 @@ TEST_F(CameraFactoryTest, PlacementFitsThePictureInsideItsRectangle) {
     EXPECT_EQ(shown.pixel(100, 100), qRgb(0, 0, 0));       // outside: the black background
     EXPECT_EQ(shown.pixel(200, 340), qRgb(220, 40, 40));   // the picture's top-left quarter
     EXPECT_EQ(shown.pixel(520, 940), qRgb(240, 220, 30));  // its bottom-right quarter
+}
+
+// A card drawn for the card window of a 390 x 844 screen is seen by the window of every phone
+// screen as that one sees it: the same part of the picture, scaled to the window.
+TEST_F(CameraFactoryTest, ACardSceneIsLaidOutForTheCardWindowOfTheChosenScreen) {
+    const QImage drawn(path("scene.png"));
+    const QRect drawnWindow = platform::cardWindowInFrame(platform::kSceneScreen).toRect();
+    for (const QSizeF screen : {QSizeF(320, 568), QSizeF(390, 844), QSizeF(430, 932)}) {
+        SCOPED_TRACE(
+            QStringLiteral("%1 x %2").arg(screen.width()).arg(screen.height()).toStdString());
+        CameraServiceChoice choice = choose("simulated", {"back=card:" + path("scene.png")});
+        choice.screen = screen;
+        QString error;
+        auto service = platform::makeCameraService(choice, &error);
+        ASSERT_TRUE(service) << error.toStdString();
+        auto back = service->createController(service->availableCameras().cameras.at(0),
+                                              platform::ResolutionPreset::high, false);
+        ASSERT_TRUE(initialise(*back));
+        const QImage shown = back->previewImage();
+        ASSERT_EQ(shown.size(), QSize(720, 1280));
+        const QImage seen =
+            shown.copy(platform::cardWindowInFrame(screen).toRect())
+                .scaled(drawnWindow.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        EXPECT_LT(
+            meanDifference(seen, drawn.copy(drawnWindow).convertToFormat(QImage::Format_RGB32)),
+            4.0);
+    }
 }
 
 TEST(DesktopCamera, WithoutACameraTheListIsEmptyAndOpeningFailsClearly) {

@@ -4,6 +4,7 @@
 // exact message, the host's answers, an unknown liveness type and the English prompts.
 #include <QApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -16,8 +17,10 @@
 #include "capture/capture_liveness_notifier.h"
 #include "capture/tests/capture_fixture.h"
 #include "components/camera_page.h"
+#include "components/ekyc_style.h"
 #include "helpers/private_folder.h"
 #include "platform/camera/face_scenes.h"
+#include "test_support/layout_check.h"
 #include "test_support/road/engine_pace.h"
 
 namespace onboarding::testing {
@@ -279,6 +282,42 @@ TEST_F(CaptureLivenessTest, EnglishPromptsFollowTheHostsLanguage) {
     film(8000 - filmed);
     ASSERT_TRUE(waitFor([&] { return !closeCaptureCalls().empty(); }));
     EXPECT_EQ(message(), QStringLiteral("Processing video"));
+}
+
+// On short and tall phones the face frame's oval stays around the face window that the engine
+// judges, and clear of the countdown and the record control below it (the picture drawn as wide
+// as a short screen reached past both).
+TEST_F(CaptureLivenessTest, OnEveryPhoneScreenTheOvalSurroundsTheFaceWindowAboveTheCountdown) {
+    open(OperatingSystem::android, R"("liveness_type":"OPEN_CARD")");
+    const QSizeF picture(
+        QImageReader(ekyc_style::assetPath(QStringLiteral("./assets/images/liveness_face_bg.png")))
+            .size());
+    ASSERT_FALSE(picture.isEmpty());
+    // The picture's clear oval, in fractions of the picture (measured on it).
+    const QRectF ovalInPicture(56.0 / 390, 220.0 / 844, 278.0 / 390, 368.0 / 844);
+    for (const QSize screen :
+         {QSize(320, 568), QSize(375, 667), QSize(390, 844), QSize(320, 844), QSize(430, 932)}) {
+        SCOPED_TRACE(
+            QStringLiteral("%1 x %2").arg(screen.width()).arg(screen.height()).toStdString());
+        module->view()->resize(screen);
+        test_support::settle();
+        ASSERT_EQ(page()->size(), screen);
+        const QRectF frame = CaptureLiveness::faceFrameRect(QSizeF(screen), picture);
+        const QRectF oval(frame.x() + ovalInPicture.x() * frame.width(),
+                          frame.y() + ovalInPicture.y() * frame.height(),
+                          ovalInPicture.width() * frame.width(),
+                          ovalInPicture.height() * frame.height());
+        const double windowMiddle =
+            CaptureLiveness::kMaskTop + (screen.height() - 2 * CaptureLiveness::kMaskTop) / 2.0;
+        EXPECT_LT(oval.top(), windowMiddle);
+        EXPECT_GT(oval.bottom(), windowMiddle);
+        EXPECT_NEAR(oval.center().x(), screen.width() / 2.0, 1);
+        EXPECT_LT(oval.bottom(), page()->countdownLabel()->mapTo(page(), QPoint(0, 0)).y());
+        EXPECT_EQ(test_support::layoutFaults(module->view()).join(QLatin1Char('\n')).toStdString(),
+                  "");
+    }
+    // A phone of the picture's own proportions shows it as it is, across the whole screen.
+    EXPECT_EQ(CaptureLiveness::faceFrameRect({390, 844}, picture), QRectF(0, 0, 390, 844));
 }
 
 TEST_F(CaptureLivenessTest, AttemptsThatCannotFinishReturnToAStateThatCanRecord) {

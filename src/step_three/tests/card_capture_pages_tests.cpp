@@ -395,9 +395,12 @@ TEST_F(CapturePages, BothPagesKeepEveryTextAndTheControlInsideSmallAndCommonPhon
                               .join(QLatin1Char('\n'))
                               .toStdString(),
                           "");
-                // The window the engine judges stays where the frame is drawn.
+                // The window the engine judges stays where the frame is drawn, and the lower
+                // part does not cover the frame's bottom, however the page was laid out before.
                 EXPECT_EQ(page()->frame()->mapTo(page(), QPoint(0, 0)).y(),
                           CardCameraPage::kHeaderHeight);
+                EXPECT_EQ(page()->captureControl()->parentWidget()->y(),
+                          CardCameraPage::kHeaderHeight + CardCaptureFrame::kHeight);
                 if (!banner.isEmpty() && size.height() == 568) {
                     test_support::saveScreenshot(module->view(), QStringLiteral("%1_%2x%3")
                                                                      .arg(topName().mid(1))

@@ -213,13 +213,13 @@ TEST_F(ReviewScreens, BackShowsTheExpiryRowUnlessTheCardIsExactlyOldBack) {
 
 // On a small phone and a common one, every label shows its whole text (the place of issue of
 // the sandbox's cards runs over three lines at 320) and the buttons stand inside the window
-// without scrolling.
+// without scrolling, whether the page was built on that phone or the window changed under it.
 TEST_F(ReviewScreens, BothReviewsFitWholeOnSmallAndCommonPhones) {
-    acceptedUpload(true);
     for (const bool front : {true, false}) {
-        if (!front) {
-            acceptedUpload(false);
-        }
+        // Built on the small phone, as such a phone builds it.
+        module->view()->resize(320, 568);
+        test_support::settle();
+        acceptedUpload(front);
         for (const QSize size : {QSize(320, 568), QSize(320, 640), QSize(390, 844)}) {
             SCOPED_TRACE(QStringLiteral("%1 at %2 x %3")
                              .arg(topName())
@@ -231,6 +231,10 @@ TEST_F(ReviewScreens, BothReviewsFitWholeOnSmallAndCommonPhones) {
             EXPECT_EQ(
                 test_support::layoutFaults(module->view()).join(QLatin1Char('\n')).toStdString(),
                 "");
+            // The whole page within the window, its margin below the buttons included.
+            auto* scroll = top()->findChild<QScrollArea*>();
+            ASSERT_TRUE(scroll && scroll->widget());
+            EXPECT_LE(scroll->widget()->height(), scroll->viewport()->height());
             test_support::saveScreenshot(module->view(), QStringLiteral("%1_%2x%3")
                                                              .arg(topName().mid(1))
                                                              .arg(size.width())
