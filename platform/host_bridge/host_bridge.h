@@ -38,6 +38,11 @@ public:
     const HostValue& value() const { return _value; }
     const QString& errorCode() const { return _code; }
     const QString& errorMessage() const { return _message; }
+    // A success whose value is exactly this text: the host's "true" is text, and a boolean
+    // true is not the same answer.
+    bool isText(QStringView text) const {
+        return isSuccess() && _value.isText() && _value.toText() == text;
+    }
 
     bool operator==(const HostAnswer&) const = default;
 

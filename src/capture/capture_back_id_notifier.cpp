@@ -96,17 +96,16 @@ void CaptureBackIDNotifier::uploadImageBack(QWidget* context, const QImage& pict
                 _captureBackIDModel = model;
             }
             dropKeyboardFocus();
-            sendCaptureResult(message, page,
-                              [page, onSuccess](const platform::HostAnswer& hostAnswer) {
-                                  if (!answeredText(hostAnswer, QStringLiteral("true")) ||
-                                      !CaptureCardPage::mayMoveOn(page)) {
-                                      return;
-                                  }
-                                  if (onSuccess) {
-                                      onSuccess();
-                                  }
-                                  NavigatorHelper::pushReplacementNamed(page, QStringLiteral("/"));
-                              });
+            sendCaptureResult(
+                message, page, [page, onSuccess](const platform::HostAnswer& hostAnswer) {
+                    if (!hostAnswer.isText(u"true") || !CaptureCardPage::mayMoveOn(page)) {
+                        return;
+                    }
+                    if (onSuccess) {
+                        onSuccess();
+                    }
+                    NavigatorHelper::pushReplacementNamed(page, QStringLiteral("/"));
+                });
             if (isAcceptedCardAnswer(answer.httpStatus, answer.object) &&
                 CaptureCardPage::mayMoveOn(page)) {
                 if (onSuccess) {

@@ -105,7 +105,7 @@ void CaptureFrontIDNotifier::uploadImageFront(
             sendCaptureResult(message, this, [](const platform::HostAnswer& hostAnswer) {
                 // Only the dismissal: a host that keeps the view finds whatever shows working,
                 // the back screen with its camera included.
-                if (!answeredText(hostAnswer, QStringLiteral("true"))) {
+                if (!hostAnswer.isText(u"true")) {
                     return;
                 }
                 if (platform::HostBridge* bridge = PlatformServices::current().hostBridge) {

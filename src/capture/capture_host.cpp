@@ -25,10 +25,6 @@ QString cardParsePath(const QString& parseType) {
            QString::fromLatin1(QUrl::toPercentEncoding(faceIdType));
 }
 
-bool answeredText(const platform::HostAnswer& answer, const QString& text) {
-    return answer.isSuccess() && answer.value().isText() && answer.value().toText() == text;
-}
-
 bool isAcceptedCardAnswer(int httpStatus, const Json& answer) {
     if (httpStatus != 200 || !answer.is_object()) {
         return false;
@@ -76,7 +72,7 @@ void leaveCaptureMode(QWidget* page, std::function<void()> onCloseFailed) {
                      onCloseFailed();
                      return;
                  }
-                 if (answeredText(answer, QStringLiteral("true"))) {
+                 if (answer.isText(u"true")) {
                      if (platform::HostBridge* bridge = PlatformServices::current().hostBridge) {
                          bridge->dismiss();
                      }

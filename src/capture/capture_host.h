@@ -19,9 +19,6 @@ inline constexpr Milliseconds kCloseLimit{5'000};
 // The Tarsk parse path of a card side; the host's face-ID type is percent-encoded.
 QString cardParsePath(const QString& parseType);
 
-// Only the text "true" counts as yes (a boolean true does not).
-bool answeredText(const platform::HostAnswer& answer, const QString& text);
-
 // An HTTP 200 answer whose "statusCode" is present and 0.
 bool isAcceptedCardAnswer(int httpStatus, const Json& answer);
 

@@ -485,10 +485,10 @@ void CaptureLiveness::onHostAnswer(const platform::HostAnswer& answer) {
                                     QStringLiteral("The result could not be handed to the app")));
         return;
     }
-    if (answeredText(answer, QStringLiteral("true"))) {
+    if (answer.isText(u"true")) {
         _camera->release();
         NavigatorHelper::pushReplacementNamed(this, QStringLiteral("/"));
-    } else if (answeredText(answer, QStringLiteral("false"))) {
+    } else if (answer.isText(u"false")) {
         AppFunc::setTimeout([this] { resetState(); }, 300, this);
     }
 }

@@ -23,11 +23,6 @@ bool isShownOnTop(QWidget* screen) {
     return top && top == navigator->routeOf(screen);
 }
 
-bool answeredTrue(const platform::HostAnswer& answer) {
-    return answer.isSuccess() && answer.value().isText() &&
-           answer.value().toText() == QLatin1String("true");
-}
-
 }  // namespace
 
 void requestClose(QWidget* context, std::function<void(bool stillShown)> then) {
@@ -58,7 +53,7 @@ void requestClose(QWidget* context, std::function<void(bool stillShown)> then) {
                  // An error, "not implemented" or no answer in time counts like any answer
                  // other than "true".
                  platform::HostBridge* current = PlatformServices::current().hostBridge;
-                 if (stillShown && answeredTrue(answer) && current) {
+                 if (stillShown && answer.isText(u"true") && current) {
                      current->dismiss();
                  }
                  then(stillShown);

@@ -129,6 +129,15 @@ protected:
         }
         return cameras;
     }
+    // Of the cameras filming the card, only the one looking the given way.
+    static std::vector<platform::SimulatedCamera> onlyTheCamera(
+        platform::CameraLensDirection lens) {
+        std::vector<platform::SimulatedCamera> cameras = camerasFilmingTheCard();
+        std::erase_if(cameras, [lens](const platform::SimulatedCamera& camera) {
+            return camera.description.lensDirection != lens;
+        });
+        return cameras;
+    }
 
     // The topmost page (under any toast or dialog), its requested route name, and the names of
     // every page on the navigator, bottom first.

@@ -28,6 +28,22 @@ protected:
         text.write("not a picture");
     }
     QString path(const char* name) const { return temp.filePath(name); }
+    // What the back camera of the service so chosen shows once open; null where it cannot open.
+    static QImage backPreview(const CameraServiceChoice& choice) {
+        QString error;
+        auto service = platform::makeCameraService(choice, &error);
+        if (!service) {
+            ADD_FAILURE() << error.toStdString();
+            return {};
+        }
+        auto back = service->createController(service->availableCameras().cameras.at(0),
+                                              platform::ResolutionPreset::high, false);
+        if (!initialise(*back)) {
+            ADD_FAILURE() << "the back camera did not open";
+            return {};
+        }
+        return back->previewImage();
+    }
     QTemporaryDir temp;
 };
 
@@ -84,14 +100,8 @@ TEST_F(CameraFactoryTest, ScenesReachTheCamerasOfTheirLens) {
 }
 
 TEST_F(CameraFactoryTest, PlacementFitsThePictureInsideItsRectangle) {
-    QString error;
-    auto service = platform::makeCameraService(
-        choose("simulated", {"back=nothing;" + path("scene.png") + "@0.25,0.25,0.5,0.5"}), &error);
-    ASSERT_TRUE(service) << error.toStdString();
-    auto back = service->createController(service->availableCameras().cameras.at(0),
-                                          platform::ResolutionPreset::high, false);
-    ASSERT_TRUE(initialise(*back));
-    const QImage shown = back->previewImage();
+    const QImage shown = backPreview(
+        choose("simulated", {"back=nothing;" + path("scene.png") + "@0.25,0.25,0.5,0.5"}));
     ASSERT_EQ(shown.size(), QSize(720, 1280));
     EXPECT_EQ(shown.pixel(100, 100), qRgb(0, 0, 0));       // outside: the black background
     EXPECT_EQ(shown.pixel(200, 340), qRgb(220, 40, 40));   // the picture's top-left quarter
@@ -108,13 +118,7 @@ TEST_F(CameraFactoryTest, ACardSceneIsLaidOutForTheCardWindowOfTheChosenScreen) 
             QStringLiteral("%1 x %2").arg(screen.width()).arg(screen.height()).toStdString());
         CameraServiceChoice choice = choose("simulated", {"back=card:" + path("scene.png")});
         choice.screen = screen;
-        QString error;
-        auto service = platform::makeCameraService(choice, &error);
-        ASSERT_TRUE(service) << error.toStdString();
-        auto back = service->createController(service->availableCameras().cameras.at(0),
-                                              platform::ResolutionPreset::high, false);
-        ASSERT_TRUE(initialise(*back));
-        const QImage shown = back->previewImage();
+        const QImage shown = backPreview(choice);
         ASSERT_EQ(shown.size(), QSize(720, 1280));
         const QImage seen =
             shown.copy(platform::cardWindowInFrame(screen).toRect())

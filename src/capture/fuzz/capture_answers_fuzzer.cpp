@@ -44,7 +44,7 @@ void checkCloseAnswer(const platform::HostAnswer& answer) {
     for (const QString& word : {QStringLiteral("true"), QStringLiteral("false")}) {
         const bool said =
             answer.isSuccess() && answer.value().isText() && answer.value().toText() == word;
-        require(answeredText(answer, word) == said);
+        require(answer.isText(word) == said);
     }
 }
 

@@ -86,6 +86,15 @@ protected:
         const auto calls = closeCaptureCalls();
         return calls.empty() ? QString() : calls.back().argument.toText();
     }
+    // The "close_capture" message after the front side's picture got kFrontAnswer.
+    static QString frontAnswerMessage() {
+        return QStringLiteral(
+                   R"({"capture":{"front":"%1","back":""},)"
+                   R"("liveness":{"video":"","image":""},"screen_id":"/capture_front_id",)"
+                   R"("data":{"front":{"statusCode":0,"statusMessage":"OK","cifNo":"C-1",)"
+                   R"("x":{"b":1,"a":"Đ"}},"back":null,"liveness":null}})")
+            .arg(PrivateFolder::file(QStringLiteral("/front.jpg")));
+    }
 };
 
 TEST_F(CaptureCards, FrontThenBackThenWaitingScreenWithExactMessages) {
@@ -93,13 +102,7 @@ TEST_F(CaptureCards, FrontThenBackThenWaitingScreenWithExactMessages) {
     ASSERT_TRUE(sandbox->setFault(kParse, SandboxFault::answer(200, kFrontAnswer).once()));
     capture(1);
     const QString frontPath = PrivateFolder::file(QStringLiteral("/front.jpg"));
-    EXPECT_EQ(
-        lastMessage(),
-        QStringLiteral(R"({"capture":{"front":"%1","back":""},)"
-                       R"("liveness":{"video":"","image":""},"screen_id":"/capture_front_id",)"
-                       R"("data":{"front":{"statusCode":0,"statusMessage":"OK","cifNo":"C-1",)"
-                       R"("x":{"b":1,"a":"Đ"}},"back":null,"liveness":null}})")
-            .arg(frontPath));
+    EXPECT_EQ(lastMessage(), frontAnswerMessage());
     const auto sent = sandbox->lastRequest(kParse);
     ASSERT_TRUE(sent.has_value());
     EXPECT_EQ(sent->query, QStringLiteral("parseType=LegalIdFront&faceIdType=CCCD%2012%26x%3D1"));
@@ -481,13 +484,7 @@ TEST_F(CaptureCards, AnInitChannelAnswerAfterItsLimitIsIgnoredAndTheFrontStillRe
 
     ASSERT_TRUE(sandbox->setFault(kParse, SandboxFault::answer(200, kFrontAnswer).once()));
     capture(1);
-    EXPECT_EQ(
-        lastMessage(),
-        QStringLiteral(R"({"capture":{"front":"%1","back":""},)"
-                       R"("liveness":{"video":"","image":""},"screen_id":"/capture_front_id",)"
-                       R"("data":{"front":{"statusCode":0,"statusMessage":"OK","cifNo":"C-1",)"
-                       R"("x":{"b":1,"a":"Đ"}},"back":null,"liveness":null}})")
-            .arg(PrivateFolder::file(QStringLiteral("/front.jpg"))));
+    EXPECT_EQ(lastMessage(), frontAnswerMessage());
     const auto sent = sandbox->lastRequest(kParse);
     ASSERT_TRUE(sent.has_value());
     EXPECT_EQ(sent->header("TokenKey"), sandbox->tarskTokenKey().toUtf8());
@@ -495,12 +492,8 @@ TEST_F(CaptureCards, AnInitChannelAnswerAfterItsLimitIsIgnoredAndTheFrontStillRe
 }
 
 TEST_F(CaptureCards, WithOneCameraTheSwitchDoesNothing) {
-    std::vector<platform::SimulatedCamera> cameras;
-    for (const platform::SimulatedCamera& camera : camerasFilmingTheCard()) {
-        if (camera.description.lensDirection == platform::CameraLensDirection::back) {
-            cameras.push_back(camera);
-        }
-    }
+    const std::vector<platform::SimulatedCamera> cameras =
+        onlyTheCamera(platform::CameraLensDirection::back);
     ASSERT_EQ(cameras.size(), 1u);
     start(QStringLiteral("/capture_front_id"), OperatingSystem::android, {}, cameras);
     ASSERT_TRUE(waitFor([&] { return front() != nullptr; }));

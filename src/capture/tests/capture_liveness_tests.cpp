@@ -391,12 +391,8 @@ TEST_F(CaptureLivenessTest, ARecordingThatCannotStartWaitsForTheNextTap) {
 }
 
 TEST_F(CaptureLivenessTest, WithOneCameraTheSwitchLeavesTheRecordingAlone) {
-    std::vector<platform::SimulatedCamera> cameras;
-    for (const platform::SimulatedCamera& camera : camerasFilmingTheCard()) {
-        if (camera.description.lensDirection == platform::CameraLensDirection::front) {
-            cameras.push_back(camera);
-        }
-    }
+    const std::vector<platform::SimulatedCamera> cameras =
+        onlyTheCamera(platform::CameraLensDirection::front);
     ASSERT_EQ(cameras.size(), 1u);
     open(OperatingSystem::android, R"("liveness_type":"OPEN_CARD")", cameras);
     ASSERT_TRUE(filmUntilReady());
