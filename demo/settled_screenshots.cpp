@@ -5,6 +5,7 @@
 #include "app/route.h"
 #include "app/state_models.h"
 #include "capture/capture_liveness.h"
+#include "components/trusted_web_view.h"
 #include "helpers/toast_sheet.h"
 #include "platform/camera/camera_preview.h"
 #include "step_four/ekyc_contract.h"
@@ -14,6 +15,7 @@
 #include "step_three/ekyc_step_three_liveness.h"
 #include "success/ekyc_success.h"
 
+#include <QImage>
 #include <QLabel>
 
 #include <cstdio>
@@ -59,6 +61,25 @@ bool camerasShowAPicture(const QWidget* screen) {
     return true;
 }
 
+// The web engine draws in its own process: a page that has finished loading can still show a
+// blank view for a while on a busy machine, until its first frame arrives.
+bool showsSomething(QWidget* view) {
+    const QImage shown = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (shown.isNull()) {
+        return false;
+    }
+    const QRgb first = shown.pixel(0, 0);
+    for (int y = 0; y < shown.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(shown.constScanLine(y));
+        for (int x = 0; x < shown.width(); ++x) {
+            if (line[x] != first) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 bool ownLoadEnded(const QWidget* screen) {
     if (const auto* liveness = qobject_cast<const EKycStepThreeLiveness*>(screen)) {
         return !liveness->promptBox()->text().isEmpty();
@@ -67,7 +88,8 @@ bool ownLoadEnded(const QWidget* screen) {
         return !capture->messageLabel()->text().isEmpty();
     }
     if (const auto* contract = qobject_cast<const EKycContract*>(screen)) {
-        return contract->pageState() == EKycContract::PageState::loaded ||
+        return (contract->pageState() == EKycContract::PageState::loaded &&
+                showsSomething(contract->webView())) ||
                contract->pageState() == EKycContract::PageState::failed;
     }
     if (const auto* success = qobject_cast<const EKycSuccess*>(screen)) {
