@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "apis/api_tarsk_helper.h"
 #include "app/state_models.h"
 #include "capture/capture_host.h"
@@ -153,15 +155,14 @@ CaptureLiveness::CaptureLiveness(std::vector<platform::CameraDescription> camera
     connect(_counter, &LivenessRecordingCounter::changed, this, [this] { rebuild(); });
     connect(_counter, &LivenessRecordingCounter::finished, this, [this] { stopAndUpload(); });
     _camera->preview()->addOverlay(
-        [](QPainter& painter, const QRect& area) {
+        [this](QPainter& painter, const QRect& area) {
             static const QImage frame(
                 ekyc_style::assetPath(QStringLiteral("./assets/images/liveness_face_bg.png")));
             if (frame.isNull()) {
                 return;
             }
-            const QRect shown = faceFrameRect(QSizeF(area.size()), QSizeF(frame.size()))
-                                    .toRect()
-                                    .translated(area.topLeft());
+            // The preview covers the page: the page's places are the preview's.
+            const QRect shown = faceFrame(QSizeF(frame.size())).toRect().translated(area.topLeft());
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
             painter.drawImage(shown, frame);
             // What the picture leaves of the screen keeps its dimmed surround instead of
@@ -195,15 +196,19 @@ void CaptureLiveness::build() {
     auto* topColumn = new QVBoxLayout(top);
     topColumn->setContentsMargins(0, 0, 0, 0);
     topColumn->setSpacing(4);
-    auto* closeRow = new QHBoxLayout;
-    closeRow->setContentsMargins(0, 0, 0, 0);
+    // The row is 16 high and the close control's tap area 60 by 60: the control is the page's
+    // own, kept over the row's start, so that its tap area stands out of the row instead of
+    // pushing the bubble down onto the face frame.
+    _closeRow = new QWidget(top);
+    _closeRow->setFixedHeight(16);
+    _closeRow->installEventFilter(this);
+    top->installEventFilter(this);
+    topColumn->addWidget(_closeRow);
     _close = flatIconButton(QStringLiteral("./assets/images/ic_x.png"),
-                            QStringLiteral("capture_liveness_close"), 60, 24, top);
-    closeRow->addWidget(_close);
-    closeRow->addStretch(1);
-    topColumn->addLayout(closeRow);
+                            QStringLiteral("capture_liveness_close"), 60, 24, this);
     connect(_close, &QPushButton::clicked, this, [this] { onBackPressed(); });
     auto* bubble = new MessageBubble(top);
+    _bubble = bubble;
     auto* bubbleRow = new QHBoxLayout(bubble);
     bubbleRow->setContentsMargins(8, 4, 12, 11);
     bubbleRow->setSpacing(8);
@@ -265,14 +270,44 @@ void CaptureLiveness::showEvent(QShowEvent* event) {
     takeOverBackAction(this, [this] { onBackPressed(); });
 }
 
-QRectF CaptureLiveness::faceFrameRect(const QSizeF& screen, const QSizeF& picture) {
-    if (picture.isEmpty()) {
+QRectF CaptureLiveness::faceFrameRect(const QSizeF& screen, const QSizeF& picture, qreal ovalTop,
+                                      qreal ovalBottom) {
+    if (picture.isEmpty() || screen.isEmpty()) {
         return {};
     }
-    const QSizeF shown = picture.scaled(screen, Qt::KeepAspectRatio);
-    return QRectF(
-        QPointF((screen.width() - shown.width()) / 2, (screen.height() - shown.height()) / 2),
-        shown);
+    const qreal ovalHeight = kOvalInPicture.height() * picture.height();
+    const qreal room = std::max<qreal>(1, ovalBottom - ovalTop);
+    const qreal scale = std::min(screen.width() / picture.width(), room / ovalHeight);
+    const QSizeF shown = picture * scale;
+    const qreal ovalFromTop = kOvalInPicture.y() * shown.height();
+    const qreal shownOvalTop =
+        std::clamp(ovalFromTop, ovalTop, std::max(ovalTop, ovalBottom - ovalHeight * scale));
+    return QRectF(QPointF((screen.width() - shown.width()) / 2, shownOvalTop - ovalFromTop), shown);
+}
+
+QRectF CaptureLiveness::faceFrame(const QSizeF& picture) const {
+    // A little air between the oval and what stands above and below it.
+    constexpr qreal kGap = 8;
+    const qreal ovalTop = _bubble->mapTo(this, QPoint(0, _bubble->height())).y() + kGap;
+    const qreal ovalBottom = _countdown->mapTo(this, QPoint(0, 0)).y() - kGap;
+    return faceFrameRect(QSizeF(size()), picture, ovalTop, ovalBottom);
+}
+
+void CaptureLiveness::placeCloseControl() {
+    if (!_close) {
+        return;
+    }
+    const QPoint rowStart = _closeRow->mapTo(this, QPoint(0, _closeRow->height() / 2));
+    _close->move(rowStart.x(), rowStart.y() - _close->height() / 2);
+    _close->raise();
+}
+
+bool CaptureLiveness::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == _closeRow || watched == _closeRow->parent()) &&
+        (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+        placeCloseControl();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void CaptureLiveness::resizeEvent(QResizeEvent* event) {

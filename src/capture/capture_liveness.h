@@ -54,18 +54,27 @@ public:
     void startVideoRecording();
     void onBackPressed();
 
-    // Where the face-frame picture (drawn for a 390 x 844 screen, its oval around the face
-    // window) lies on a screen of that size: fitted inside it and centred. It spans the width
-    // of a screen of those proportions or taller; a shorter screen narrows it, or its oval would
-    // reach past the face window into the countdown and the record control.
-    static QRectF faceFrameRect(const QSizeF& screen, const QSizeF& picture);
+    // The face-frame picture's clear oval, in fractions of the picture (drawn for a 390 x 844
+    // screen, its oval around the face window).
+    static constexpr QRectF kOvalInPicture{56.0 / 390, 220.0 / 844, 278.0 / 390, 368.0 / 844};
+    // Where the face-frame picture lies on a screen of that size whose oval must stay between
+    // `ovalTop` and `ovalBottom` (under the message bubble, above the countdown): as wide as the
+    // screen at its top where the oval has room there; else smaller and lower, centred across
+    // the screen, so that the oval neither hides under the bubble nor reaches into the countdown
+    // and the record control.
+    static QRectF faceFrameRect(const QSizeF& screen, const QSizeF& picture, qreal ovalTop,
+                                qreal ovalBottom);
+    // The same for this page as it is laid out now.
+    QRectF faceFrame(const QSizeF& picture) const;
 
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void build();
+    void placeCloseControl();
     void rebuild();
     void initZeltorSDK();
     void resetState();
@@ -91,6 +100,8 @@ private:
     Throttler _stateThrottler{300};
     Throttler _detectionThrottler{1000};
     QPushButton* _close = nullptr;
+    QWidget* _closeRow = nullptr;  // the row that the close control's tap area stands out of
+    QWidget* _bubble = nullptr;
     QLabel* _message = nullptr;
     QLabel* _countdown = nullptr;
     QAbstractButton* _record = nullptr;

@@ -285,16 +285,17 @@ TEST_F(CaptureLivenessTest, EnglishPromptsFollowTheHostsLanguage) {
 }
 
 // On short and tall phones the face frame's oval stays around the face window that the engine
-// judges, and clear of the countdown and the record control below it (the picture drawn as wide
-// as a short screen reached past both).
-TEST_F(CaptureLivenessTest, OnEveryPhoneScreenTheOvalSurroundsTheFaceWindowAboveTheCountdown) {
+// judges, below the message bubble and clear of the countdown and the record control (the
+// picture drawn as wide as a short screen reached past both; shrunk to the screen, its oval hid
+// under the bubble); the close control's row is 16 high and its tap area stands out of it.
+TEST_F(CaptureLivenessTest,
+       OnEveryPhoneScreenTheOvalSurroundsTheFaceWindowBetweenBubbleAndCountdown) {
     open(OperatingSystem::android, R"("liveness_type":"OPEN_CARD")");
     const QSizeF picture(
         QImageReader(ekyc_style::assetPath(QStringLiteral("./assets/images/liveness_face_bg.png")))
             .size());
     ASSERT_FALSE(picture.isEmpty());
-    // The picture's clear oval, in fractions of the picture (measured on it).
-    const QRectF ovalInPicture(56.0 / 390, 220.0 / 844, 278.0 / 390, 368.0 / 844);
+    const QRectF ovalInPicture = CaptureLiveness::kOvalInPicture;
     for (const QSize screen :
          {QSize(320, 568), QSize(375, 667), QSize(390, 844), QSize(320, 844), QSize(430, 932)}) {
         SCOPED_TRACE(
@@ -302,7 +303,7 @@ TEST_F(CaptureLivenessTest, OnEveryPhoneScreenTheOvalSurroundsTheFaceWindowAbove
         module->view()->resize(screen);
         test_support::settle();
         ASSERT_EQ(page()->size(), screen);
-        const QRectF frame = CaptureLiveness::faceFrameRect(QSizeF(screen), picture);
+        const QRectF frame = page()->faceFrame(picture);
         const QRectF oval(frame.x() + ovalInPicture.x() * frame.width(),
                           frame.y() + ovalInPicture.y() * frame.height(),
                           ovalInPicture.width() * frame.width(),
@@ -312,12 +313,22 @@ TEST_F(CaptureLivenessTest, OnEveryPhoneScreenTheOvalSurroundsTheFaceWindowAbove
         EXPECT_LT(oval.top(), windowMiddle);
         EXPECT_GT(oval.bottom(), windowMiddle);
         EXPECT_NEAR(oval.center().x(), screen.width() / 2.0, 1);
+        const QWidget* bubble = page()->messageLabel()->parentWidget();
+        EXPECT_EQ(bubble->mapTo(page(), QPoint(0, 0)).y(), 68 + 16 + 4);
+        EXPECT_GT(oval.top(), bubble->mapTo(page(), QPoint(0, bubble->height())).y());
         EXPECT_LT(oval.bottom(), page()->countdownLabel()->mapTo(page(), QPoint(0, 0)).y());
+        const QRect close(page()->closeControl()->mapTo(page(), QPoint(0, 0)),
+                          page()->closeControl()->size());
+        EXPECT_EQ(close.size(), QSize(60, 60));
+        EXPECT_EQ(close.top() + close.height() / 2, 68 + 8);
+        EXPECT_TRUE(page()->closeControl()->isVisible());
         EXPECT_EQ(test_support::layoutFaults(module->view()).join(QLatin1Char('\n')).toStdString(),
                   "");
     }
     // A phone of the picture's own proportions shows it as it is, across the whole screen.
-    EXPECT_EQ(CaptureLiveness::faceFrameRect({390, 844}, picture), QRectF(0, 0, 390, 844));
+    module->view()->resize(390, 844);
+    test_support::settle();
+    EXPECT_EQ(page()->faceFrame(picture), QRectF(0, 0, 390, 844));
 }
 
 TEST_F(CaptureLivenessTest, AttemptsThatCannotFinishReturnToAStateThatCanRecord) {
