@@ -11,6 +11,10 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <algorithm>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "app/state_models.h"
 #include "capture/capture_liveness.h"
@@ -100,6 +104,32 @@ protected:
                    (state() != State::kRecording && state() != State::kProcessing);
         }));
     }
+
+    // The states and prompts the model goes through from followModel() on. The engine judges
+    // the camera's frames in real time, so a verdict may land just after the page has changed
+    // its state by itself and change it again: a test of that change looks at the trail, not
+    // only at where the model stands.
+    using Shown = std::pair<int, QString>;
+    std::vector<Shown> trail;
+    void followModel() {
+        trail.clear();
+        _following = std::make_unique<QObject>();
+        QObject::connect(&model(), &ChangeNotifier::changed, _following.get(),
+                         [this] { trail.emplace_back(state(), model().livenessMessage()); });
+    }
+    // Whether the page, since followModel(), returned to "not ready" with the prompt to put the
+    // face into the frame, without having been ready on the way.
+    bool returnedToNotReady() const {
+        const auto reset = std::find(
+            trail.begin(), trail.end(),
+            Shown{State::kNotReady, QStringLiteral("Vui lòng đưa khuôn mặt vào khung hình")});
+        return reset != trail.end() && std::none_of(trail.begin(), reset, [](const Shown& seen) {
+                   return seen.first == State::kReady;
+               });
+    }
+
+private:
+    std::unique_ptr<QObject> _following;
 };
 
 struct Road {
@@ -203,15 +233,17 @@ TEST_F(CaptureLivenessTest, HostAnswersFalseRetriesAfterThreeHundredMsOthersChan
     open(OperatingSystem::android, R"("liveness_type":"OPEN_CARD")");
     record();
     ASSERT_EQ(closeCaptureCalls().size(), 1u);
+    followModel();
     EXPECT_TRUE(answerLastMessage(HostAnswer::success(QStringLiteral("false"))));
     EXPECT_EQ(state(), State::kProcessing);
     clock.advance(Milliseconds{590});
     QApplication::processEvents();
-    EXPECT_EQ(state(), State::kProcessing) << "the retry waits 300 ms, then its reset 300 ms";
+    EXPECT_TRUE(std::all_of(trail.begin(), trail.end(), [](const Shown& seen) {
+        return seen.first == State::kProcessing;
+    })) << "the retry waits 300 ms, then its reset 300 ms";
     clock.advance(Milliseconds{20});
     QApplication::processEvents();
-    EXPECT_EQ(state(), State::kNotReady);
-    EXPECT_EQ(message(), QStringLiteral("Vui lòng đưa khuôn mặt vào khung hình"));
+    EXPECT_TRUE(returnedToNotReady());
     EXPECT_EQ(counter(), QStringLiteral("00:07"));
     EXPECT_TRUE(cameraService->isFilming(kFrontCamera));
 
@@ -361,6 +393,7 @@ TEST_F(CaptureLivenessTest, AttemptsThatCannotFinishReturnToAStateThatCanRecord)
         ASSERT_TRUE(filmUntilReady());
         click(page()->recordControl());
         ASSERT_EQ(state(), State::kRecording);
+        followModel();
         film(8000);
         if (c.hostFails) {
             ASSERT_TRUE(waitFor([&] { return closeCaptureCalls().size() == 1; }));
@@ -369,7 +402,7 @@ TEST_F(CaptureLivenessTest, AttemptsThatCannotFinishReturnToAStateThatCanRecord)
         ASSERT_TRUE(waitFor([&] { return toasts.contains(c.toast); }))
             << toasts.join(" | ").toStdString();
         EXPECT_EQ(closeCaptureCalls().size(), c.hostFails ? 1u : 0u);
-        EXPECT_EQ(state(), State::kNotReady);
+        EXPECT_TRUE(returnedToNotReady());
         EXPECT_EQ(counter(), QStringLiteral("00:07"));
         // The customer can record again.
         cameraService->setScene(kFrontCamera, platform::straightFaceScene(portrait()));
