@@ -129,6 +129,22 @@ protected:
     }
 };
 
+// Where the face-frame picture lies on a screen of that size whose oval must stay between
+// `ovalTop` and `ovalBottom`.
+QRectF faceFrameRect(const QSizeF& screen, const QSizeF& picture, qreal ovalTop, qreal ovalBottom) {
+    if (picture.isEmpty() || screen.isEmpty()) {
+        return {};
+    }
+    const qreal ovalHeight = CaptureLiveness::kOvalInPicture.height() * picture.height();
+    const qreal room = std::max<qreal>(1, ovalBottom - ovalTop);
+    const qreal scale = std::min(screen.width() / picture.width(), room / ovalHeight);
+    const QSizeF shown = picture * scale;
+    const qreal ovalFromTop = CaptureLiveness::kOvalInPicture.y() * shown.height();
+    const qreal shownOvalTop =
+        std::clamp(ovalFromTop, ovalTop, std::max(ovalTop, ovalBottom - ovalHeight * scale));
+    return QRectF(QPointF((screen.width() - shown.width()) / 2, shownOvalTop - ovalFromTop), shown);
+}
+
 }  // namespace
 
 CaptureLiveness::CaptureLiveness(std::vector<platform::CameraDescription> cameras, QWidget* parent)
@@ -268,21 +284,6 @@ void CaptureLiveness::showEvent(QShowEvent* event) {
     initZeltorSDK();
     _isSdkInitialized = true;
     takeOverBackAction(this, [this] { onBackPressed(); });
-}
-
-QRectF CaptureLiveness::faceFrameRect(const QSizeF& screen, const QSizeF& picture, qreal ovalTop,
-                                      qreal ovalBottom) {
-    if (picture.isEmpty() || screen.isEmpty()) {
-        return {};
-    }
-    const qreal ovalHeight = kOvalInPicture.height() * picture.height();
-    const qreal room = std::max<qreal>(1, ovalBottom - ovalTop);
-    const qreal scale = std::min(screen.width() / picture.width(), room / ovalHeight);
-    const QSizeF shown = picture * scale;
-    const qreal ovalFromTop = kOvalInPicture.y() * shown.height();
-    const qreal shownOvalTop =
-        std::clamp(ovalFromTop, ovalTop, std::max(ovalTop, ovalBottom - ovalHeight * scale));
-    return QRectF(QPointF((screen.width() - shown.width()) / 2, shownOvalTop - ovalFromTop), shown);
 }
 
 QRectF CaptureLiveness::faceFrame(const QSizeF& picture) const {

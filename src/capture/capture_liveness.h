@@ -57,14 +57,10 @@ public:
     // The face-frame picture's clear oval, in fractions of the picture (drawn for a 390 x 844
     // screen, its oval around the face window).
     static constexpr QRectF kOvalInPicture{56.0 / 390, 220.0 / 844, 278.0 / 390, 368.0 / 844};
-    // Where the face-frame picture lies on a screen of that size whose oval must stay between
-    // `ovalTop` and `ovalBottom` (under the message bubble, above the countdown): as wide as the
-    // screen at its top where the oval has room there; else smaller and lower, centred across
-    // the screen, so that the oval neither hides under the bubble nor reaches into the countdown
-    // and the record control.
-    static QRectF faceFrameRect(const QSizeF& screen, const QSizeF& picture, qreal ovalTop,
-                                qreal ovalBottom);
-    // The same for this page as it is laid out now.
+    // Where the face-frame picture lies on this page as it is laid out now: as wide as the
+    // screen at its top where the oval has room there between the message bubble and the
+    // countdown; else smaller and lower, centred across the screen, so that the oval neither
+    // hides under the bubble nor reaches into the countdown and the record control.
     QRectF faceFrame(const QSizeF& picture) const;
 
 protected:

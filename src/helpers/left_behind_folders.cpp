@@ -98,11 +98,11 @@ bool removeTree(int parent, const char* name, const struct stat& looked, int dep
 
 int removeFoldersLeftBehind(const QString& parent, const QString& prefix) {
     const QByteArray prefixBytes = prefix.toUtf8();
+    if (prefixBytes.isEmpty()) {
+        return 0;
+    }
     DIR* folder = ::opendir(QFile::encodeName(parent).constData());
-    if (!folder || prefixBytes.isEmpty()) {
-        if (folder) {
-            ::closedir(folder);
-        }
+    if (!folder) {
         return 0;
     }
     const int fd = ::dirfd(folder);
