@@ -8,7 +8,7 @@
 namespace onboarding {
 namespace {
 
-const QString kCaptureRoute = QStringLiteral("/step_three_back_camera");
+const QString kBackCaptureRoute = QStringLiteral("/step_three_back_camera");
 
 CardReviewPage::Content backContent() {
     const EKycStepThreeNotifier& model = StateModels::of<EKycStepThreeNotifier>();
@@ -30,7 +30,7 @@ CardReviewPage::Content backContent() {
     content.onRetake = [](QWidget* page) {
         EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_OCR_CMND_B_RETRY"));
         StateModels::of<EKycStepThreeNotifier>().clearCapturedBackImage();
-        CardReviewPage::returnTo(page, kCaptureRoute);
+        CardReviewPage::returnTo(page, kBackCaptureRoute);
     };
     content.onContinue = [](QWidget* page) {
         EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_OCR_CMND_B"));
@@ -46,7 +46,7 @@ EKycStepThreeBackCameraReview::EKycStepThreeBackCameraReview(QWidget* parent)
     setObjectName(QStringLiteral("ekyc_step_three_back_camera_review"));
     const EKycStepThreeNotifier& model = StateModels::of<EKycStepThreeNotifier>();
     if (!model.captureBackResponseModel() || model.backReviewImage().isNull()) {
-        returnLater(this, kCaptureRoute);
+        returnLater(this, kBackCaptureRoute);
     }
 }
 

@@ -8,7 +8,7 @@
 namespace onboarding {
 namespace {
 
-const QString kCaptureRoute = QStringLiteral("/step_three_front_camera");
+const QString kFrontCaptureRoute = QStringLiteral("/step_three_front_camera");
 
 CardReviewPage::Content frontContent() {
     const EKycStepThreeNotifier& model = StateModels::of<EKycStepThreeNotifier>();
@@ -24,7 +24,7 @@ CardReviewPage::Content frontContent() {
     content.onRetake = [](QWidget* page) {
         EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_OCR_CMND_F_RETRY"));
         StateModels::of<EKycStepThreeNotifier>().clearCapturedFrontImage();
-        CardReviewPage::returnTo(page, kCaptureRoute);
+        CardReviewPage::returnTo(page, kFrontCaptureRoute);
     };
     content.onContinue = [](QWidget* page) {
         EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_OCR_CMND_F"));
@@ -40,7 +40,7 @@ EKycStepThreeFrontCameraReview::EKycStepThreeFrontCameraReview(QWidget* parent)
     setObjectName(QStringLiteral("ekyc_step_three_front_camera_review"));
     const EKycStepThreeNotifier& model = StateModels::of<EKycStepThreeNotifier>();
     if (!model.captureFrontResponseModel() || model.frontReviewImage().isNull()) {
-        returnLater(this, kCaptureRoute);
+        returnLater(this, kFrontCaptureRoute);
     }
 }
 

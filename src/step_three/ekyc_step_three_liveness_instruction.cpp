@@ -17,7 +17,7 @@
 namespace onboarding {
 namespace {
 
-const QString kIntroduction = QStringLiteral("/step_three");
+const QString kIntroductionRoute = QStringLiteral("/step_three");
 constexpr int kPictureWidth = 300;
 
 // "Nhấn Bắt đầu thực hiện việc xác thực thông tin": the button's name in bold.
@@ -108,10 +108,10 @@ EKycStepThreeLivenessInstruction::EKycStepThreeLivenessInstruction(QWidget* pare
 }
 
 void EKycStepThreeLivenessInstruction::onBack() {
-    if (NavigatorHelper::contains(kIntroduction)) {
-        NavigatorHelper::popUntil(this, kIntroduction);
+    if (NavigatorHelper::contains(kIntroductionRoute)) {
+        NavigatorHelper::popUntil(this, kIntroductionRoute);
     } else {
-        NavigatorHelper::pushReplacementNamed(this, kIntroduction);
+        NavigatorHelper::pushReplacementNamed(this, kIntroductionRoute);
     }
 }
 

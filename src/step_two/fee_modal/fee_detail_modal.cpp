@@ -18,8 +18,8 @@
 namespace onboarding {
 namespace {
 
-constexpr int kHeaderHeight = 46;
-constexpr int kRowHeight = 73;
+constexpr int kFeeHeaderHeight = 46;
+constexpr int kFeeRowHeight = 73;
 const QColor kEvenRowGrey{0xF4, 0xF5, 0xF7};
 
 QWidget* filled(QWidget* widget, const QColor& color) {
@@ -78,7 +78,7 @@ QWidget* feeTable(QWidget* page) {
     rows->setSpacing(0);
 
     auto* header = new QWidget(box);
-    header->setFixedHeight(kHeaderHeight);
+    header->setFixedHeight(kFeeHeaderHeight);
     auto* titles = new QHBoxLayout(header);
     for (const QString& title :
          {QStringLiteral("Gói"), QStringLiteral("Phí đăng ký"), QStringLiteral("Ví dụ")}) {
@@ -97,7 +97,7 @@ QWidget* feeTable(QWidget* page) {
         auto* line =
             filled(new QWidget(box), entry.index % 2 == 1 ? QColor(Qt::white) : kEvenRowGrey);
         line->setObjectName(QStringLiteral("fee_row_%1").arg(entry.index));
-        line->setMinimumHeight(kRowHeight);
+        line->setMinimumHeight(kFeeRowHeight);
         auto* cells = new QHBoxLayout(line);
         cells->addWidget(smallGrey(entry.packageNameDescription, line), 1);
         auto* pill = new QLabel(entry.fee, line);

@@ -7,47 +7,47 @@ namespace onboarding {
 
 namespace {
 
-using Data = FinishResponseModel::Data;
+using FinishData = FinishResponseModel::Data;
 
-const std::array<std::pair<const char*, QString Data::*>, 21>& dataKeys() {
-    static const std::array<std::pair<const char*, QString Data::*>, 21> keys{{
-        {"code", &Data::code},
-        {"message", &Data::message},
-        {"status", &Data::status},
-        {"cif", &Data::cif},
-        {"accountNumber", &Data::accountNumber},
-        {"debitCardNumber", &Data::debitCardNumber},
-        {"tarskUserName", &Data::tarskUserName},
-        {"tarskReason", &Data::tarskReason},
-        {"fee", &Data::fee},
-        {"registerFATCAStatus", &Data::registerFATCAStatus},
-        {"updateCifStatus", &Data::updateCifStatus},
-        {"tarskStatus", &Data::tarskStatus},
-        {"van", &Data::van},
-        {"holdStatus", &Data::holdStatus},
-        {"timeOfHolding", &Data::timeOfHolding},
-        {"accountNumberTransactionId", &Data::accountNumberTransactionId},
-        {"sessionId", &Data::sessionId},
-        {"fullName", &Data::fullName},
-        {"cardName", &Data::cardName},
-        {"addressBranch", &Data::addressBranch},
-        {"addressReceiveCard", &Data::addressReceiveCard},
+const std::array<std::pair<const char*, QString FinishData::*>, 21>& dataKeys() {
+    static const std::array<std::pair<const char*, QString FinishData::*>, 21> keys{{
+        {"code", &FinishData::code},
+        {"message", &FinishData::message},
+        {"status", &FinishData::status},
+        {"cif", &FinishData::cif},
+        {"accountNumber", &FinishData::accountNumber},
+        {"debitCardNumber", &FinishData::debitCardNumber},
+        {"tarskUserName", &FinishData::tarskUserName},
+        {"tarskReason", &FinishData::tarskReason},
+        {"fee", &FinishData::fee},
+        {"registerFATCAStatus", &FinishData::registerFATCAStatus},
+        {"updateCifStatus", &FinishData::updateCifStatus},
+        {"tarskStatus", &FinishData::tarskStatus},
+        {"van", &FinishData::van},
+        {"holdStatus", &FinishData::holdStatus},
+        {"timeOfHolding", &FinishData::timeOfHolding},
+        {"accountNumberTransactionId", &FinishData::accountNumberTransactionId},
+        {"sessionId", &FinishData::sessionId},
+        {"fullName", &FinishData::fullName},
+        {"cardName", &FinishData::cardName},
+        {"addressBranch", &FinishData::addressBranch},
+        {"addressReceiveCard", &FinishData::addressReceiveCard},
     }};
     return keys;
 }
 
 }  // namespace
 
-Data Data::fromJson(const Json& json) {
+FinishData FinishData::fromJson(const Json& json) {
     const JsonFields fields(json);
-    Data data;
+    FinishData data;
     for (const auto& [key, member] : dataKeys()) {
         fields.read(key, data.*member);
     }
     return data;
 }
 
-Json Data::toJson() const {
+Json FinishData::toJson() const {
     Json map = Json::object();
     for (const auto& [key, member] : dataKeys()) {
         map[key] = jsonText(this->*member);
@@ -55,7 +55,7 @@ Json Data::toJson() const {
     return map;
 }
 
-QString Data::toJsonString() const {
+QString FinishData::toJsonString() const {
     return toCompactText(toJson());
 }
 

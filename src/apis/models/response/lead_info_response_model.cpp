@@ -4,7 +4,7 @@
 
 namespace onboarding {
 
-using Data = LeadInfoResponseModel::Data;
+using LeadData = LeadInfoResponseModel::Data;
 
 namespace {
 
@@ -16,9 +16,9 @@ void testTexts(const JsonFields& fields, std::initializer_list<const char*> keys
 
 }  // namespace
 
-Data Data::fromJson(const Json& json) {
+LeadData LeadData::fromJson(const Json& json) {
     const JsonFields fields(json);
-    Data data;
+    LeadData data;
     testTexts(fields, {"id", "lastStepName", "lastStepCode"});
     fields.read("type", data.type);
     testTexts(fields,
@@ -63,7 +63,7 @@ Data Data::fromJson(const Json& json) {
     return data;
 }
 
-Json Data::toJson() const {
+Json LeadData::toJson() const {
     Json map = Json::object();
     map["type"] = jsonText(type);
     map["phone"] = jsonText(phone);

@@ -4,11 +4,11 @@
 
 namespace onboarding {
 
-using Data = LeadInfoResponseModel41::Data;
+using Lead41Data = LeadInfoResponseModel41::Data;
 
-Data Data::fromJson(const Json& json) {
+Lead41Data Lead41Data::fromJson(const Json& json) {
     const JsonFields fields(json);
-    Data data;
+    Lead41Data data;
     fields.test<qint64>("id");
     for (const char* key : {"lastStepName", "type", "channel"}) {
         fields.test<QString>(key);
@@ -29,7 +29,7 @@ Data Data::fromJson(const Json& json) {
     return data;
 }
 
-Json Data::toJson() const {
+Json Lead41Data::toJson() const {
     Json map = Json::object();
     map["isEtb"] = jsonText(isEtb);
     map["gender"] = jsonText(gender);

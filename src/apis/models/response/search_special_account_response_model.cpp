@@ -27,18 +27,20 @@ Json DataItem::toJson() const {
 
 namespace {
 
-using Data = SearchSpecialAccountResponseModel::Data;
+using SpecialAccounts = SearchSpecialAccountResponseModel::Data;
 
 // The lists in key order "vip3" … "vip15".
-std::array<QList<DataItem> Data::*, 13> lists() {
-    return {&Data::vip3,  &Data::vip4,  &Data::vip5,  &Data::vip6,  &Data::vip7,
-            &Data::vip8,  &Data::vip9,  &Data::vip10, &Data::vip11, &Data::vip12,
-            &Data::vip13, &Data::vip14, &Data::vip15};
+std::array<QList<DataItem> SpecialAccounts::*, 13> lists() {
+    return {&SpecialAccounts::vip3,  &SpecialAccounts::vip4,  &SpecialAccounts::vip5,
+            &SpecialAccounts::vip6,  &SpecialAccounts::vip7,  &SpecialAccounts::vip8,
+            &SpecialAccounts::vip9,  &SpecialAccounts::vip10, &SpecialAccounts::vip11,
+            &SpecialAccounts::vip12, &SpecialAccounts::vip13, &SpecialAccounts::vip14,
+            &SpecialAccounts::vip15};
 }
 
 }  // namespace
 
-const QList<DataItem>& Data::byLength(int length) const {
+const QList<DataItem>& SpecialAccounts::byLength(int length) const {
     static const QList<DataItem> none;
     if (length < kShortest || length > kLongest) {
         return none;
@@ -46,9 +48,9 @@ const QList<DataItem>& Data::byLength(int length) const {
     return this->*lists()[static_cast<std::size_t>(length - kShortest)];
 }
 
-Data Data::fromJson(const Json& json) {
+SpecialAccounts SpecialAccounts::fromJson(const Json& json) {
     const JsonFields fields(json);
-    Data data;
+    SpecialAccounts data;
     int length = kShortest;
     for (auto list : lists()) {
         const std::string key = "vip" + std::to_string(length++);

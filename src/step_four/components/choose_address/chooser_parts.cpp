@@ -12,7 +12,7 @@ namespace {
 
 constexpr int kBoxHeight = 48;
 constexpr int kArrowSize = 14;
-constexpr int kPadding = 12;
+constexpr int kBoxPadding = 12;
 // Below this a name is no longer read at a glance.
 constexpr int kSmallestLabelSize = 12;
 constexpr int kLabelFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap;
@@ -42,7 +42,7 @@ QSize EKycChooserBox::sizeHint() const {
 }
 
 QSize EKycChooserBox::minimumSizeHint() const {
-    return {2 * kPadding + kArrowSize + 24, kBoxHeight};
+    return {2 * kBoxPadding + kArrowSize + 24, kBoxHeight};
 }
 
 void EKycChooserBox::paintEvent(QPaintEvent*) {
@@ -52,7 +52,7 @@ void EKycChooserBox::paintEvent(QPaintEvent*) {
     painter.setBrush(kBoxFill);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
 
-    const QRect arrow(width() - kPadding - kArrowSize, (height() - kArrowSize) / 2, kArrowSize,
+    const QRect arrow(width() - kBoxPadding - kArrowSize, (height() - kArrowSize) / 2, kArrowSize,
                       kArrowSize);
     painter.drawPixmap(arrow, _arrow);
 
@@ -63,8 +63,8 @@ void EKycChooserBox::paintEvent(QPaintEvent*) {
 }
 
 QRect EKycChooserBox::labelRect() const {
-    const int arrowLeft = width() - kPadding - kArrowSize;
-    return {kPadding, 2, arrowLeft - 2 * kPadding + 4, height() - 4};
+    const int arrowLeft = width() - kBoxPadding - kArrowSize;
+    return {kBoxPadding, 2, arrowLeft - 2 * kBoxPadding + 4, height() - 4};
 }
 
 // A long name takes a second line, drawn a little smaller where that makes it fit whole; one
