@@ -8,6 +8,9 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "apis/api_helper.h"
 #include "app/state_models.h"
@@ -355,13 +358,15 @@ TEST_F(LivenessRecordingTest, ACameraThatCannotRecordSaysSoOnceAndTheSwitchStart
         waitFor([&] { return toastText() == QStringLiteral("Lỗi, không quay được video"); }));
     // The page waits, with only the close and the switch controls, however long the face stays
     // in the frame: no countdown and no error again.
-    QList<int> states;
-    QObject::connect(&model(), &ChangeNotifier::changed, page(),
-                     [&] { states << model().captureButtonState(); });
+    using Shown = std::pair<int, QString>;
+    std::vector<Shown> states;
+    QObject::connect(&model(), &ChangeNotifier::changed, page(), [&] {
+        states.emplace_back(model().captureButtonState(), model().livenessMessage());
+    });
     const int before = page()->handledVerdicts();
     ASSERT_TRUE(runUntil([&] { return page()->handledVerdicts() > before + 10; }, 10000));
     advance(4000, 100);
-    EXPECT_TRUE(states.isEmpty()) << states.size();
+    EXPECT_TRUE(states.empty()) << states.size();
     EXPECT_EQ(state(), State::kStartingRecording);
     EXPECT_EQ(model().livenessMessage(),
               QStringLiteral("Video sẽ tự động bắt đầu, vui lòng giữ nguyên khuôn mặt"));
@@ -370,10 +375,13 @@ TEST_F(LivenessRecordingTest, ACameraThatCannotRecordSaysSoOnceAndTheSwitchStart
     EXPECT_TRUE(page()->closeControl()->isVisible());
     EXPECT_TRUE(page()->switchControl()->isVisible());
     EXPECT_TRUE(eventNames().filter(QStringLiteral("VIDEO_START")).isEmpty());
-    // The switch starts over on the other camera, which records.
+    // The switch starts over on the other camera, which records. The engine judges in real
+    // time: a verdict on the old camera's last frame may land just after the switch and start
+    // the countdown at once, so the start over is read from the model's trail.
     click(page()->switchControl());
-    EXPECT_EQ(state(), State::kWaitingForFace);
-    EXPECT_EQ(model().livenessMessage(), QStringLiteral("Đưa mặt vào khung hình"));
+    EXPECT_NE(std::find(states.begin(), states.end(),
+                        Shown{State::kWaitingForFace, QStringLiteral("Đưa mặt vào khung hình")}),
+              states.end());
     EXPECT_EQ(page()->startCountdownSeconds(), 3);
     ASSERT_TRUE(runUntil([&] { return page()->isCameraInitialized(); }, 1000));
     ASSERT_TRUE(untilCountdown());
