@@ -13,7 +13,6 @@
 #include <QTest>
 #include <algorithm>
 #include <memory>
-#include <utility>
 #include <vector>
 
 #include "app/state_models.h"
@@ -26,6 +25,7 @@
 #include "platform/camera/face_scenes.h"
 #include "test_support/layout_check.h"
 #include "test_support/road/engine_pace.h"
+#include "test_support/road/prompt_trail.h"
 
 namespace onboarding::testing {
 namespace {
@@ -105,31 +105,23 @@ protected:
         }));
     }
 
-    // The states and prompts the model goes through from followModel() on. The engine judges
-    // the camera's frames in real time, so a verdict may land just after the page has changed
-    // its state by itself and change it again: a test of that change looks at the trail, not
-    // only at where the model stands.
-    using Shown = std::pair<int, QString>;
-    std::vector<Shown> trail;
-    void followModel() {
-        trail.clear();
-        _following = std::make_unique<QObject>();
-        QObject::connect(&model(), &ChangeNotifier::changed, _following.get(),
-                         [this] { trail.emplace_back(state(), model().livenessMessage()); });
-    }
+    // The model's states and prompts from followModel() on (see prompt_trail.h).
+    using Shown = PromptTrail::Shown;
+    void followModel() { _trail = std::make_unique<PromptTrail>(model()); }
+    const std::vector<Shown>& trail() const { return _trail->seen(); }
     // Whether the page, since followModel(), returned to "not ready" with the prompt to put the
     // face into the frame, without having been ready on the way.
     bool returnedToNotReady() const {
         const auto reset = std::find(
-            trail.begin(), trail.end(),
+            trail().begin(), trail().end(),
             Shown{State::kNotReady, QStringLiteral("Vui lòng đưa khuôn mặt vào khung hình")});
-        return reset != trail.end() && std::none_of(trail.begin(), reset, [](const Shown& seen) {
-                   return seen.first == State::kReady;
-               });
+        return reset != trail().end() &&
+               std::none_of(trail().begin(), reset,
+                            [](const Shown& seen) { return seen.first == State::kReady; });
     }
 
 private:
-    std::unique_ptr<QObject> _following;
+    std::unique_ptr<PromptTrail> _trail;
 };
 
 struct Road {
@@ -238,7 +230,7 @@ TEST_F(CaptureLivenessTest, HostAnswersFalseRetriesAfterThreeHundredMsOthersChan
     EXPECT_EQ(state(), State::kProcessing);
     clock.advance(Milliseconds{590});
     QApplication::processEvents();
-    EXPECT_TRUE(std::all_of(trail.begin(), trail.end(), [](const Shown& seen) {
+    EXPECT_TRUE(std::all_of(trail().begin(), trail().end(), [](const Shown& seen) {
         return seen.first == State::kProcessing;
     })) << "the retry waits 300 ms, then its reset 300 ms";
     clock.advance(Milliseconds{20});

@@ -8,9 +8,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <algorithm>
-#include <utility>
-#include <vector>
 
 #include "apis/api_helper.h"
 #include "app/state_models.h"
@@ -26,6 +23,7 @@
 #include "step_three/ekyc_step_three_zoom_in_out_anim.h"
 #include "step_three/tests/liveness_fixture.h"
 #include "test_support/road/engine_pace.h"
+#include "test_support/road/prompt_trail.h"
 #include "test_support/screenshot.h"
 #include "test_support/widget_helpers.h"
 
@@ -358,15 +356,11 @@ TEST_F(LivenessRecordingTest, ACameraThatCannotRecordSaysSoOnceAndTheSwitchStart
         waitFor([&] { return toastText() == QStringLiteral("Lỗi, không quay được video"); }));
     // The page waits, with only the close and the switch controls, however long the face stays
     // in the frame: no countdown and no error again.
-    using Shown = std::pair<int, QString>;
-    std::vector<Shown> states;
-    QObject::connect(&model(), &ChangeNotifier::changed, page(), [&] {
-        states.emplace_back(model().captureButtonState(), model().livenessMessage());
-    });
+    const PromptTrail states(model());
     const int before = page()->handledVerdicts();
     ASSERT_TRUE(runUntil([&] { return page()->handledVerdicts() > before + 10; }, 10000));
     advance(4000, 100);
-    EXPECT_TRUE(states.empty()) << states.size();
+    EXPECT_TRUE(states.seen().empty()) << states.seen().size();
     EXPECT_EQ(state(), State::kStartingRecording);
     EXPECT_EQ(model().livenessMessage(),
               QStringLiteral("Video sẽ tự động bắt đầu, vui lòng giữ nguyên khuôn mặt"));
@@ -379,9 +373,8 @@ TEST_F(LivenessRecordingTest, ACameraThatCannotRecordSaysSoOnceAndTheSwitchStart
     // time: a verdict on the old camera's last frame may land just after the switch and start
     // the countdown at once, so the start over is read from the model's trail.
     click(page()->switchControl());
-    EXPECT_NE(std::find(states.begin(), states.end(),
-                        Shown{State::kWaitingForFace, QStringLiteral("Đưa mặt vào khung hình")}),
-              states.end());
+    EXPECT_TRUE(
+        states.contains({State::kWaitingForFace, QStringLiteral("Đưa mặt vào khung hình")}));
     EXPECT_EQ(page()->startCountdownSeconds(), 3);
     ASSERT_TRUE(runUntil([&] { return page()->isCameraInitialized(); }, 1000));
     ASSERT_TRUE(untilCountdown());
