@@ -386,7 +386,8 @@ TEST_F(FlowTest, RegistrationThatReachesNoServiceSaysSoOnce) {
         click(topAs<EKycStepOne>()->submitButton());
         ASSERT_TRUE(waitFor([&] { return !StateModels::of<EKycStepOneNotifier>().isLoading(); }));
         test_support::settle();
-        EXPECT_EQ(openToastTexts(), QStringList{ApiHelper::kRetryLaterMessage});
+        EXPECT_EQ(openToastTexts(), QStringList{ApiHelper::kRetryLaterMessage})
+            << openToastTexts().join(QStringLiteral(" | ")).toStdString();
         EXPECT_FALSE(topAs<EKycStepOne>()->submitButton()->isLoading());
         EXPECT_EQ(topName(), QStringLiteral("/step_one"));
         EXPECT_FALSE(log.lines().filter(QStringLiteral("Registration failed: ")).isEmpty());
@@ -546,7 +547,7 @@ TEST_F(FlowTest, CloseRequestWaitsForALateAnswerWhileTheScreenStaysUsable) {
     ASSERT_EQ(bridge.callsOn(QStringLiteral("close")).size(), 1u);
     // The host asks its user first, who takes a while; the customer may type meanwhile.
     clock.advance(60s);
-    EXPECT_EQ(topName(), QStringLiteral("/step_one"));
+    ASSERT_EQ(topName(), QStringLiteral("/step_one"));
     clickAndType(topAs<EKycStepOne>()->phoneField()->input(), kPhone);
     EXPECT_EQ(StateModels::of<EKycStepOneNotifier>().phoneNumber(), kPhone);
     ASSERT_TRUE(bridge.answerNext(QStringLiteral("close"),

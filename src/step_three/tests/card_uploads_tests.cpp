@@ -274,7 +274,8 @@ TEST_F(CardUploads, ADroppedConnectionIsTheErrorToastOnce) {
     upload(false, plainPicture(Qt::red));
     ASSERT_TRUE(uploadEnded());
     test_support::settle();
-    EXPECT_EQ(openToastTexts(), QStringList{ApiHelper::kRetryLaterMessage});
+    EXPECT_EQ(openToastTexts(), QStringList{ApiHelper::kRetryLaterMessage})
+        << openToastTexts().join(QStringLiteral(" | ")).toStdString();
     EXPECT_FALSE(model().isCapturedBackImage());
     EXPECT_FALSE(model().isCaptureBackCameraError());
     EXPECT_FALSE(model().captureBackResponseModel().has_value());
