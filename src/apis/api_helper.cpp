@@ -22,6 +22,11 @@ QString clientId() {
                                                : QStringLiteral("MOBILE_KIRA/android");
 }
 
+// The customer hears of every exchange that ends without a usable answer, whatever the reason.
+void showRetryLaterToast(QWidget* screen) {
+    ToastHelper::showError(screen, ApiHelper::kRetryLaterMessage);
+}
+
 // What a JSON exchange or a picture upload does without an answer: the local 408 after a
 // time-out, the error otherwise. False when there is an answer to look at.
 bool settledWithoutAnswer(const ApiHelper& helper, QWidget* screen, const QString& address,
@@ -32,6 +37,7 @@ bool settledWithoutAnswer(const ApiHelper& helper, QWidget* screen, const QStrin
         return true;
     }
     if (outcome == HttpExchange::Outcome::failed) {
+        showRetryLaterToast(screen);
         done(ApiError(ApiError::Kind::transport, error));
         return true;
     }
@@ -39,11 +45,12 @@ bool settledWithoutAnswer(const ApiHelper& helper, QWidget* screen, const QStrin
 }
 
 // The answer's envelope; a body that is no envelope fails the exchange.
-std::optional<BaseResponseModel> envelopeOf(const HttpAnswer& answer,
+std::optional<BaseResponseModel> envelopeOf(QWidget* screen, const HttpAnswer& answer,
                                             const ApiCallback<HttpAnswer>& done) {
     try {
         return BaseResponseModel::fromJson(parseJsonObject(answer.body));
     } catch (const DecodeError& error) {
+        showRetryLaterToast(screen);
         done(ApiError(ApiError::Kind::decoding, QString::fromStdString(error.what())));
         return std::nullopt;
     }
@@ -107,7 +114,7 @@ HeaderMap ApiHelper::getHeaderFileUPload() const {
 
 HttpAnswer ApiHelper::handleTimeout(QWidget* context, const QString& address) const {
     consoleLog(QStringLiteral("TIMED OUT REQUEST: ") + address);
-    ToastHelper::showError(context, kRetryLaterMessage);
+    showRetryLaterToast(context);
     return syntheticAnswer(kTimeoutBody);
 }
 
@@ -140,7 +147,7 @@ void ApiHelper::getWith(QWidget* context, const QString& path, bool logAnswer,
             if (logAnswer) {
                 consoleLog(QStringLiteral("API_RESPONSE: ") + maskedBody(answer.body));
             }
-            const std::optional<BaseResponseModel> envelope = envelopeOf(answer, done);
+            const std::optional<BaseResponseModel> envelope = envelopeOf(screen, answer, done);
             if (!envelope) {
                 return;
             }
@@ -173,7 +180,7 @@ void ApiHelper::post(QWidget* context, const QString& path, const std::optional<
             if (settledWithoutAnswer(helper, screen, address, outcome, error, done)) {
                 return;
             }
-            const std::optional<BaseResponseModel> envelope = envelopeOf(answer, done);
+            const std::optional<BaseResponseModel> envelope = envelopeOf(screen, answer, done);
             if (!envelope) {
                 return;
             }

@@ -62,6 +62,15 @@ public:
     // Logs the address, shows the error toast and returns the local 408 answer.
     HttpAnswer handleTimeout(QWidget* context, const QString& address) const;
 
+    // Whether this client has shown its error toast for that failure of an exchange: it shows
+    // it once for every exchange that ends without a usable answer (a failed connection or
+    // secure channel, a body of `get`, `getNoLog` or `post` that is no envelope), as for a
+    // time-out, so its callers add none of their own.
+    static bool hasShownToastFor(const ApiError& error) {
+        return error.kind() == ApiError::Kind::transport ||
+               error.kind() == ApiError::Kind::decoding;
+    }
+
 private:
     HeaderMap headers(const QString& contentType) const;
     void getWith(QWidget* context, const QString& path, bool logAnswer,

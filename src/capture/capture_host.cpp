@@ -64,11 +64,10 @@ void leaveCaptureMode(QWidget* page, std::function<void()> onCloseFailed) {
     }
     callHost(kCloseChannel, QStringLiteral("close"),
              platform::HostValue::map({{QStringLiteral("data"), QStringLiteral("EKyc Closing")}}),
-             page, kCloseLimit,
+             page,
              [toWaitingScreen,
               onCloseFailed = std::move(onCloseFailed)](const platform::HostAnswer& answer) {
-                 const bool timedOut = answer.isError() && answer.errorCode() == kHostCallTimeout;
-                 if (!answer.isSuccess() && !timedOut && onCloseFailed) {
+                 if (!answer.isSuccess() && onCloseFailed) {
                      onCloseFailed();
                      return;
                  }

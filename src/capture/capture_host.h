@@ -12,9 +12,8 @@
 
 namespace onboarding {
 
-// How long a host's "init_channel" or "close" answer may take before it counts as failed.
+// How long a host's "init_channel" answer may take before it counts as failed.
 inline constexpr Milliseconds kInitChannelLimit{10'000};
-inline constexpr Milliseconds kCloseLimit{5'000};
 
 // The Tarsk parse path of a card side; the host's face-ID type is percent-encoded.
 QString cardParsePath(const QString& parseType);
@@ -27,8 +26,8 @@ bool isAcceptedCardAnswer(int httpStatus, const Json& answer);
 void sendCaptureResult(const QString& message, const QObject* context,
                        std::function<void(const platform::HostAnswer&)> onAnswer);
 
-// Leaves a capture page for the waiting screen "/": on iOS after the host's answer to "close"
-// (its "true" dismisses the module's view; 5 s of silence still leads out), elsewhere after
+// Leaves a capture page for the waiting screen "/": on iOS after the host's answer to "close",
+// however long the host takes (its "true" dismisses the module's view), elsewhere after
 // dismissing the view at once. A "close" call that fails (no handler, an error) leads out too,
 // unless `onCloseFailed` is given: then the page stays and that runs instead.
 void leaveCaptureMode(QWidget* page, std::function<void()> onCloseFailed = {});

@@ -1,13 +1,15 @@
 #include "helpers/host_call.h"
 
 #include <QPointer>
+#include <optional>
 
 #include "helpers/platform_services.h"
 
 namespace onboarding {
 namespace {
 
-// One call that waits for the host's answer or its time limit, whichever comes first.
+// One call that waits for the host's answer or its time limit (if it has one), whichever comes
+// first.
 //
 // It is a child of the host bridge, so it goes with the bridge at the latest; it also goes when
 // its answer comes, when its limit fires and when the caller's context goes. The limit's timer
@@ -67,10 +69,9 @@ private:
     Timer _limitTimer;
 };
 
-}  // namespace
-
-void callHost(const QString& channel, const QString& method, const platform::HostValue& argument,
-              const QObject* context, Milliseconds limit, platform::HostReply onAnswer) {
+void startHostCall(const QString& channel, const QString& method,
+                   const platform::HostValue& argument, const QObject* context,
+                   std::optional<Milliseconds> limit, platform::HostReply onAnswer) {
     platform::HostBridge* bridge = PlatformServices::current().hostBridge;
     if (!bridge) {
         if (onAnswer) {
@@ -80,8 +81,10 @@ void callHost(const QString& channel, const QString& method, const platform::Hos
         return;
     }
     auto* call = new PendingCall(bridge, context, std::move(onAnswer));
-    // Started before the call, so that a host answering inside the call finds it to cancel.
-    call->startLimit(limit);
+    if (limit) {
+        // Started before the call, so that a host answering inside the call finds it to cancel.
+        call->startLimit(*limit);
+    }
     QPointer<PendingCall> pending(call);
     // The bridge drops the answer itself when the context has gone.
     bridge->invokeMethod(channel, method, argument, context,
@@ -90,6 +93,18 @@ void callHost(const QString& channel, const QString& method, const platform::Hos
                                  pending->end(answer);
                              }
                          });
+}
+
+}  // namespace
+
+void callHost(const QString& channel, const QString& method, const platform::HostValue& argument,
+              const QObject* context, Milliseconds limit, platform::HostReply onAnswer) {
+    startHostCall(channel, method, argument, context, limit, std::move(onAnswer));
+}
+
+void callHost(const QString& channel, const QString& method, const platform::HostValue& argument,
+              const QObject* context, platform::HostReply onAnswer) {
+    startHostCall(channel, method, argument, context, std::nullopt, std::move(onAnswer));
 }
 
 }  // namespace onboarding

@@ -1,4 +1,4 @@
-// Calling the host with a time limit.
+// Calling the host, with or without a time limit.
 //
 // The host bridge waits for an answer for ever, and a host that never answers would leave a
 // screen waiting for good. `callHost` makes the same call as `HostBridge::invokeMethod` on the
@@ -8,7 +8,9 @@
 // destroyed by then: then nothing runs, as with the bridge.
 //
 // What a call keeps (the handler and its limit's timer) is freed when the answer comes, when the
-// limit fires, when `context` goes or, at the latest, with the host bridge.
+// limit fires, when `context` goes or, at the latest, with the host bridge. A call without a
+// limit is for the host's answers that may rightly take as long as the host's user does; its
+// handler is still freed as soon as `context` goes, not only with the bridge.
 #pragma once
 
 #include <QObject>
@@ -24,5 +26,8 @@ inline const QString kHostCallTimeout = QStringLiteral("timeout");
 // Without a host bridge (no module runs) `onAnswer` gets the error "unavailable" at once.
 void callHost(const QString& channel, const QString& method, const platform::HostValue& argument,
               const QObject* context, Milliseconds limit, platform::HostReply onAnswer);
+// The same call with no limit: `onAnswer` gets the host's answer however late it comes.
+void callHost(const QString& channel, const QString& method, const platform::HostValue& argument,
+              const QObject* context, platform::HostReply onAnswer);
 
 }  // namespace onboarding

@@ -1,9 +1,8 @@
 #include "step_one/close_request.h"
 
-#include <QPointer>
-
 #include "app/navigator.h"
 #include "app/state_models.h"
+#include "helpers/console_log.h"
 #include "helpers/host_call.h"
 #include "helpers/mounted.h"
 #include "helpers/navigator_helper.h"
@@ -25,39 +24,55 @@ bool isShownOnTop(QWidget* screen) {
 
 }  // namespace
 
-void requestClose(QWidget* context, std::function<void(bool stillShown)> then) {
+CloseRequest::CloseRequest(QWidget* screen, std::function<void()> leave)
+    : QObject(screen), _screen(screen), _leave(std::move(leave)) {}
+
+void CloseRequest::send() {
     const PlatformServices& services = PlatformServices::current();
     platform::HostBridge* bridge = services.hostBridge;
     if (!services.isIOS()) {
         if (bridge) {
             bridge->dismiss();
         }
-        then(true);
+        _leave();
         return;
     }
     if (!bridge) {
-        then(true);
+        _leave();
         return;
     }
-    QPointer<QWidget> screen(context);
+    const int request = ++_sent;
+    // This object goes with the screen, and the call's handler with it: a late answer never
+    // reaches a screen that has gone.
     callHost(QStringLiteral("close"), QStringLiteral("close"),
              platform::HostValue::map({{QStringLiteral("data"), QStringLiteral("EKyc Closing")}}),
-             context, kCloseAnswerLimit,
-             [screen, then = std::move(then)](const platform::HostAnswer& answer) {
-                 if (!screen) {
-                     return;
-                 }
-                 // The customer may have moved on while the host was silent: the answer then
-                 // belongs to a screen that is no longer shown and changes nothing.
-                 const bool stillShown = isMounted(screen) && isShownOnTop(screen);
-                 // An error, "not implemented" or no answer in time counts like any answer
-                 // other than "true".
-                 platform::HostBridge* current = PlatformServices::current().hostBridge;
-                 if (stillShown && answer.isText(u"true") && current) {
-                     current->dismiss();
-                 }
-                 then(stillShown);
-             });
+             this,
+             [this, request](const platform::HostAnswer& answer) { onAnswer(request, answer); });
+}
+
+void CloseRequest::onAnswer(int request, const platform::HostAnswer& answer) {
+    // The customer pressed the back arrow again meanwhile: that request's answer decides.
+    if (request != _sent) {
+        return;
+    }
+    // The customer may have moved on while the host was silent: the answer then belongs to a
+    // screen that is no longer shown and changes nothing.
+    if (!isMounted(_screen) || !isShownOnTop(_screen)) {
+        return;
+    }
+    if (answer.isError()) {
+        consoleLog(QStringLiteral("Close request failed: ") + answer.errorCode());
+        return;
+    }
+    if (answer.isNotImplemented()) {
+        consoleLog(QStringLiteral("Close request failed: the host does not handle it"));
+        return;
+    }
+    platform::HostBridge* bridge = PlatformServices::current().hostBridge;
+    if (answer.isText(u"true") && bridge) {
+        bridge->dismiss();
+    }
+    _leave();
 }
 
 void leaveToWaitingScreen(QWidget* context) {

@@ -3,22 +3,36 @@
 // dismissed at once. Afterwards the waiting screen is pushed for the host's next settings.
 #pragma once
 
+#include <QObject>
 #include <QWidget>
 #include <functional>
 
-#include "helpers/clock.h"
+#include "platform/host_bridge/host_bridge.h"
 
 namespace onboarding {
 
-// How long the host has to answer the close request.
-inline constexpr Milliseconds kCloseAnswerLimit{5000};
+// The close request of one screen, made as the screen's child.
+//
+// The host may take as long as its user does to answer (it may ask "leave the registration?"),
+// so there is no time limit, and the screen stays usable meanwhile: each `send` asks again, and
+// only the answer to the newest request counts. `leave` runs once the view has been dismissed
+// (or kept) and the screen should give way to the waiting screen: at once elsewhere than on
+// iOS; on iOS after any answer of the host (its text "true" dismisses the view first), provided
+// the screen is still the one on top. An error or "not implemented" answer leaves the screen as
+// it is; an answer that comes after the screen has been covered or has gone changes nothing.
+class CloseRequest : public QObject {
+public:
+    CloseRequest(QWidget* screen, std::function<void()> leave);
 
-// Sends the request (iOS) or dismisses at once, then runs `then` once, also when the host
-// answers anything but the text "true", the call fails or no answer comes within the limit (an
-// answer after the limit is ignored). `then` learns whether the context is still the screen on
-// top: once another screen has been pushed over it, the answer dismisses nothing and the screen
-// should not move. Nothing runs after the context has gone.
-void requestClose(QWidget* context, std::function<void(bool stillShown)> then);
+    void send();
+
+private:
+    void onAnswer(int request, const platform::HostAnswer& answer);
+
+    QWidget* _screen;
+    std::function<void()> _leave;
+    int _sent = 0;
+};
 
 // Tells the waiting screen's model that the app is in front again and pushes "/" over the
 // current screen.

@@ -23,6 +23,7 @@ EKycStepOne::EKycStepOne(std::vector<platform::CameraDescription> cameras, QWidg
       _model(StateModels::of<EKycStepOneNotifier>()) {
     setObjectName(QStringLiteral("ekyc_step_one"));
     _model.setCameras(_cameras);
+    _closeRequest = new CloseRequest(this, [this] { leaveToWaitingScreen(this); });
     QWidget* content = makeScrollPage(this);
 
     auto* outer = new QVBoxLayout(content);
@@ -91,21 +92,7 @@ void EKycStepOne::showEvent(QShowEvent* event) {
 
 void EKycStepOne::onStepOneBackPressed() {
     dropKeyboardFocus(this);
-    // A second press while the host has not answered the first changes nothing.
-    if (_closePending) {
-        return;
-    }
-    _closePending = true;
-    QPointer<EKycStepOne> self(this);
-    requestClose(this, [self](bool stillShown) {
-        if (!self) {
-            return;
-        }
-        self->_closePending = false;
-        if (stillShown) {
-            leaveToWaitingScreen(self);
-        }
-    });
+    _closeRequest->send();
 }
 
 }  // namespace onboarding

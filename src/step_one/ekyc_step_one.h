@@ -13,6 +13,7 @@ class QVBoxLayout;
 
 namespace onboarding {
 
+class CloseRequest;
 class EKycButtonAction;
 class EKycEditText;
 class EKycEditTextPhoneNumber;
@@ -44,7 +45,7 @@ private:
     EKycEditTextPhoneNumber* _phone = nullptr;
     EKycEditText* _idNumber = nullptr;
     EKycButtonAction* _submit = nullptr;
-    bool _closePending = false;
+    CloseRequest* _closeRequest = nullptr;
     bool _stale = false;
     // Last, so that it ends first: no model notice reaches this widget as it goes.
     ChangeSubscription _subscription;

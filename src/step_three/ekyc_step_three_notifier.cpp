@@ -2,6 +2,7 @@
 
 #include "apis/api_helper.h"
 #include "app/navigator.h"
+#include "helpers/console_log.h"
 #include "helpers/mounted.h"
 #include "helpers/navigator_helper.h"
 #include "helpers/picture_file.h"
@@ -98,6 +99,7 @@ void EKycStepThreeNotifier::uploadImageBack(QWidget* context, const QImage& pict
 void EKycStepThreeNotifier::upload(Side side, QWidget* context, const QImage& picture,
                                    std::function<void()> onSuccess) {
     const bool front = side == Side::front;
+    const int upload = front ? ++_frontUploads : ++_backUploads;
     setIsLoading(true);
     const ApiHelper api;
     const QByteArray jpeg = encodeJpeg(picture);
@@ -112,24 +114,30 @@ void EKycStepThreeNotifier::upload(Side side, QWidget* context, const QImage& pi
         return;
     }
     QPointer<QWidget> page(context);
-    api.upload(exchangeContext(context), front ? kFrontPath : kBackPath, file,
-               front ? QStringLiteral("front") : QStringLiteral("back"),
-               [this, side, page, onSuccess = std::move(onSuccess)](ApiResult<HttpAnswer> result) {
-                   onAnswer(side, page, onSuccess, std::move(result));
-               });
+    api.upload(
+        exchangeContext(context), front ? kFrontPath : kBackPath, file,
+        front ? QStringLiteral("front") : QStringLiteral("back"),
+        [this, side, upload, page, onSuccess = std::move(onSuccess)](ApiResult<HttpAnswer> result) {
+            onAnswer(side, upload, page, onSuccess, std::move(result));
+        });
 }
 
-void EKycStepThreeNotifier::onAnswer(Side side, QPointer<QWidget> page,
+void EKycStepThreeNotifier::onAnswer(Side side, int upload, QPointer<QWidget> page,
                                      std::function<void()> onSuccess,
                                      ApiResult<HttpAnswer> result) {
+    const bool front = side == Side::front;
+    if (upload != (front ? _frontUploads : _backUploads)) {
+        consoleLog(front ? QStringLiteral("An earlier front upload's answer is dropped")
+                         : QStringLiteral("An earlier back upload's answer is dropped"));
+        return;
+    }
     if (!result.ok()) {
-        fail(side, page, false);
+        fail(side, page, ApiHelper::hasShownToastFor(result.error()));
         return;
     }
     const HttpAnswer& answer = result.value();
     // The client has shown its error toast for any status other than 200.
     const bool answeredOk = answer.statusCode == 200;
-    const bool front = side == Side::front;
     std::optional<CardAnswerReading> reading = readCardAnswer(front, answer.body);
     if (!reading) {
         fail(side, page, !answeredOk);

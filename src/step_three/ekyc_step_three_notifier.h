@@ -9,7 +9,10 @@
 //
 // An answer that arrives after the capture page has gone is still stored (fields, answer,
 // loading flag), but nothing is shown on, run for or navigated from the page that has gone:
-// the exchange lives with the module's navigator, not with the page.
+// the exchange lives with the module's navigator, not with the page. Only the answer of the
+// newest upload of a side counts: an earlier one, overtaken by a capture on a page opened
+// again, is dropped, so that it neither clears the newer picture and loading flag nor replaces
+// the newer reading.
 #pragma once
 
 #include <QImage>
@@ -87,7 +90,7 @@ private:
     enum class Side { front, back };
     void upload(Side side, QWidget* context, const QImage& picture,
                 std::function<void()> onSuccess);
-    void onAnswer(Side side, QPointer<QWidget> page, std::function<void()> onSuccess,
+    void onAnswer(Side side, int upload, QPointer<QWidget> page, std::function<void()> onSuccess,
                   ApiResult<HttpAnswer> result);
     // The window picture cleared, the loading flag cleared and, unless the service client has
     // already said so, the error toast on the page.
@@ -106,6 +109,9 @@ private:
     bool _isCaptureBackCameraError = false;
     QString _captureBackCameraErrorMessage;
     bool _isLoading = false;
+    // How many uploads of each side have started: the newest one's number.
+    int _frontUploads = 0;
+    int _backUploads = 0;
     std::optional<CaptureFrontResponseModel> _captureFrontResponseModel;
     std::optional<CaptureBackResponseModel> _captureBackResponseModel;
 };

@@ -25,6 +25,16 @@ protected:
         NavigatorHelper::pushNamed(top(), name, args);
         test_support::settle();
     }
+    // The topmost page, under any toast.
+    Route* topPage() const {
+        const auto& routes = navigator()->routes();
+        for (auto it = routes.rbegin(); it != routes.rend(); ++it) {
+            if ((*it)->kind() == Route::Kind::page) {
+                return *it;
+            }
+        }
+        return nullptr;
+    }
     History stack() const {
         History names;
         for (Route* route : navigator()->routes()) {
@@ -143,12 +153,15 @@ TEST_F(NavigationTest, CallbackRunsOnceWhenStepFourPointOneCloses) {
     int runs = 0;
     NavigatorHelper::pushNamedWithCallback(top(), [&] { ++runs; });
     test_support::settle();
-    EXPECT_EQ(topName(), "/step_four_point_one");
-    EXPECT_EQ(navigator()->topRoute()->settings().arguments, QVariant(QString()));
+    // No service answers here: the page's loads fail, and their toast may cover it.
+    Route* pointOne = topPage();
+    EXPECT_EQ(pointOne->requestedName(), "/step_four_point_one");
+    EXPECT_EQ(pointOne->settings().arguments, QVariant(QString()));
     EXPECT_TRUE(log.startingWith("Push to the next screen: /step_four").isEmpty());
-    push("/step_four_point_two");
+    NavigatorHelper::pushNamed(pointOne->widget(), "/step_four_point_two");
+    test_support::settle();
     EXPECT_EQ(runs, 0);
-    NavigatorHelper::popUntil(top(), "/step_three_liveness");
+    NavigatorHelper::popUntil(topPage()->widget(), "/step_three_liveness");
     test_support::settle();
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(topName(), "/step_three_liveness");

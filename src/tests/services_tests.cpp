@@ -286,6 +286,28 @@ TEST_F(HostCallTest, AGoneContextHearsNeitherTheAnswerNorTheTimeout) {
     }
 }
 
+TEST_F(HostCallTest, WithoutALimitTheAnswerMayComeAnyTimeAndAGoneContextFreesTheCall) {
+    auto context = std::make_unique<QObject>();
+    callHost("close", "close", {}, context.get(), recorder());
+    EXPECT_EQ(clock.pendingTimers(), 0);
+    clock.advance(std::chrono::hours(1));
+    EXPECT_TRUE(answers.empty());
+    ASSERT_TRUE(bridge.answerNext("close", HostAnswer::success(QStringLiteral("true"))));
+    EXPECT_EQ(answers, std::vector<HostAnswer>{HostAnswer::success(QStringLiteral("true"))});
+
+    auto token = std::make_shared<int>(0);
+    std::weak_ptr<int> held = token;
+    callHost(
+        "close", "close", {}, context.get(),
+        [token = std::move(token), this](const HostAnswer& answer) { answers.push_back(answer); });
+    context.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(held.expired()) << "freed with the context, not only with the bridge";
+    EXPECT_TRUE(bridge.findChildren<QObject*>().isEmpty());
+    ASSERT_TRUE(bridge.answerNext("close", HostAnswer::success(QStringLiteral("true"))));
+    EXPECT_EQ(answers.size(), 1u);
+}
+
 // What a call holds (here a token in its handler) goes on each of its ends, on the system clock
 // as on the test clock: nothing of it may outlive the call, nor wait for the bridge to go.
 TEST(HostCallEnds, EachEndFreesWhatTheCallHolds) {

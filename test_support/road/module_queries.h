@@ -67,6 +67,20 @@ inline QString topToastText() {
     return {};
 }
 
+// The messages of the toasts open now, oldest first. While the clock stands still no toast
+// closes, so these are all the toasts shown meanwhile, a repeated one as often as it came.
+inline QStringList openToastTexts() {
+    QStringList texts;
+    if (Navigator* navigator = Navigator::primary()) {
+        for (Route* route : navigator->routes()) {
+            if (auto* sheet = qobject_cast<ToastSheet*>(route->widget())) {
+                texts << sheet->message();
+            }
+        }
+    }
+    return texts;
+}
+
 // Keeps each toast's text in `texts` as it comes up on the navigator (a text once while it stays
 // the newest one shown).
 inline void collectToastTexts(QStringList& texts) {

@@ -290,10 +290,20 @@ TEST_F(ApiClients, PostFailureRowsShowTheirToasts) {
          SandboxFault::answer(200, R"({"status":"fail","message":"x"})"),
          true,
          {}},
-        {"200 not JSON", SandboxFault::notJson(), false, {}},
-        {"500 not JSON", SandboxFault::answer(500, "oops", "text/plain"), false, {}},
-        {"envelope with a number", SandboxFault::answer(200, R"({"message":5})"), false, {}},
-        {"dropped connection", SandboxFault::drop(), false, {}},
+        // Without a usable answer the customer hears of it once, as of a time-out.
+        {"200 not JSON", SandboxFault::notJson(), false, {{ApiHelper::kRetryLaterMessage, true}}},
+        {"500 not JSON",
+         SandboxFault::answer(500, "oops", "text/plain"),
+         false,
+         {{ApiHelper::kRetryLaterMessage, true}}},
+        {"envelope with a number",
+         SandboxFault::answer(200, R"({"message":5})"),
+         false,
+         {{ApiHelper::kRetryLaterMessage, true}}},
+        {"dropped connection",
+         SandboxFault::drop(),
+         false,
+         {{ApiHelper::kRetryLaterMessage, true}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -304,6 +314,40 @@ TEST_F(ApiClients, PostFailureRowsShowTheirToasts) {
         const auto result = await(outcome);
         EXPECT_EQ(result.ok(), c.answered);
         EXPECT_EQ(toasts(), c.toasts);
+    }
+}
+
+TEST_F(ApiClients, GetsAndUploadsWithoutAnAnswerFailWithTheRetryLaterToast) {
+    // Held still: no toast closes before it is counted.
+    ManualClock clock;
+    signIn();
+    const QString picture = writeFile("front.jpg", "jpeg");
+    struct Case {
+        const char* name;
+        QString path;
+        SandboxFault fault;
+        ApiError::Kind error;
+    };
+    const Case cases[] = {
+        {"get, not JSON", kLead42, SandboxFault::notJson(), ApiError::Kind::decoding},
+        {"get, a JSON list", kLead42, SandboxFault::answer(200, "[1,2]"), ApiError::Kind::decoding},
+        {"get, dropped", kLead42, SandboxFault::drop(), ApiError::Kind::transport},
+        {"upload, dropped", kFront, SandboxFault::drop(), ApiError::Kind::transport},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshScreen();
+        ASSERT_TRUE(sandbox->setFault(c.path, c.fault));
+        Outcome<HttpAnswer> outcome;
+        if (c.path == kFront) {
+            ApiHelper().upload(screen, kFront, picture, "front", outcome.callback());
+        } else {
+            ApiHelper().get(screen, c.path, outcome.callback());
+        }
+        const auto result = await(outcome);
+        ASSERT_FALSE(result.ok());
+        EXPECT_EQ(result.error().kind(), c.error);
+        EXPECT_EQ(toasts(), (QList<ShownToast>{{ApiHelper::kRetryLaterMessage, true}}));
     }
 }
 

@@ -294,7 +294,7 @@ TEST_F(CaptureCards, EnglishTextsAndTheWrongSideBanner) {
 }
 
 TEST_F(CaptureCards, BackActionsLeadOnceToTheWaitingScreen) {
-    // iOS: a "close" call that is never answered still leads there after 5 s.
+    // iOS: the module waits for the host's answer to "close", however late it comes.
     openFront(OperatingSystem::ios);
     ASSERT_TRUE(filmUntil([&] { return page()->hasFrame(); }));
     screenshots(QStringLiteral("capture_front_id"));
@@ -302,10 +302,13 @@ TEST_F(CaptureCards, BackActionsLeadOnceToTheWaitingScreen) {
     Navigator::primary()->handleBack();
     EXPECT_EQ(bridge.callsOn(QStringLiteral("close")).size(), 1u);
     EXPECT_NE(front(), nullptr);
-    advance(5000, 250);
-    EXPECT_EQ(topName(), QStringLiteral("/"));
-    EXPECT_EQ(bridge.dismissCount(), 0);
+    advance(60'000, 1000);
+    EXPECT_EQ(topName(), QStringLiteral("/capture_front_id"));
     EXPECT_FALSE(cameraService->isFilming(kBackCamera));
+    ASSERT_TRUE(bridge.answerNext(QStringLiteral("close"), HostAnswer::success("true")));
+    test_support::settle();
+    EXPECT_EQ(topName(), QStringLiteral("/"));
+    EXPECT_EQ(bridge.dismissCount(), 1);
 
     // Android: the back arrow dismisses at once; the back screen's arrow opens a new front.
     bridge.clearCalls();
@@ -320,7 +323,7 @@ TEST_F(CaptureCards, BackActionsLeadOnceToTheWaitingScreen) {
     EXPECT_EQ(bridge.callsOn(QStringLiteral("init_channel")).size(), 2u);
     click(front()->backButton());
     EXPECT_EQ(topName(), QStringLiteral("/"));
-    EXPECT_EQ(bridge.dismissCount(), 1);
+    EXPECT_EQ(bridge.dismissCount(), 2);
 }
 
 // Uploads under way while the customer or the host does something else.
@@ -407,7 +410,8 @@ TEST_F(CaptureCardUploads, TheBackScreenLeavesTheSystemBackActionToTheNavigator)
 
 struct CloseAnswer {
     const char* name;
-    std::optional<HostAnswer> answer;  // none: the host stays silent
+    HostAnswer answer;
+    bool late;  // after a minute of the host's silence
     bool leaves;
     int dismissals;
 
@@ -442,11 +446,11 @@ TEST_P(CaptureIosClose, BackArrowDuringAFrontUploadEndsAsTheHostAnswersClose) {
     EXPECT_NE(front(), nullptr);
     EXPECT_FALSE(cameraService->isFilming(kBackCamera));
 
-    if (c.answer) {
-        ASSERT_TRUE(bridge.answerNext(QStringLiteral("close"), *c.answer));
-    } else {
-        advance(5000, 250);
+    if (c.late) {
+        advance(60'000, 1000);
+        EXPECT_EQ(topName(), QStringLiteral("/capture_front_id"));
     }
+    ASSERT_TRUE(bridge.answerNext(QStringLiteral("close"), c.answer));
     test_support::settle();
     EXPECT_EQ(topName(), c.leaves ? QStringLiteral("/") : QStringLiteral("/capture_front_id"));
     EXPECT_EQ(bridge.dismissCount(), c.dismissals);
@@ -461,11 +465,11 @@ TEST_P(CaptureIosClose, BackArrowDuringAFrontUploadEndsAsTheHostAnswersClose) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, CaptureIosClose,
-    ::testing::Values(CloseAnswer{"true", HostAnswer::success("true"), true, 1},
-                      CloseAnswer{"false", HostAnswer::success("false"), true, 0},
-                      CloseAnswer{"silent", std::nullopt, true, 0},
-                      CloseAnswer{"error", HostAnswer::error("E", "no"), false, 0},
-                      CloseAnswer{"no_handler", HostAnswer::notImplemented(), false, 0}),
+    ::testing::Values(CloseAnswer{"true", HostAnswer::success("true"), false, true, 1},
+                      CloseAnswer{"false", HostAnswer::success("false"), false, true, 0},
+                      CloseAnswer{"late_true", HostAnswer::success("true"), true, true, 1},
+                      CloseAnswer{"error", HostAnswer::error("E", "no"), false, false, 0},
+                      CloseAnswer{"no_handler", HostAnswer::notImplemented(), false, false, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CaptureCards, AnInitChannelAnswerAfterItsLimitIsIgnoredAndTheFrontStillReports) {

@@ -8,8 +8,13 @@ namespace onboarding::testing {
 
 void FlowTest::start(platform::OperatingSystem os, const QString& screen,
                      const QString& extraSettings) {
+    startWith(sandboxDeployment(), os, screen, extraSettings);
+}
+
+void FlowTest::startWith(const DeploymentSettings& deployment, platform::OperatingSystem os,
+                         const QString& screen, const QString& extraSettings) {
     platform.setOperatingSystem(os);
-    DeploymentSettings settings = sandboxDeployment();
+    DeploymentSettings settings = deployment;
     settings.supportHotline = QStringLiteral("1900 1234");
     module = std::make_unique<OnboardingModule>(
         OnboardingServices{&bridge, &platform, nullptr, &urlOpener}, settings);

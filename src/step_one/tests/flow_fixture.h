@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include "helpers/deployment_settings.h"
 #include "platform/platform_query.h"
 #include "test_support/road/module_test.h"
 
@@ -19,6 +20,11 @@ protected:
     void start(platform::OperatingSystem os = platform::OperatingSystem::android,
                const QString& screen = QStringLiteral("/step_one"),
                const QString& extraSettings = {});
+    // As `start`, with the service reached through those settings.
+    void startWith(const DeploymentSettings& settings,
+                   platform::OperatingSystem os = platform::OperatingSystem::android,
+                   const QString& screen = QStringLiteral("/step_one"),
+                   const QString& extraSettings = {});
 
     // The view as it is, as NAME.png in the program's screenshot folder.
     void saveScreenshot(const QString& name) const;

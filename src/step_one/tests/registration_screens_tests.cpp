@@ -7,8 +7,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTcpServer>
 #include <QTest>
 
+#include "apis/api_helper.h"
 #include "app/navigator.h"
 #include "app/state_models.h"
 #include "components/ekyc_alert_dialog.h"
@@ -356,6 +358,43 @@ TEST_F(FlowTest, FailedOrTimedOutRegistrationLeavesTheButtonUsable) {
     EXPECT_EQ(sandbox->requests(kRegister).size(), 2);
 }
 
+TEST_F(FlowTest, RegistrationThatReachesNoServiceSaysSoOnce) {
+    quint16 closedPort = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+        closedPort = probe.serverPort();
+    }
+    struct Case {
+        const char* name;
+        DeploymentSettings settings;
+    };
+    Case cases[] = {{"a loopback port nobody listens on", sandboxDeployment()},
+                    {"the sandbox's certificate, not trusted", sandboxDeployment()}};
+    cases[0].settings.testBaseUrl =
+        QStringLiteral("https://127.0.0.1:%1/onboarding/").arg(closedPort);
+    cases[1].settings.extraCaCertificates.clear();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        module.reset();
+        NavigatorHelper::resetForTests();
+        log.clear();
+        startWith(c.settings);
+        clickAndType(topAs<EKycStepOne>()->phoneField()->input(), kPhone);
+        clickAndType(topAs<EKycStepOne>()->idNumberField()->input(),
+                     SandboxService::pidResumingAt(""));
+        click(topAs<EKycStepOne>()->submitButton());
+        ASSERT_TRUE(waitFor([&] { return !StateModels::of<EKycStepOneNotifier>().isLoading(); }));
+        test_support::settle();
+        EXPECT_EQ(openToastTexts(), QStringList{ApiHelper::kRetryLaterMessage})
+            << openToastTexts().join(QStringLiteral(" | ")).toStdString();
+        EXPECT_FALSE(topAs<EKycStepOne>()->submitButton()->isLoading());
+        EXPECT_EQ(topName(), QStringLiteral("/step_one"));
+        EXPECT_FALSE(log.lines().filter(QStringLiteral("Registration failed: ")).isEmpty());
+    }
+    EXPECT_TRUE(sandbox->requests(kRegister).isEmpty());
+}
+
 TEST_F(FlowTest, AnswerAfterTheScreenHasGoneNeitherNavigatesNorToasts) {
     start();
     ASSERT_TRUE(registerWith(kPhone, SandboxService::pidResumingAt("")));
@@ -447,19 +486,22 @@ TEST_F(FlowTest, ExistingCustomerDialogsAndTheRegistrationPage) {
     }
 }
 
-TEST_F(FlowTest, CloseRequestOnIosDismissesOnlyForTheTextTrue) {
+TEST_F(FlowTest, CloseRequestOnIosDismissesOnlyForTheTextTrueAndAFailureKeepsTheScreen) {
     struct Case {
+        const char* name;
         platform::HostAnswer answer;
+        bool leaves;
         int dismissals;
     };
     const std::vector<Case> cases = {
-        {platform::HostAnswer::success(QStringLiteral("true")), 1},
-        {platform::HostAnswer::success(QStringLiteral("false")), 0},
-        {platform::HostAnswer::success(true), 0},
-        {platform::HostAnswer::error(QStringLiteral("E"), QStringLiteral("no")), 0},
+        {"text true", platform::HostAnswer::success(QStringLiteral("true")), true, 1},
+        {"text false", platform::HostAnswer::success(QStringLiteral("false")), true, 0},
+        {"boolean true", platform::HostAnswer::success(true), true, 0},
+        {"error", platform::HostAnswer::error(QStringLiteral("E"), QStringLiteral("no")), false, 0},
+        {"not implemented", platform::HostAnswer::notImplemented(), false, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.answer.value().debugString().toStdString());
+        SCOPED_TRACE(c.name);
         module.reset();
         NavigatorHelper::resetForTests();
         bridge.clearCalls();
@@ -467,36 +509,51 @@ TEST_F(FlowTest, CloseRequestOnIosDismissesOnlyForTheTextTrue) {
         start(platform::OperatingSystem::ios);
         auto* back = top()->findChild<QPushButton*>("ekyc_step_back");
         click(back);
-        click(back);  // pressed again while the host has not answered
+        // Pressed again while the host has not answered: asked again, and only the newest
+        // request's answer counts.
+        click(back);
         const auto calls = bridge.callsOn(QStringLiteral("close"));
-        ASSERT_EQ(calls.size(), 1u);
-        EXPECT_EQ(calls[0].method, QStringLiteral("close"));
-        EXPECT_EQ(calls[0].argument, platform::HostValue::map({{"data", "EKyc Closing"}}));
+        ASSERT_EQ(calls.size(), 2u);
+        for (const auto& call : calls) {
+            EXPECT_EQ(call.method, QStringLiteral("close"));
+            EXPECT_EQ(call.argument, platform::HostValue::map({{"data", "EKyc Closing"}}));
+        }
+        ASSERT_TRUE(bridge.answerNext(QStringLiteral("close"),
+                                      platform::HostAnswer::success(QStringLiteral("true"))));
+        QApplication::processEvents();
+        EXPECT_EQ(bridge.dismissCount(), dismissedBefore);
         EXPECT_EQ(topName(), QStringLiteral("/step_one"));
+
         ASSERT_TRUE(bridge.answerNext(QStringLiteral("close"), c.answer));
         QApplication::processEvents();
         EXPECT_EQ(bridge.dismissCount() - dismissedBefore, c.dismissals);
-        EXPECT_EQ(topName(), QStringLiteral("/"));
-        EXPECT_EQ(NavigatorHelper::routingHistory(), (QStringList{"/step_one", "/"}));
+        if (c.leaves) {
+            EXPECT_EQ(topName(), QStringLiteral("/"));
+            EXPECT_EQ(NavigatorHelper::routingHistory(), (QStringList{"/step_one", "/"}));
+        } else {
+            EXPECT_EQ(topName(), QStringLiteral("/step_one"));
+            EXPECT_EQ(NavigatorHelper::routingHistory(), QStringList{"/step_one"});
+            // The arrow still works.
+            click(back);
+            EXPECT_EQ(bridge.callsOn(QStringLiteral("close")).size(), 3u);
+        }
     }
 }
 
-TEST_F(FlowTest, CloseRequestEndsWithoutAnAnswerAndALateAnswerMovesNothing) {
+TEST_F(FlowTest, CloseRequestWaitsForALateAnswerWhileTheScreenStaysUsable) {
     start(platform::OperatingSystem::ios);
     const int dismissedBefore = bridge.dismissCount();
     click(top()->findChild<QPushButton*>("ekyc_step_back"));
     ASSERT_EQ(bridge.callsOn(QStringLiteral("close")).size(), 1u);
-    // The host stays silent: after five seconds that counts as "not true".
-    clock.advance(4900ms);
-    EXPECT_EQ(topName(), QStringLiteral("/step_one"));
-    clock.advance(100ms);
-    EXPECT_EQ(topName(), QStringLiteral("/"));
-    EXPECT_EQ(bridge.dismissCount(), dismissedBefore);
-    // Its answer, when it comes at last, is ignored.
-    bridge.answerNext(QStringLiteral("close"),
-                      platform::HostAnswer::success(QStringLiteral("true")));
+    // The host asks its user first, who takes a while; the customer may type meanwhile.
+    clock.advance(60s);
+    ASSERT_EQ(topName(), QStringLiteral("/step_one"));
+    clickAndType(topAs<EKycStepOne>()->phoneField()->input(), kPhone);
+    EXPECT_EQ(StateModels::of<EKycStepOneNotifier>().phoneNumber(), kPhone);
+    ASSERT_TRUE(bridge.answerNext(QStringLiteral("close"),
+                                  platform::HostAnswer::success(QStringLiteral("true"))));
     QApplication::processEvents();
-    EXPECT_EQ(bridge.dismissCount(), dismissedBefore);
+    EXPECT_EQ(bridge.dismissCount() - dismissedBefore, 1);
     EXPECT_EQ(topName(), QStringLiteral("/"));
 
     // Asked again, the customer moves on before the host answers: the answer that comes then
@@ -505,19 +562,30 @@ TEST_F(FlowTest, CloseRequestEndsWithoutAnAnswerAndALateAnswerMovesNothing) {
     NavigatorHelper::resetForTests();
     bridge.clearCalls();
     start(platform::OperatingSystem::ios);
+    const int dismissedThen = bridge.dismissCount();
     click(top()->findChild<QPushButton*>("ekyc_step_back"));
     ASSERT_EQ(bridge.callsOn(QStringLiteral("close")).size(), 1u);
     ASSERT_TRUE(registerWith(kPhone, SandboxService::pidResumingAt("")));
     ASSERT_TRUE(bridge.answerNext(QStringLiteral("close"),
                                   platform::HostAnswer::success(QStringLiteral("true"))));
     QApplication::processEvents();
-    EXPECT_EQ(bridge.dismissCount(), dismissedBefore);
+    EXPECT_EQ(bridge.dismissCount(), dismissedThen);
     EXPECT_EQ(topName(), QStringLiteral("/otp_step_one"));
     // Back on the first screen, the back arrow asks again.
     click(topAs<EKycOtp>()->backButton());
     ASSERT_EQ(topName(), QStringLiteral("/step_one"));
     click(top()->findChild<QPushButton*>("ekyc_step_back"));
     EXPECT_EQ(bridge.callsOn(QStringLiteral("close")).size(), 2u);
+
+    // The module goes while the host has not answered: nothing of the call is left, and the
+    // answer that comes at last reaches nothing.
+    module.reset();
+    test_support::settle();
+    EXPECT_TRUE(bridge.findChildren<QObject*>().isEmpty());
+    ASSERT_TRUE(bridge.answerNext(QStringLiteral("close"),
+                                  platform::HostAnswer::success(QStringLiteral("true"))));
+    QApplication::processEvents();
+    EXPECT_EQ(bridge.dismissCount(), dismissedThen);
 }
 
 TEST_F(FlowTest, BackOnAndroidDismissesAtOnceWithoutAsking) {

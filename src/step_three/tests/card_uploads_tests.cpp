@@ -7,6 +7,7 @@
 #include <QImageWriter>
 
 #include "apis/api_helper.h"
+#include "apis/http_exchange.h"
 #include "helpers/navigator_helper.h"
 #include "helpers/private_folder.h"
 #include "step_three/tests/card_flow_fixture.h"
@@ -268,11 +269,13 @@ TEST_F(CardUploads, ATimeOutShowsTheToastThenTheBannerOfTheLocalAnswer) {
         log.contains(QStringLiteral("TIMED OUT REQUEST: ") + sandbox->baseUrl() + kFrontPath));
 }
 
-TEST_F(CardUploads, ADroppedConnectionIsTheErrorToast) {
+TEST_F(CardUploads, ADroppedConnectionIsTheErrorToastOnce) {
     sandbox->setFault(kBackPath, SandboxFault::drop());
     upload(false, plainPicture(Qt::red));
     ASSERT_TRUE(uploadEnded());
-    EXPECT_EQ(toastText(), ApiHelper::kRetryLaterMessage);
+    test_support::settle();
+    EXPECT_EQ(openToastTexts(), QStringList{ApiHelper::kRetryLaterMessage})
+        << openToastTexts().join(QStringLiteral(" | ")).toStdString();
     EXPECT_FALSE(model().isCapturedBackImage());
     EXPECT_FALSE(model().isCaptureBackCameraError());
     EXPECT_FALSE(model().captureBackResponseModel().has_value());
@@ -303,6 +306,57 @@ TEST_F(CardUploads, AnAnswerAfterThePageHasGoneIsStoredButNothingNavigates) {
     EXPECT_FALSE(*releasedFlag);
     QApplication::processEvents();
     EXPECT_EQ(topName(), QStringLiteral("/step_two"));
+}
+
+// The customer left the capture page while its upload ran, came back and captured again: only
+// the newer upload's answer may change what the page shows and what is kept.
+TEST_F(CardUploads, AnEarlierUploadsAnswerLeavesTheNewerUploadAlone) {
+    using namespace std::chrono_literals;
+    const auto frontRequests = [&] { return sandbox->requests(kFrontPath); };
+    // Accepted, but late: the newer upload is still under way when it comes.
+    ASSERT_TRUE(sandbox->setFault(kFrontPath, SandboxFault::delayed(300ms).once()));
+    upload(true, picture(QStringLiteral("card-front.png")));
+    ASSERT_TRUE(waitFor([&] { return frontRequests().size() == 1; }));
+    ASSERT_TRUE(sandbox->setFault(kFrontPath, SandboxFault::delayed(4000ms)));
+    const QImage newer = plainPicture(Qt::blue);
+    upload(true, newer);
+    ASSERT_TRUE(waitFor([&] {
+        const auto sent = frontRequests();
+        return sent.size() == 2 && sent[0].answer == test_support::SandboxAnswer::sent &&
+               HttpExchange::openCount() == 1;
+    }));
+    test_support::settle();
+    EXPECT_TRUE(model().isLoading());
+    EXPECT_TRUE(model().isCapturedFrontImage());
+    EXPECT_EQ(model().capturedFrontImage(), newer);
+    EXPECT_FALSE(model().captureFrontResponseModel().has_value());
+    EXPECT_EQ(topName(), QStringLiteral("/step_three"));
+    EXPECT_TRUE(log.contains(QStringLiteral("An earlier front upload's answer is dropped")));
+    // The newer upload's own end still counts.
+    advance(ApiHelper::kUploadDeadline.count() + 100, 10000);
+    ASSERT_TRUE(uploadEnded());
+    EXPECT_FALSE(model().isCapturedFrontImage());
+    EXPECT_EQ(model().captureFrontCameraErrorMessage(),
+              QStringLiteral("Không thể kết nối được máy chủ, vui lòng thử lại sau"));
+
+    // Timed out, and so refused by its local answer, while the newer one runs: no banner, and
+    // the newer picture stays frozen.
+    model().setIsCaptureFrontCameraError(false);
+    model().setCaptureFrontCameraErrorMessage(QString());
+    ASSERT_TRUE(sandbox->clearRequests());
+    upload(true, plainPicture(Qt::red));
+    ASSERT_TRUE(waitFor([&] { return frontRequests().size() == 1; }));
+    advance(60'000, 10'000);
+    upload(true, newer);
+    ASSERT_TRUE(waitFor([&] { return frontRequests().size() == 2; }));
+    advance(60'100, 10'000);
+    EXPECT_TRUE(model().isLoading());
+    EXPECT_EQ(model().capturedFrontImage(), newer);
+    EXPECT_FALSE(model().isCaptureFrontCameraError());
+    advance(60'000, 10'000);
+    ASSERT_TRUE(uploadEnded());
+    EXPECT_TRUE(model().isCaptureFrontCameraError());
+    EXPECT_FALSE(model().isCapturedFrontImage());
 }
 
 }  // namespace
