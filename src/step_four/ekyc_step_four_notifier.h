@@ -44,6 +44,11 @@ enum class StepFourLoadState {
     failed,      // no usable answer: transport, time-out, status, decoding, or "FAIL"
 };
 
+// A load that ended without data to fill its place: the screen offers a retry instead.
+inline bool endedWithoutData(StepFourLoadState state) {
+    return state == StepFourLoadState::failed || state == StepFourLoadState::empty;
+}
+
 class EKycStepFourNotifier : public ChangeNotifier {
     Q_OBJECT
 public:
