@@ -148,6 +148,8 @@ public:
     void checkUsePermantAddressAsCurrentAddress();
 
     // --- Setters (each notifies, except setDaoNumber) ------------------------------------------
+    // Those of an error that take no argument clear it (the flag false, the text empty): the
+    // customer has just mended the field. Setting an error is the checks' business.
     void setErrorGender();
     void setReceiveCardAt(std::int64_t value);
     void setIsReceiveAtCurrentAddressProvinceError();
