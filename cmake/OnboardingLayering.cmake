@@ -8,6 +8,9 @@ set(onboarding_test_libraries onboarding_platform_doubles onboarding_camera_doub
                               onboarding_qt_gtest_main onboarding_test_headers)
 set(onboarding_above_runtime onboarding_platform onboarding_camera verification_engine
                              onboarding_records onboarding_module)
+# The ground floor under the platform and the records: the standard library alone.
+onboarding_forbid_links(onboarding_json_nesting FORBID ${onboarding_above_runtime}
+                        tensorflowlite_c Qt6::Core ${onboarding_test_libraries})
 
 onboarding_forbid_links(DIRECTORY ${PROJECT_SOURCE_DIR}/runtime FORBID ${onboarding_above_runtime}
                         onboarding_module_doubles onboarding_platform_doubles)

@@ -7,8 +7,8 @@ include(CMakePackageConfigHelpers)
 set(ONBOARDING_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/onboarding)
 set(ONBOARDING_INSTALL_ASSETDIR ${CMAKE_INSTALL_DATADIR}/onboarding/assets)
 
-install(TARGETS tensorflowlite_c onboarding_platform onboarding_camera verification_engine
-                onboarding_records onboarding_module
+install(TARGETS tensorflowlite_c onboarding_json_nesting onboarding_platform onboarding_camera
+                verification_engine onboarding_records onboarding_module
         EXPORT onboarding_targets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})

@@ -93,13 +93,23 @@ bool ownLoadEnded(const QWidget* screen) {
                contract->pageState() == EKycContract::PageState::failed;
     }
     if (const auto* success = qobject_cast<const EKycSuccess*>(screen)) {
-        return success->isLoaded();
+        // Opened without a finish record, the page loads nothing: its message is all it shows.
+        return success->isLoaded() || !success->finishButton();
     }
+    // A load that ended without data has settled too: the page shows its message and retry.
     if (qobject_cast<const EKycStepFourPointOne*>(screen)) {
-        return StateModels::of<EKycStepFourNotifier>().isLoadedFourPointOne();
+        const EKycStepFourNotifier& stepFour = StateModels::of<EKycStepFourNotifier>();
+        return stepFour.isLoadedFourPointOne() ||
+               endedWithoutData(stepFour.fourPointOneLoadState());
     }
     if (qobject_cast<const EKycStepFourPointTwo*>(screen)) {
-        return StateModels::of<EKycStepFourNotifier>().isFourPointTwoReady();
+        const EKycStepFourNotifier& stepFour = StateModels::of<EKycStepFourNotifier>();
+        // The card catalogue fills a place of the loaded form only; that place shows the cards
+        // or a retry of its own.
+        if (!stepFour.isLoadedFourPointTwo()) {
+            return endedWithoutData(stepFour.fourPointTwoLoadState());
+        }
+        return stepFour.isFourPointTwoReady() || endedWithoutData(stepFour.cardsLoadState());
     }
     return true;
 }

@@ -86,18 +86,23 @@ Json branches(const std::vector<Branch>& list) {
     return out;
 }
 
+// The province's own list names every branch in it, its districts' as well: the service lists a
+// district's branch twice, under the district and under its province.
+std::vector<Branch> branchesOfProvince(const Province& p) {
+    std::vector<Branch> all = p.branches;
+    for (const auto& d : p.districts)
+        all.insert(all.end(), d.branches.begin(), d.branches.end());
+    return all;
+}
+
 }  // namespace
 
 Json provinceInfos(bool withBranches) {
     Json provinces = Json::array();
     for (const auto& p : tree()) {
-        if (withBranches && p.branches.empty()) {
-            bool any = false;
-            for (const auto& d : p.districts)
-                any = any || !d.branches.empty();
-            if (!any)
-                continue;
-        }
+        const std::vector<Branch> provinceBranches = branchesOfProvince(p);
+        if (withBranches && provinceBranches.empty())
+            continue;
         Json districts = Json::array();
         for (const auto& d : p.districts) {
             Json wards = Json::array();
@@ -119,7 +124,7 @@ Json provinceInfos(bool withBranches) {
                  {"provinceCode", p.code},
                  {"provinceType", p.type},
                  {"districtsInfos", std::move(districts)},
-                 {"branchInfos", withBranches ? branches(p.branches) : Json::array()}});
+                 {"branchInfos", withBranches ? branches(provinceBranches) : Json::array()}});
     }
     return provinces;
 }

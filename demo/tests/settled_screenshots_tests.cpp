@@ -13,6 +13,8 @@
 #include "demo/settled_screenshots.h"
 #include "helpers/navigator_helper.h"
 #include "helpers/toast_helper.h"
+#include "step_four/components/ekyc_step_four_load_failure.h"
+#include "success/ekyc_success.h"
 #include "tests/module_fixture.h"
 
 namespace onboarding {
@@ -86,6 +88,32 @@ TEST_F(SettledScreenshotsTest, APageIsTakenOnceSettledAndEachDialogOnceOverIt) {
     lookAWhile();
     EXPECT_EQ(files(), (QStringList{"001_step_two.png", "002_step_two-alert_fee.png"}));
     EXPECT_EQ(QImage(QDir(folder.path()).filePath(files().last())).size(), module->view()->size());
+}
+
+// Opened without a session, these pages show why they have nothing at once: their picture then,
+// not after the time a page still loading is given.
+TEST_F(SettledScreenshotsTest, APageWhoseLoadEndedInFailureIsTakenAsItShowsWhy) {
+    // Well under the time a page still loading is given (15 s).
+    constexpr int kAtOnceMs = 5000;
+    const struct {
+        const char* route;
+        QString shown;
+        const char* file;
+    } pages[] = {
+        {"/step_four_point_one", EKycStepFourLoadFailure::kMessage, "001_step_four_point_one.png"},
+        {"/step_four_point_two", EKycStepFourLoadFailure::kMessage, "002_step_four_point_two.png"},
+        {"/success_page", EKycSuccess::kNoRecordMessage, "003_success_page.png"},
+    };
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.route);
+        const QString name = QString::fromLatin1(page.route);
+        showPage(name);
+        pictures->pageShown(name);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return files().contains(page.file); }, kAtOnceMs));
+        EXPECT_TRUE(test_support::showsText(top(), page.shown));
+        navigator()->pop();
+        test_support::settle();
+    }
 }
 
 // A host's settings replace the waiting screen as soon as the call queued behind it runs: the

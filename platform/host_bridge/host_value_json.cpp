@@ -1,7 +1,10 @@
 #include "platform/host_bridge/host_value_json.h"
 
+#include "platform/json_nesting/json_nesting.h"
+
 #include <limits>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -109,7 +112,8 @@ HostValueDecodeResult hostValueFromJsonText(const QByteArray& text) {
     // The parser itself would build every level of a deep document (and the conversion above
     // recurses): the nesting is counted first. The top container is one more than the levels
     // below it.
-    if (jsonNestsDeeperThan(text, kMaxHostValueDepth + 1)) {
+    if (jsonNestsDeeperThan(std::string_view(text.constData(), static_cast<size_t>(text.size())),
+                            kMaxHostValueDepth + 1)) {
         return {std::nullopt,
                 QStringLiteral("value nested deeper than %1 levels").arg(kMaxHostValueDepth)};
     }
@@ -122,32 +126,6 @@ HostValueDecodeResult hostValueFromJsonText(const QByteArray& text) {
 
 QByteArray hostValueToJsonText(const HostValue& value) {
     return jsonToText(hostValueToJson(value));
-}
-
-bool jsonNestsDeeperThan(const QByteArray& text, int maxContainers) {
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (const char c : text) {
-        if (inString) {
-            if (escaped) {
-                escaped = false;
-            } else if (c == '\\') {
-                escaped = true;
-            } else if (c == '"') {
-                inString = false;
-            }
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > maxContainers) {
-                return true;
-            }
-        } else if ((c == ']' || c == '}') && depth > 0) {
-            --depth;
-        }
-    }
-    return false;
 }
 
 QByteArray jsonToText(const Json& json) {

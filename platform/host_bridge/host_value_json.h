@@ -35,11 +35,6 @@ HostValueDecodeResult hostValueFromJsonText(const QByteArray& text);
 // Compact JSON text. A real that JSON cannot hold (NaN, infinity) is written as null.
 QByteArray hostValueToJsonText(const HostValue& value);
 
-// Whether the objects and lists of a JSON text nest more than `maxContainers` deep (a flat list
-// is one deep), counted in one pass over the text without parsing it. Brackets inside strings do
-// not count; for a text that is not JSON the count is that of the part a parser would read.
-bool jsonNestsDeeperThan(const QByteArray& text, int maxContainers);
-
 // Compact UTF-8 text of a JSON document; invalid UTF-8 is replaced instead of throwing.
 QByteArray jsonToText(const Json& json);
 

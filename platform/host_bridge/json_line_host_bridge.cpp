@@ -1,8 +1,11 @@
 #include "platform/host_bridge/json_line_host_bridge.h"
 
+#include "platform/json_nesting/json_nesting.h"
+
 #include <limits>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -86,7 +89,8 @@ void JsonLineHostBridge::receiveLine(const QByteArray& line) {
     if (isBlank(line)) {
         return;
     }
-    if (jsonNestsDeeperThan(line, kMaxHostLineDepth)) {
+    if (jsonNestsDeeperThan(std::string_view(line.constData(), static_cast<size_t>(line.size())),
+                            kMaxHostLineDepth)) {
         protocolError(
             QStringLiteral("the line nests deeper than %1 levels").arg(kMaxHostLineDepth));
         return;

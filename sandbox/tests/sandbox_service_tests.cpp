@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <future>
 #include <memory>
 
@@ -209,6 +210,40 @@ TEST_F(SandboxTest, ServesOverTlsWithItsOwnCertificateOnly) {
     const Reply refused = c.get(url("user-api/static/province/find-all?hasBranch=false"));
     EXPECT_EQ(refused.error, QNetworkReply::SslHandshakeFailedError);
     EXPECT_EQ(refused.status, 0);
+}
+
+// As the service sends it: a branch of a district stands in its district's list and again, with
+// the same name and address, in its province's own; the tree without branches lists none.
+TEST_F(SandboxTest, TheProvinceTreeListsADistrictsBranchUnderItsProvinceToo) {
+    Client c(*sandbox);
+    const auto provinces = [&](const QString& hasBranch) {
+        const Reply r = c.get(url("user-api/static/province/find-all?hasBranch=" + hasBranch));
+        EXPECT_EQ(r.status, 200);
+        return r.json()["data"].toObject()["provinceInfos"].toArray();
+    };
+    int districtBranches = 0;
+    for (const auto& entry : provinces("true")) {
+        const QJsonObject province = entry.toObject();
+        SCOPED_TRACE(province["provinceName"].toString().toStdString());
+        const QJsonArray own = province["branchInfos"].toArray();
+        EXPECT_FALSE(own.isEmpty());
+        for (const auto& district : province["districtsInfos"].toArray()) {
+            for (const auto& branch : district.toObject()["branchInfos"].toArray()) {
+                ++districtBranches;
+                EXPECT_EQ(std::count(own.begin(), own.end(), branch), 1)
+                    << branch.toObject()["branchCode"].toString().toStdString();
+            }
+        }
+    }
+    EXPECT_GT(districtBranches, 0);
+
+    for (const auto& entry : provinces("false")) {
+        const QJsonObject province = entry.toObject();
+        EXPECT_TRUE(province["branchInfos"].toArray().isEmpty());
+        for (const auto& district : province["districtsInfos"].toArray()) {
+            EXPECT_TRUE(district.toObject()["branchInfos"].toArray().isEmpty());
+        }
+    }
 }
 
 TEST_F(SandboxTest, PrivatePathsNeedTheSessionTokenOfAConfirmedRegistration) {

@@ -20,6 +20,7 @@
 #include "components/camera_page.h"
 #include "components/ekyc_style.h"
 #include "components/face_validation_feed.h"
+#include "components/face_window.h"
 #include "components/flat_icon_button.h"
 #include "components/liveness_recording_counter.h"
 #include "helpers/app_config.h"
@@ -315,15 +316,14 @@ void CaptureLiveness::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (_sdkConfig) {
         _sdkConfig->screenSize = {double(width()), double(height())};
-        _sdkConfig->maskView = {0, double(kMaskTop), double(width()),
-                                double(height() - 2 * kMaskTop)};
+        _sdkConfig->maskView = faceWindow(size());
     }
 }
 
 void CaptureLiveness::initZeltorSDK() {
     _sdkConfig = std::make_shared<verification_engine::SdkConfig>();
     _sdkConfig->screenSize = {double(width()), double(height())};
-    _sdkConfig->maskView = {0, double(kMaskTop), double(width()), double(height() - 2 * kMaskTop)};
+    _sdkConfig->maskView = faceWindow(size());
     _sdkConfig->validationStep = verification_engine::ValidationStep::CARDBACK;
     if (const auto camera = _camera->selectedCamera()) {
         _sdkConfig->cameraDescription = *camera;
@@ -531,6 +531,10 @@ void CaptureLiveness::onHostAnswer(const platform::HostAnswer& answer) {
 
 void CaptureLiveness::recover(const QString& toast) {
     ToastHelper::showError(this, toast);
+    startAttemptOver();
+}
+
+void CaptureLiveness::startAttemptOver() {
     _counter->stop();
     _counter->reset();
     _steps.reset();
@@ -545,11 +549,7 @@ void CaptureLiveness::switchCamera() {
         return;
     }
     // The video of the released camera is dropped: the attempt starts over.
-    _counter->stop();
-    _counter->reset();
-    _steps.reset();
-    _model.setLivenessMessage(prompt("capture_liveness_put_face_into_frame"));
-    _model.setSaptureButtonState(State::kNotReady);
+    startAttemptOver();
 }
 
 void CaptureLiveness::onBackPressed() {

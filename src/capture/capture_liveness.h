@@ -34,8 +34,6 @@ class LivenessRecordingCounter;
 class CaptureLiveness : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kMaskTop = 173;
-
     CaptureLiveness(std::vector<platform::CameraDescription> cameras, QWidget* parent = nullptr);
     ~CaptureLiveness() override;
 
@@ -82,6 +80,9 @@ private:
     void onHostAnswer(const platform::HostAnswer& answer);
     // Back to the ready prompt with an error toast: an attempt that could not finish.
     void recover(const QString& toast);
+    // The counter stopped at its start, the head turn asked for from its first step, and the
+    // prompt asking for a face: the state a new attempt records from.
+    void startAttemptOver();
     void switchCamera();
 
     const std::vector<platform::CameraDescription> _cameras;

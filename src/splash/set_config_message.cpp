@@ -1,6 +1,6 @@
 #include "splash/set_config_message.h"
 
-#include "helpers/json_nesting.h"
+#include "platform/json_nesting/json_nesting.h"
 
 #include <nlohmann/json.hpp>
 
@@ -43,7 +43,7 @@ std::optional<double> readLogoRatio(const Json& object) {
 constexpr int kMaxNesting = 64;
 
 bool nestsTooDeep(const std::string& text) {
-    return jsonNestingDepth(text, kMaxNesting) > kMaxNesting;
+    return platform::jsonNestsDeeperThan(text, kMaxNesting);
 }
 
 }  // namespace

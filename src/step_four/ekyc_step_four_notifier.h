@@ -44,6 +44,11 @@ enum class StepFourLoadState {
     failed,      // no usable answer: transport, time-out, status, decoding, or "FAIL"
 };
 
+// A load that ended without data to fill its place: the screen offers a retry instead.
+inline bool endedWithoutData(StepFourLoadState state) {
+    return state == StepFourLoadState::failed || state == StepFourLoadState::empty;
+}
+
 class EKycStepFourNotifier : public ChangeNotifier {
     Q_OBJECT
 public:
@@ -143,6 +148,8 @@ public:
     void checkUsePermantAddressAsCurrentAddress();
 
     // --- Setters (each notifies, except setDaoNumber) ------------------------------------------
+    // Those of an error that take no argument clear it (the flag false, the text empty): the
+    // customer has just mended the field. Setting an error is the checks' business.
     void setErrorGender();
     void setReceiveCardAt(std::int64_t value);
     void setIsReceiveAtCurrentAddressProvinceError();

@@ -96,15 +96,6 @@ private:
     std::function<void()> _onTap;
 };
 
-// A load that ended without data to fill the form: the screen offers a retry and the way back.
-bool isFailed(StepFourLoadState state) {
-    return state == StepFourLoadState::failed || state == StepFourLoadState::empty;
-}
-
-QWidget* emptySlot(QWidget* parent) {
-    return new EmptySlot(parent);
-}
-
 }  // namespace
 
 EKycStepFourPointOne::EKycStepFourPointOne(QWidget* parent)
@@ -196,7 +187,7 @@ void EKycStepFourPointOne::syncOverlay(bool loaded) {
     if (!overlay) {
         return;
     }
-    const bool waiting = !loaded && !isFailed(_model.fourPointOneLoadState());
+    const bool waiting = !loaded && !endedWithoutData(_model.fourPointOneLoadState());
     if (waiting && !overlay->isShowing()) {
         overlay->showOverlay();
     } else if (!waiting && overlay->isShowing()) {
@@ -209,7 +200,7 @@ void EKycStepFourPointOne::build() {
     const bool loaded = _model.isLoadedFourPointOne();
     syncOverlay(loaded);
     FourPointOneRequestModel* request = loaded ? _model.fourPointOneRequestModel() : nullptr;
-    _failure->setVisible(!loaded && isFailed(_model.fourPointOneLoadState()));
+    _failure->setVisible(!loaded && endedWithoutData(_model.fourPointOneLoadState()));
 
     int gender = -1;
     if (request && request->gender == QLatin1String("0")) {

@@ -52,14 +52,6 @@ QList<EKycCheckedButtonModel> deliveryOptions() {
             {1, QStringLiteral("Tại chi nhánh"), QStringLiteral("branch")}};
 }
 
-bool isFailed(StepFourLoadState state) {
-    return state == StepFourLoadState::failed || state == StepFourLoadState::empty;
-}
-
-QWidget* emptySlot(QWidget* parent) {
-    return new EmptySlot(parent);
-}
-
 QLabel* redLine(const QString& text, QWidget* parent) {
     auto* line = new QLabel(text, parent);
     line->setFont(ekyc_style::medium(12));
@@ -289,7 +281,7 @@ void EKycStepFourPointTwo::syncOverlay(bool loaded) {
     if (!overlay) {
         return;
     }
-    const bool waiting = !loaded && !isFailed(_model.fourPointTwoLoadState());
+    const bool waiting = !loaded && !endedWithoutData(_model.fourPointTwoLoadState());
     if (waiting && !overlay->isShowing()) {
         overlay->showOverlay();
     } else if (!waiting && overlay->isShowing()) {
@@ -322,7 +314,7 @@ void EKycStepFourPointTwo::build() {
     EKycStepFourNotifier* model = &_model;
     const bool loaded = _model.isLoadedFourPointTwo();
     syncOverlay(loaded);
-    _failure->setVisible(!loaded && isFailed(_model.fourPointTwoLoadState()));
+    _failure->setVisible(!loaded && endedWithoutData(_model.fourPointTwoLoadState()));
     const FourPointTwoRequestModel* request = loaded ? _model.fourPointTwoRequestModel() : nullptr;
 
     retireWidget(replaceInColumn(_column, _accountRows, accountRows(loaded)));
@@ -478,7 +470,7 @@ QWidget* EKycStepFourPointTwo::cardsSection(bool loaded) {
         if (cards.isEmpty()) {
             // A catalogue that failed or came back empty gets a message and a retry rather
             // than a spinner that never ends.
-            if (isFailed(_model.cardsLoadState())) {
+            if (endedWithoutData(_model.cardsLoadState())) {
                 return new EKycStepFourLoadFailure(
                     QStringLiteral("Không tải được danh sách thẻ, vui lòng thử lại"),
                     [model, this] { model->getListCards(this); }, {}, this);

@@ -12,6 +12,7 @@
 #include "components/ekyc_alert_dialog.h"
 #include "components/ekyc_style.h"
 #include "components/face_validation_feed.h"
+#include "components/face_window.h"
 #include "components/liveness_recording_counter.h"
 #include "helpers/app_func.h"
 #include "helpers/event_helper.h"
@@ -38,9 +39,6 @@ const QString kPrecheckFail = QStringLiteral("REGISTER_eKYC_OCR_CMND_BACK_preche
 const QString kPutFaceInFrame = QStringLiteral("Đưa mặt vào khung hình");
 const QString kRecordingStartsSoon =
     QStringLiteral("Video sẽ tự động bắt đầu, vui lòng giữ nguyên khuôn mặt");
-
-// The face window: the full width, 173 below the top edge and 173 above the bottom edge.
-constexpr double kWindowInset = 173;
 
 struct LivenessPrompt {
     QString prompt;
@@ -277,8 +275,7 @@ void EKycStepThreeLiveness::resetState() {
 void EKycStepThreeLiveness::initZeltorSDK() {
     auto config = std::make_shared<verification_engine::SdkConfig>();
     config->screenSize = {static_cast<double>(width()), static_cast<double>(height())};
-    config->maskView = {0, kWindowInset, static_cast<double>(width()),
-                        std::max(0.0, height() - 2 * kWindowInset)};
+    config->maskView = faceWindow(size());
     config->validationStep = verification_engine::ValidationStep::CARDBACK;
     // The camera the preview shows, never another: its lens and sensor orientation turn the
     // frames and set the sign of the head turn.

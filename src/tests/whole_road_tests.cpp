@@ -89,6 +89,9 @@ const QString kContractPath = QStringLiteral("contract");
 const QString kOneTimePassword =
     QString::fromLatin1(test_support::SandboxService::kOneTimePassword);
 const QString kSecurityAnswer = QStringLiteral("Hoa Sen Lý Tự Trọng");
+// The card's pick-up branch, one of a district's.
+const QString kBranchName = QStringLiteral("Chi nhánh Hoàn Kiếm");
+const QString kBranchAddress = QStringLiteral("25 Lý Thường Kiệt, Hoàn Kiếm, Hà Nội");
 
 // The members of the account-opening record in the order the host reads them.
 const QStringList kFinishMembers = {"code",
@@ -468,7 +471,8 @@ protected:
             << "no card products";
         test_support::settle();
         shoot(QStringLiteral("step_four_point_two"));
-        // A debit card with its virtual card, fetched at a branch; the e-mail and a referrer.
+        // A debit card with its virtual card, fetched at a branch chosen through its district;
+        // the e-mail and a referrer.
         tapOption(two()->debitCardRow(), 0);
         click(two()->cardChooser()->tiles().value(1));
         tapOption(two()->virtualCard()->virtualCardRow(), 0);
@@ -476,8 +480,14 @@ protected:
         tapOption(two()->deliveryRow(), 1);
         ASSERT_NO_FATAL_FAILURE(pick(two()->branchChooser()->provinceBox(),
                                      QStringLiteral("ha noi"), QStringLiteral("Hà Nội")));
-        ASSERT_NO_FATAL_FAILURE(pick(two()->branchChooser()->branchBox(), QStringLiteral("Sở"),
-                                     QStringLiteral("Sở giao dịch Hà Nội")));
+        ASSERT_NO_FATAL_FAILURE(pick(two()->branchChooser()->districtBox(),
+                                     QStringLiteral("hoan kiem"),
+                                     QStringLiteral("Quận Hoàn Kiếm")));
+        ASSERT_NO_FATAL_FAILURE(
+            pick(two()->branchChooser()->branchBox(), QStringLiteral("hoan"), kBranchName));
+        test_support::settle();
+        EXPECT_TRUE(test_support::showsText(two(), QStringLiteral("Địa chỉ chi tiết")));
+        EXPECT_TRUE(test_support::showsText(two(), kBranchAddress));
         clickAndType(two()->emailField()->input(), QStringLiteral("khach.hang@example.vn"));
         leaveField();
         clickAndType(two()->referrerField()->input(), QStringLiteral("12345"));
@@ -495,7 +505,10 @@ protected:
         const QJsonObject sent =
             QJsonDocument::fromJson(sandbox->lastRequest(kSubmit42Path)->body).object();
         EXPECT_EQ(sent.value("answerQuestion").toString(), kSecurityAnswer);
-        EXPECT_EQ(sent.value("receiveCardBranchCode").toString(), QStringLiteral("VN0010000"));
+        EXPECT_EQ(sent.value("receiveCardBranchCode").toString(), QStringLiteral("VN0010002"));
+        EXPECT_EQ(sent.value("receiveCardBranchName").toString(), kBranchName);
+        EXPECT_EQ(sent.value("receiveCardBranchAddress").toString(), kBranchAddress);
+        EXPECT_EQ(sent.value("receiveCardBranchDistrictCode").toString(), QStringLiteral("002"));
         EXPECT_EQ(sent.value("daoCode").toString(), QStringLiteral("12345"));
     }
 
@@ -561,8 +574,9 @@ protected:
         const QJsonObject record = answer.value("data").toObject();
         EXPECT_EQ(record.value("accountNumber").toString(), _walk.phone);
         EXPECT_EQ(record.value("tarskUserName").toString(), _walk.phone);
-        EXPECT_EQ(record.value("addressBranch").toString().section(" - ", 0, 0),
-                  QStringLiteral("Sở giao dịch Hà Nội"));
+        const QString branch = kBranchName + QStringLiteral(" - ") + kBranchAddress;
+        EXPECT_EQ(record.value("addressBranch").toString(), branch);
+        EXPECT_TRUE(test_support::showsText(success, branch));
         EXPECT_EQ(members.front().second.toText().toUtf8(), expectedSuccessData(answer).toUtf8());
     }
 

@@ -1,6 +1,6 @@
 #include "apis/models/json_fields.h"
 
-#include "helpers/json_nesting.h"
+#include "platform/json_nesting/json_nesting.h"
 
 #include <limits>
 
@@ -81,8 +81,8 @@ Json parseJson(const QByteArray& body) {
     if (!isValidUtf8(body)) {
         throw DecodeError(DecodeError::Kind::format, {}, "is not valid UTF-8");
     }
-    if (jsonNestingDepth(std::string_view(body.constData(), static_cast<size_t>(body.size())),
-                         kMaxJsonDepth) > kMaxJsonDepth) {
+    if (platform::jsonNestsDeeperThan(
+            std::string_view(body.constData(), static_cast<size_t>(body.size())), kMaxJsonDepth)) {
         throw DecodeError(DecodeError::Kind::format, {}, "is nested too deeply");
     }
     Json value = Json::parse(body.constBegin(), body.constEnd(), nullptr, false);

@@ -332,8 +332,9 @@ TEST_F(CaptureLivenessTest,
                           frame.y() + ovalInPicture.y() * frame.height(),
                           ovalInPicture.width() * frame.width(),
                           ovalInPicture.height() * frame.height());
-        const double windowMiddle =
-            CaptureLiveness::kMaskTop + (screen.height() - 2 * CaptureLiveness::kMaskTop) / 2.0;
+        ASSERT_TRUE(page()->sdkConfig());
+        const verification_engine::MaskView& window = page()->sdkConfig()->maskView;
+        const double windowMiddle = window.y + window.height / 2.0;
         EXPECT_LT(oval.top(), windowMiddle);
         EXPECT_GT(oval.bottom(), windowMiddle);
         EXPECT_NEAR(oval.center().x(), screen.width() / 2.0, 1);
@@ -353,6 +354,12 @@ TEST_F(CaptureLivenessTest,
     module->view()->resize(390, 844);
     test_support::settle();
     EXPECT_EQ(page()->faceFrame(picture), QRectF(0, 0, 390, 844));
+    // A window shorter than the two insets leaves the engine an empty face window, not one of
+    // negative height.
+    module->view()->resize(390, 300);
+    test_support::settle();
+    EXPECT_EQ(page()->sdkConfig()->maskView.height, 0);
+    EXPECT_EQ(page()->sdkConfig()->maskView.width, 390);
 }
 
 TEST_F(CaptureLivenessTest, AttemptsThatCannotFinishReturnToAStateThatCanRecord) {

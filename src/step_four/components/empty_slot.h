@@ -13,6 +13,10 @@ public:
     void setVisible(bool) override { QWidget::setVisible(false); }
 };
 
+inline QWidget* emptySlot(QWidget* parent) {
+    return new EmptySlot(parent);
+}
+
 inline bool isEmptySlot(const QWidget* widget) {
     return dynamic_cast<const EmptySlot*>(widget) != nullptr;
 }
