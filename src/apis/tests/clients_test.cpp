@@ -406,7 +406,22 @@ TEST_F(ApiClients, ReferrerCodeIsOneQueryValue) {
     const auto request = sandbox->lastRequest("user-api/lead-auth/private/api/daoInfo");
     ASSERT_TRUE(request);
     EXPECT_EQ(request->query, "daoNumber=12%203%26x%3D1");
-    EXPECT_TRUE(log.contains("AAAA: " + result.value().data.name));
+
+    // The code and the referrer's name are personal data: the lines stay, their values do not.
+    Outcome<DAOResponseModel> known;
+    StepFourApi(screen).getDAO(QStringLiteral("12345"), known.callback());
+    const auto referrer = await(known);
+    ASSERT_TRUE(referrer.ok() && !referrer.value().data.name.isEmpty());
+    const QString text = log.join('\n');
+    for (const QString& personal :
+         {referrer.value().data.name, QStringLiteral("12345"), QStringLiteral("12%203")}) {
+        EXPECT_FALSE(text.contains(personal)) << log.filter(personal).join('\n').toStdString();
+    }
+    EXPECT_EQ(log.filter("AAAA: ***").size(), 2);
+    EXPECT_EQ(log.filter("API_REQUEST: " + sandbox->baseUrl() +
+                         "user-api/lead-auth/private/api/daoInfo?daoNumber=***")
+                  .size(),
+              2);
 }
 
 TEST_F(ApiClients, UploadsNameTheirPartsPerPlatform) {
