@@ -1,6 +1,7 @@
 #include "demo/demo_host.h"
 
 #include "app/app_shell.h"
+#include "demo/demo_deployment.h"
 #include "demo/demo_taps.h"
 #include "demo/protocol_output.h"
 #include "platform/camera/camera_factory.h"
@@ -76,17 +77,13 @@ bool DemoHost::start() {
         return false;
     }
 
-    onboarding::DeploymentSettings deployment;
-    if (_sandbox.start(QStringLiteral(ONBOARDING_DEMO_SANDBOX))) {
-        // Every environment points at the sandbox: the demo never reaches a real service.
-        deployment.productionBaseUrl = _sandbox.baseUrl();
-        deployment.pilotBaseUrl = _sandbox.baseUrl();
-        deployment.testBaseUrl = _sandbox.baseUrl();
-        deployment.extraCaCertificates = _sandbox.caCertificates();
-    } else {
+    // Every environment points at the sandbox: the demo never reaches a real service.
+    if (!_sandbox.start(QStringLiteral(ONBOARDING_DEMO_SANDBOX))) {
         warn(QStringLiteral("no sandbox, the module's requests will fail: ") +
              _sandbox.errorString());
     }
+    onboarding::DeploymentSettings deployment =
+        demoDeployment(_sandbox.baseUrl(), _sandbox.caCertificates());
 
     if (!_options.noConfig && _options.configFile.isEmpty()) {
         settings = settingsMessage();

@@ -1,13 +1,17 @@
 // The demo host as a script drives it: a child process fed JSON lines on stdin, read back on
 // stdout, with the sandbox behind it.
+#include "apis/http_exchange.h"
+#include "demo/demo_deployment.h"
 #include "demo/demo_options.h"
 #include "demo/host_settings.h"
 #include "demo/screenshot_writer.h"
 #include "platform/host_bridge/host_value_json.h"
+#include "test_support/sandbox_launcher.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QNetworkRequest>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -337,6 +341,47 @@ TEST(HostSettings, TheScreenAndTheTarskAccessReachTheModule) {
     EXPECT_EQ(demo::initChannelAnswer({}), "{}") << "without a sandbox every member is absent";
     EXPECT_FALSE(Json::parse(demo::demoSettingsMessage("/capture_front_id", {}).toStdString())
                      .contains("tarsk_url"));
+}
+
+// The sandbox's authority and no other, the system's included: a server whose certificate
+// another authority signed (another sandbox, with the authority it made for its own run) is
+// refused, as a public server named by a settings file would be.
+TEST(DemoDeployment, TrustsExactlyTheSandboxsAuthority) {
+    test_support::SandboxService sandbox;
+    test_support::SandboxService other;
+    ASSERT_TRUE(sandbox.isRunning()) << sandbox.errorString().toStdString();
+    ASSERT_TRUE(other.isRunning()) << other.errorString().toStdString();
+    const onboarding::DeploymentSettings deployment =
+        demo::demoDeployment(sandbox.baseUrl(), sandbox.caCertificates());
+    EXPECT_EQ(deployment.caCertificates(), sandbox.caCertificates());
+    for (const QString& address :
+         {deployment.productionBaseUrl, deployment.pilotBaseUrl, deployment.testBaseUrl}) {
+        EXPECT_EQ(address, sandbox.baseUrl());
+    }
+    EXPECT_TRUE(demo::demoDeployment({}, {}).caCertificates().isEmpty())
+        << "without a sandbox nothing is trusted";
+
+    onboarding::DeploymentSettings::setCurrent(deployment);
+    auto outcomeOf = [](const QString& address) {
+        std::optional<onboarding::HttpExchange::Outcome> ended;
+        onboarding::HttpExchange::start(
+            nullptr, onboarding::HttpExchange::Verb::get, QNetworkRequest(QUrl(address)),
+            std::nullopt, nullptr, {.whole = std::chrono::seconds(20)},
+            [&ended](onboarding::HttpExchange::Outcome outcome, onboarding::HttpAnswer, QString) {
+                ended = outcome;
+            });
+        QElapsedTimer timer;
+        timer.start();
+        while (!ended && timer.elapsed() < 20000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        return ended;
+    };
+    EXPECT_EQ(outcomeOf(sandbox.baseUrl() + "tutorial"),
+              onboarding::HttpExchange::Outcome::answered);
+    EXPECT_EQ(outcomeOf(other.baseUrl() + "tutorial"), onboarding::HttpExchange::Outcome::failed);
+    EXPECT_TRUE(other.requests().isEmpty()) << "refused before anything was sent";
+    onboarding::DeploymentSettings::setCurrent({});
 }
 
 TEST(ScreenshotWriter, RouteNamesFromTheHostStayInsideTheFolder) {

@@ -113,7 +113,7 @@ HeaderMap ApiHelper::getHeaderFileUPload() const {
 }
 
 HttpAnswer ApiHelper::handleTimeout(QWidget* context, const QString& address) const {
-    consoleLog(QStringLiteral("TIMED OUT REQUEST: ") + address);
+    consoleLog(QStringLiteral("TIMED OUT REQUEST: ") + maskedAddress(address));
     showRetryLaterToast(context);
     return syntheticAnswer(kTimeoutBody);
 }
@@ -133,7 +133,7 @@ void ApiHelper::getWith(QWidget* context, const QString& path, bool logAnswer,
     const HeaderMap headerMap = getHeader();
     consoleLog(
         (logAnswer ? QStringLiteral("API_REQUEST: ") : QStringLiteral("API_REQUEST (no log): ")) +
-        address);
+        maskedAddress(address));
     QPointer<QWidget> screen(context);
     HttpExchange::start(
         context, HttpExchange::Verb::get,
@@ -162,7 +162,7 @@ void ApiHelper::post(QWidget* context, const QString& path, const std::optional<
                      ApiCallback<HttpAnswer> done) const {
     const QString address = getUrl() + path;
     const HeaderMap headerMap = getHeader();
-    consoleLog(QStringLiteral("API_REQUEST: ") + address);
+    consoleLog(QStringLiteral("API_REQUEST: ") + maskedAddress(address));
     std::optional<QByteArray> bytes;
     // A text body goes out as UTF-8 and says so.
     QString contentType = QStringLiteral("application/json");

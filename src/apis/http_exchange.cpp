@@ -52,10 +52,7 @@ HttpExchange::~HttpExchange() {
     --openExchanges;
     _wholeTimer.cancel();
     _bodyTimer.cancel();
-    if (_reply && _reply->isRunning()) {
-        disconnect(_reply, nullptr, this, nullptr);
-        _reply->abort();
-    }
+    releaseReply();
 }
 
 int HttpExchange::openCount() {
@@ -198,9 +195,8 @@ void HttpExchange::onError() {
         return;
     }
     // An error that a 4xx or 5xx status brings is an answer, read when the reply finishes. Any
-    // other (the connection, or a body that cannot be decoded) ends the exchange here: Qt does
-    // not always finish a reply whose body failed to decompress, which would leave the caller
-    // waiting for the time-out.
+    // other (the connection refused or dropped, the certificate refused) ends the exchange here,
+    // as it happens; the reply then finishes by itself.
     const QVariant status = _reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid() && status.toInt() >= 400) {
         return;
@@ -212,6 +208,18 @@ void HttpExchange::onTimeout() {
     finish(Outcome::timedOut, {}, {});
 }
 
+void HttpExchange::releaseReply() {
+    if (!_reply) {
+        return;
+    }
+    disconnect(_reply, nullptr, this, nullptr);
+    // A reply that failed by itself is ending already: aborting it, inside its error signal or
+    // after, would report a second error (Qt warns of it). It goes with the manager.
+    if (_reply->isRunning() && _reply->error() == QNetworkReply::NoError) {
+        _reply->abort();
+    }
+}
+
 void HttpExchange::finish(Outcome outcome, HttpAnswer answer, QString error) {
     if (_finished) {
         return;
@@ -219,12 +227,7 @@ void HttpExchange::finish(Outcome outcome, HttpAnswer answer, QString error) {
     _finished = true;
     _wholeTimer.cancel();
     _bodyTimer.cancel();
-    if (_reply) {
-        disconnect(_reply, nullptr, this, nullptr);
-        if (_reply->isRunning()) {
-            _reply->abort();
-        }
-    }
+    releaseReply();
     const bool deliver = !_hasContext || (_context && isMounted(_context));
     Done done = std::move(_done);
     deleteLater();

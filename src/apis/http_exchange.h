@@ -78,6 +78,8 @@ private:
     void onError();
     void onTimeout();
     void finish(Outcome outcome, HttpAnswer answer, QString error);
+    // Stops listening to the reply, and stops the reply itself while it is still under way.
+    void releaseReply();
 
     QPointer<QObject> _context;
     bool _hasContext;

@@ -1,9 +1,14 @@
 #include "apis/log_masking.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <optional>
 #include <string_view>
 #include <vector>
+
+#include <QStringList>
+#include <QUrl>
 
 #include "apis/models/json_fields.h"
 
@@ -11,12 +16,39 @@ namespace onboarding {
 
 namespace {
 
-constexpr std::array<std::string_view, 4> kSecretKeys{"jwt", "sessionToConfirmed", "otp",
-                                                      "answerQuestion"};
+// The masked names of both lists by their first byte: a pass over a long text compares, at each
+// character, only the few names that could begin there.
+using NameIndex = std::array<std::vector<std::string_view>, 256>;
 
-bool isSecretKey(const std::string& key) {
-    for (std::string_view secret : kSecretKeys) {
-        if (key == secret) {
+const NameIndex& maskedNames() {
+    static const NameIndex index = [] {
+        NameIndex names;
+        auto add = [&names](std::string_view name) {
+            names[static_cast<unsigned char>(name.front())].push_back(name);
+        };
+        std::for_each(std::begin(kTokenMembers), std::end(kTokenMembers), add);
+        std::for_each(std::begin(kPersonalMembers), std::end(kPersonalMembers), add);
+        return names;
+    }();
+    return index;
+}
+
+const std::vector<std::string_view>& namesStartingWith(char c) {
+    return maskedNames()[static_cast<unsigned char>(c)];
+}
+
+bool isMaskedName(std::string_view key) {
+    if (key.empty()) {
+        return false;
+    }
+    const auto& names = namesStartingWith(key.front());
+    return std::find(names.begin(), names.end(), key) != names.end();
+}
+
+// Whether a masked name begins at `at`.
+bool nameAt(std::string_view text, std::size_t at) {
+    for (std::string_view name : namesStartingWith(text[at])) {
+        if (text.substr(at, name.size()) == name) {
             return true;
         }
     }
@@ -32,7 +64,7 @@ bool maskTree(Json& root) {
         pending.pop_back();
         if (node->is_object()) {
             for (auto it = node->begin(); it != node->end(); ++it) {
-                if (isSecretKey(it.key())) {
+                if (isMaskedName(it.key())) {
                     *it = kMaskedValue;
                     masked = true;
                 } else {
@@ -96,12 +128,12 @@ std::size_t endOfValue(std::string_view text, std::size_t from) {
     return i;
 }
 
-// The length of the secret member's head ("name" : ) that begins at `at`, or none.
-std::optional<std::size_t> secretHeadAt(std::string_view text, std::size_t at) {
-    if (text[at] != '"') {
+// The length of the masked member's head ("name" : ) that begins at `at`, or none.
+std::optional<std::size_t> maskedHeadAt(std::string_view text, std::size_t at) {
+    if (text[at] != '"' || at + 1 >= text.size()) {
         return std::nullopt;
     }
-    for (std::string_view key : kSecretKeys) {
+    for (std::string_view key : namesStartingWith(text[at + 1])) {
         const std::size_t close = at + 1 + key.size();
         if (close < text.size() && text.substr(at + 1, key.size()) == key && text[close] == '"') {
             std::size_t i = close + 1;
@@ -121,29 +153,27 @@ std::optional<std::size_t> secretHeadAt(std::string_view text, std::size_t at) {
 }
 
 // Text that does not parse, masked in one pass that always reaches its end; none when a
-// secret's name or an escaped character is left that the pass could not account for.
+// masked name or an escaped character is left that the pass could not account for.
 std::optional<QByteArray> maskText(std::string_view text) {
     QByteArray out;
     out.reserve(static_cast<qsizetype>(text.size()));
     std::size_t i = 0;
     while (i < text.size()) {
-        if (const auto head = secretHeadAt(text, i)) {
+        if (const auto head = maskedHeadAt(text, i)) {
             out.append(text.data() + i, static_cast<qsizetype>(*head));
             out.append('"').append(kMaskedValue).append('"');
             i = endOfValue(text, i + *head);
             continue;
         }
         // "\u006ftp" reads as "otp" to a JSON reader (only the first 256 characters can spell
-        // a name); a name outside a member head may be a
-        // secret in a shape the pass does not know (escaped inside a string, say).
+        // a name); a name outside a member head may be a masked member in a shape the pass does
+        // not know (escaped inside a string, say).
         if (text[i] == '\\' && i + 5 < text.size() && text[i + 1] == 'u' &&
             text.substr(i + 2, 2) == "00") {
             return std::nullopt;
         }
-        for (std::string_view key : kSecretKeys) {
-            if (text.substr(i, key.size()) == key) {
-                return std::nullopt;
-            }
+        if (nameAt(text, i)) {
+            return std::nullopt;
         }
         out.append(text[i]);
         ++i;
@@ -186,6 +216,34 @@ QString maskedBody(const QByteArray& body) {
 
 QString maskedBody(const QString& body) {
     return maskedBody(body.toUtf8());
+}
+
+QString maskedAddress(const QString& address) {
+    const qsizetype queryStart = address.indexOf(QLatin1Char('?'));
+    if (queryStart < 0) {
+        return address;
+    }
+    qsizetype queryEnd = address.indexOf(QLatin1Char('#'), queryStart);
+    if (queryEnd < 0) {
+        queryEnd = address.size();
+    }
+    QStringList items =
+        address.mid(queryStart + 1, queryEnd - queryStart - 1).split(QLatin1Char('&'));
+    bool masked = false;
+    for (QString& item : items) {
+        const QString key = item.section(QLatin1Char('='), 0, 0);
+        // Compared as a server reads the name: "%64aoNumber" is "daoNumber".
+        const QByteArray name = QUrl::fromPercentEncoding(key.toUtf8()).toUtf8();
+        if (isMaskedName(
+                std::string_view(name.constData(), static_cast<std::size_t>(name.size())))) {
+            item = key + QLatin1Char('=') + QLatin1String(kMaskedValue);
+            masked = true;
+        }
+    }
+    if (!masked) {
+        return address;
+    }
+    return address.left(queryStart + 1) + items.join(QLatin1Char('&')) + address.mid(queryEnd);
 }
 
 }  // namespace onboarding

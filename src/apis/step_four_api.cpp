@@ -2,6 +2,7 @@
 
 #include <QUrl>
 
+#include "apis/log_masking.h"
 #include "apis/models/request/step_four_otp_confirm_request_model.h"
 #include "apis/step_api_call.h"
 #include "helpers/console_log.h"
@@ -50,7 +51,8 @@ void StepFourApi::getDAO(const QString& daoNumber, ApiCallback<DAOResponseModel>
         context, StepVerb::get, path, std::nullopt,
         [done = std::move(done)](ApiResult<DAOResponseModel> result) {
             if (result.ok()) {
-                consoleLog(QStringLiteral("AAAA: ") + result.value().data.name);
+                // The referrer's name is personal data: the line says only that the answer came.
+                consoleLog(QStringLiteral("AAAA: ") + QLatin1String(kMaskedValue));
             }
             done(std::move(result));
         });

@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "apis/api_tarsk_helper.h"
+#include "apis/log_masking.h"
 #include "app/state_models.h"
 #include "capture/capture_host.h"
 #include "capture/capture_liveness_notifier.h"
@@ -502,7 +503,7 @@ void CaptureLiveness::sendResult(const QString& videoPath, const QString& imageP
         return;
     }
     consoleLog(QStringLiteral("===> Response JSON String"));
-    consoleLog(message);
+    consoleLog(maskedBody(message));
     dropKeyboardFocus();
     QPointer<CaptureLiveness> self(this);
     sendCaptureResult(message, this, [self](const platform::HostAnswer& answer) {

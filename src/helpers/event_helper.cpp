@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "apis/log_masking.h"
 #include "helpers/console_log.h"
 #include "helpers/platform_services.h"
 
@@ -23,7 +24,8 @@ void send(const QString& event, const QList<EventKeyValue>& pairs) {
         bridge->invokeMethod(kEventChannel, event, text);
     }
     consoleLog(QStringLiteral("LOG_EVENT"));
-    consoleLog(text);
+    // The host receives the values; the log, which others read, does not.
+    consoleLog(maskedBody(text));
 }
 
 }  // namespace

@@ -276,6 +276,14 @@ TEST_F(EventHelperTest, EachOperationCallsTheHostAndLogsThePayload) {
         EXPECT_EQ(log.lines()[2 * i], "LOG_EVENT");
         EXPECT_EQ(log.lines()[2 * i + 1], expected[i].second);
     }
+
+    // The host receives the customer's own values; the log, which other apps read, does not.
+    EventHelper::registerEvents("REGISTER_eKYC_INFORMATION_CONFIRM",
+                                {{"gender", "Female"}, {"test_daoName", "Trần Thị Bình"}});
+    EXPECT_EQ(lastPayload(),
+              QStringLiteral(
+                  R"({"dataArray": [{"gender": "Female"},{"test_daoName": "Trần Thị Bình"}]})"));
+    EXPECT_EQ(log.lines().back(), R"({"dataArray":[{"gender":"***"},{"test_daoName":"***"}]})");
 }
 
 TEST_F(EventHelperTest, AHostErrorOrNoAnswerChangesNothing) {

@@ -92,6 +92,18 @@ const QString kSecurityAnswer = QStringLiteral("Hoa Sen Lý Tự Trọng");
 // The card's pick-up branch, one of a district's.
 const QString kBranchName = QStringLiteral("Chi nhánh Hoàn Kiếm");
 const QString kBranchAddress = QStringLiteral("25 Lý Thường Kiệt, Hoàn Kiếm, Hà Nội");
+const QString kEmail = QStringLiteral("khach.hang@example.vn");
+const QString kReferrerName = QStringLiteral("Trần Thị Bình");
+
+// What the sandbox reads on every card, as both services answer it.
+struct CardReading {
+    QString name = QStringLiteral("NGUYỄN VĂN AN");
+    QString nameInCard = QStringLiteral("NGUYEN VAN AN");
+    QString dob = QStringLiteral("15/08/1992");
+    QString street = QStringLiteral("Số 12 Phố Lý Thái Tổ");
+    QString tarskLegalId = QStringLiteral("001092012345");
+};
+const CardReading kReading;
 
 // The members of the account-opening record in the order the host reads them.
 const QStringList kFinishMembers = {"code",
@@ -171,6 +183,8 @@ protected:
         ASSERT_FALSE(ApiHelper().getJWT().isEmpty());
         EXPECT_TRUE(log.text().contains(QStringLiteral("API_REQUEST: ")));
         ASSERT_NO_FATAL_FAILURE(nothingSecretLogged({kOneTimePassword, kSecurityAnswer}));
+        ASSERT_NO_FATAL_FAILURE(nothingPersonalLogged(
+            {_walk.pid, _walk.phone, kEmail, kReferrerName, kReading.nameInCard}));
     }
 
     // --- the customer's hands ------------------------------------------------------------------
@@ -488,14 +502,13 @@ protected:
         test_support::settle();
         EXPECT_TRUE(test_support::showsText(two(), QStringLiteral("Địa chỉ chi tiết")));
         EXPECT_TRUE(test_support::showsText(two(), kBranchAddress));
-        clickAndType(two()->emailField()->input(), QStringLiteral("khach.hang@example.vn"));
+        clickAndType(two()->emailField()->input(), kEmail);
         leaveField();
         clickAndType(two()->referrerField()->input(), QStringLiteral("12345"));
         leaveField();
         // The referrer is looked up 700 ms after the field was left.
         advance(700, 50);
-        ASSERT_TRUE(
-            waitFor([&] { return stepFour().daoName() == QStringLiteral("Trần Thị Bình"); }));
+        ASSERT_TRUE(waitFor([&] { return stepFour().daoName() == kReferrerName; }));
         test_support::settle();
         shoot(QStringLiteral("step_four_point_two_filled"));
         ASSERT_NO_FATAL_FAILURE(
@@ -561,8 +574,9 @@ protected:
         EXPECT_EQ(members.front().first, QStringLiteral("data"));
 
         // The sandbox draws the record's ids at random: the answer as the module logged it
-        // (nothing in it is masked) gives them, and the message is rebuilt from it member by
-        // member in the host's order.
+        // gives them, and the message is rebuilt from it member by member in the host's order.
+        // The members that the log masks are the customer's own: those come from the message,
+        // the ones the walk knows checked first.
         QJsonObject answer;
         for (const QString& line : log.startingWith(QStringLiteral("API_RESPONSE: "))) {
             const QJsonObject body = QJsonDocument::fromJson(line.mid(14).toUtf8()).object();
@@ -571,13 +585,25 @@ protected:
             }
         }
         ASSERT_FALSE(answer.isEmpty()) << "the final confirmation's answer is not in the log";
-        const QJsonObject record = answer.value("data").toObject();
-        EXPECT_EQ(record.value("accountNumber").toString(), _walk.phone);
-        EXPECT_EQ(record.value("tarskUserName").toString(), _walk.phone);
+        const QString sent = members.front().second.toText();
+        const QJsonObject hostRecord =
+            QJsonDocument::fromJson(
+                QJsonDocument::fromJson(sent.toUtf8()).object().value("data").toString().toUtf8())
+                .object();
+        EXPECT_EQ(hostRecord.value("accountNumber").toString(), _walk.phone);
+        EXPECT_EQ(hostRecord.value("tarskUserName").toString(), _walk.phone);
+        EXPECT_EQ(hostRecord.value("fullName").toString(), kReading.name);
+        QJsonObject record = answer.value("data").toObject();
         const QString branch = kBranchName + QStringLiteral(" - ") + kBranchAddress;
         EXPECT_EQ(record.value("addressBranch").toString(), branch);
         EXPECT_TRUE(test_support::showsText(success, branch));
-        EXPECT_EQ(members.front().second.toText().toUtf8(), expectedSuccessData(answer).toUtf8());
+        for (const QString& member : kFinishMembers) {
+            if (record.value(member).toString() == QStringLiteral("***")) {
+                record[member] = hostRecord.value(member);
+            }
+        }
+        answer["data"] = record;
+        EXPECT_EQ(sent.toUtf8(), expectedSuccessData(answer).toUtf8());
     }
 
     // No line of the log carries a value that the sandbox handed out as a secret, what the
@@ -606,6 +632,22 @@ protected:
             EXPECT_FALSE(text.contains(secret)) << secret.toStdString();
         }
         EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("token=[^&\\s\"]"))));
+    }
+
+    // No line of the log carries the customer's identity-card number, phone, name, date of
+    // birth or street as the card gave them, nor what the walk typed or was given (`values`),
+    // while the exchanges' lines are still there.
+    void nothingPersonalLogged(const QStringList& values) {
+        const QString text = log.text();
+        EXPECT_FALSE(log.startingWith(QStringLiteral("API_REQUEST: ")).isEmpty() &&
+                     log.startingWith(QStringLiteral("===API_REQUEST upload image: ")).isEmpty());
+        QStringList personal = values;
+        personal << kReading.name << kReading.dob << kReading.street;
+        for (const QString& value : personal) {
+            EXPECT_FALSE(text.contains(value))
+                << value.toStdString() << ":\n"
+                << log.lines().filter(value).join('\n').toStdString();
+        }
     }
 
     // Every submission and upload reached the sandbox once, and a refused one once more: the
@@ -750,8 +792,7 @@ TEST_F(CaptureRoad, CardFrontThenBackFromTheSettingsMessageToTheLastAnswer) {
     EXPECT_EQ(message.value("screen_id").toString(), QStringLiteral("/capture_front_id"));
     const QJsonObject front = message.value("data").toObject().value("front").toObject();
     EXPECT_EQ(front.value("statusCode").toInt(-1), 0);
-    EXPECT_EQ(front.value("data").toObject().value("fullName").toString(),
-              QStringLiteral("NGUYỄN VĂN AN"));
+    EXPECT_EQ(front.value("data").toObject().value("fullName").toString(), kReading.name);
     EXPECT_FALSE(message.value("capture").toObject().value("front").toString().isEmpty());
     // The accepted front moved on to the back by itself; the host's "false" changes nothing.
     ASSERT_TRUE(waitFor([&] { return topAs<CaptureBackID>() != nullptr; }));
@@ -783,6 +824,7 @@ TEST_F(CaptureRoad, CardFrontThenBackFromTheSettingsMessageToTheLastAnswer) {
     EXPECT_EQ(sent[0].query, QStringLiteral("parseType=LegalIdFront&faceIdType=CCCD"));
     EXPECT_EQ(sent[1].query, QStringLiteral("parseType=LegalIdBack&faceIdType=CCCD"));
     ASSERT_NO_FATAL_FAILURE(nothingSecretLogged());
+    ASSERT_NO_FATAL_FAILURE(nothingPersonalLogged({kReading.tarskLegalId}));
 }
 
 TEST_F(CaptureRoad, FaceVideoFromTheSettingsMessageToTheLastAnswer) {

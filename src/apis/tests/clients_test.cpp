@@ -1,5 +1,6 @@
 // The two service clients and the step calls against the sandbox over real HTTPS.
 #include <zlib.h>
+#include <QMutex>
 #include <QNetworkReply>
 #include <QRegularExpression>
 #include <QTcpServer>
@@ -449,7 +450,22 @@ TEST_F(ApiClients, ReferrerCodeIsOneQueryValue) {
     const auto request = sandbox->lastRequest("user-api/lead-auth/private/api/daoInfo");
     ASSERT_TRUE(request);
     EXPECT_EQ(request->query, "daoNumber=12%203%26x%3D1");
-    EXPECT_TRUE(log.contains("AAAA: " + result.value().data.name));
+
+    // The code and the referrer's name are personal data: the lines stay, their values do not.
+    Outcome<DAOResponseModel> known;
+    StepFourApi(screen).getDAO(QStringLiteral("12345"), known.callback());
+    const auto referrer = await(known);
+    ASSERT_TRUE(referrer.ok() && !referrer.value().data.name.isEmpty());
+    const QString text = log.join('\n');
+    for (const QString& personal :
+         {referrer.value().data.name, QStringLiteral("12345"), QStringLiteral("12%203")}) {
+        EXPECT_FALSE(text.contains(personal)) << log.filter(personal).join('\n').toStdString();
+    }
+    EXPECT_EQ(log.filter("AAAA: ***").size(), 2);
+    EXPECT_EQ(log.filter("API_REQUEST: " + sandbox->baseUrl() +
+                         "user-api/lead-auth/private/api/daoInfo?daoNumber=***")
+                  .size(),
+              2);
 }
 
 TEST_F(ApiClients, UploadsNameTheirPartsPerPlatform) {
@@ -906,6 +922,105 @@ TEST_F(ApiTimeouts, VideoAndTarskUploadsAnswerTheirTimeOutBodies) {
     EXPECT_EQ(tarskVideo.result->value().body, ApiTarskHelper::kTimeoutBody);
     EXPECT_EQ(toasts(), (QList<ShownToast>{{QStringLiteral("Timed out"), true}}));
     EXPECT_TRUE(log.filter("TIMED OUT REQUEST").isEmpty());
+}
+
+// Qt's warnings (and worse) while it lives; the handler installed before is put back.
+class QtWarnings {
+public:
+    QtWarnings() {
+        current = this;
+        _previous = qInstallMessageHandler(&record);
+    }
+    ~QtWarnings() {
+        qInstallMessageHandler(_previous);
+        current = nullptr;
+    }
+    QtWarnings(const QtWarnings&) = delete;
+    QtWarnings& operator=(const QtWarnings&) = delete;
+
+    QStringList messages() const {
+        const QMutexLocker lock(&_mutex);
+        return _messages;
+    }
+
+private:
+    static void record(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (type != QtDebugMsg && type != QtInfoMsg && current) {
+            const QMutexLocker lock(&current->_mutex);
+            current->_messages << text;
+        }
+        if (current && current->_previous) {
+            current->_previous(type, context, text);
+        }
+    }
+
+    static inline QtWarnings* current = nullptr;
+    QtMessageHandler _previous = nullptr;
+    mutable QMutex _mutex;
+    QStringList _messages;
+};
+
+// However an exchange fails, it reports that once and Qt has nothing to say about it.
+TEST_F(ApiTimeouts, FailedExchangesReportOnceAndLeaveNoQtWarning) {
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const QString refusing = QStringLiteral("https://127.0.0.1:%1/").arg(closed.serverPort());
+    closed.close();
+    const DeploymentSettings trusted = DeploymentSettings::current();
+    DeploymentSettings untrusting = trusted;
+    untrusting.extraCaCertificates.clear();
+    struct Case {
+        const char* name;
+        QString address;
+        std::optional<SandboxFault> fault;
+        bool trustSandbox;
+        HttpExchange::Outcome outcome;
+    };
+    const Case cases[] = {
+        {"refused connection", refusing, std::nullopt, true, HttpExchange::Outcome::failed},
+        {"certificate refused", sandbox->baseUrl() + kLead42, std::nullopt, false,
+         HttpExchange::Outcome::failed},
+        {"dropped connection", sandbox->baseUrl() + kLead42, SandboxFault::drop(), true,
+         HttpExchange::Outcome::failed},
+        {"time-out", sandbox->baseUrl() + kLead42, SandboxFault::delayed(30s), true,
+         HttpExchange::Outcome::timedOut},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(sandbox->reset());
+        if (c.fault) {
+            ASSERT_TRUE(sandbox->setFault(kLead42, *c.fault));
+        }
+        DeploymentSettings::setCurrent(c.trustSandbox ? trusted : untrusting);
+        const int openBefore = HttpExchange::openCount();
+        QtWarnings warnings;
+        int reports = 0;
+        std::optional<HttpExchange::Outcome> outcome;
+        HttpExchange::start(screen, HttpExchange::Verb::get, QNetworkRequest(QUrl(c.address)),
+                            std::nullopt, nullptr, {.whole = ApiHelper::kJsonTimeout},
+                            [&](HttpExchange::Outcome ended, HttpAnswer, QString) {
+                                ++reports;
+                                outcome = ended;
+                            });
+        if (c.outcome == HttpExchange::Outcome::timedOut) {
+            ASSERT_TRUE(waitForRequests(kLead42));
+            advance(60s);
+        }
+        ASSERT_TRUE(waitFor([&] { return outcome.has_value(); }));
+        EXPECT_EQ(*outcome, c.outcome);
+        // Whatever the reply still has to say arrives, and the exchange goes.
+        ASSERT_TRUE(waitFor([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return HttpExchange::openCount() == openBefore;
+        }));
+        if (c.fault) {
+            EXPECT_TRUE(onboarding::testing::waitUntilAnswersTaken(*sandbox, kLead42));
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(reports, 1);
+        EXPECT_EQ(warnings.messages().join('\n').toStdString(), "");
+    }
+    DeploymentSettings::setCurrent(trusted);
 }
 
 TEST_F(ApiTimeouts, NothingFiresIntoAScreenThatHasGone) {

@@ -347,8 +347,8 @@ TEST(LogMasking, HidesSecretsAtAnyDepth) {
         {"no secret: sent as it came", R"({ "status" : "SUCCESS" })",
          R"({ "status" : "SUCCESS" })"},
         {"top level and nested",
-         R"({"otp":"123456","data":{"jwt":"J1","sessionToConfirmed":"S1","phone":"0901"}})",
-         R"({"otp":"***","data":{"jwt":"***","sessionToConfirmed":"***","phone":"0901"}})"},
+         R"({"otp":"123456","data":{"jwt":"J1","sessionToConfirmed":"S1","lastStep":"2"}})",
+         R"({"otp":"***","data":{"jwt":"***","sessionToConfirmed":"***","lastStep":"2"}})"},
         {"inside arrays, any value type", R"([{"a":[{"answerQuestion":{"x":1}}]},{"otp":5}])",
          R"([{"a":[{"answerQuestion":"***"}]},{"otp":"***"}])"},
         {"cut-off text", R"({"status":"OK","data":{"jwt":"abc\"def","otp":12345,)",
@@ -362,6 +362,112 @@ TEST(LogMasking, HidesSecretsAtAnyDepth) {
     const QByteArray deep = "{\"jwt\":\"J\",\"x\":" + QByteArray(100000, '[');
     const QString masked = maskedBody(deep);
     EXPECT_FALSE(masked.contains("\"J\""));
+}
+
+// What the customer is: the card's holder, the phone, the addresses, as the requests send them
+// and both services' answers read them. The codes and names of the areas stay.
+TEST(LogMasking, HidesPersonalDataOfRequestsAndAnswers) {
+    const QStringList personal = {"079300000099",  "0912000222",   "NGUYỄN VĂN AN",
+                                  "15/08/1992",    "Số 12 Phố Lý", "khach.hang@example.vn",
+                                  "NGUYEN VAN AN", "CỤC TRƯỞNG",   "Trần Thị Bình"};
+    StepOneConfirmOTPRequestModel confirm;
+    confirm.phone = "0912000222";
+    confirm.pid = "079300000099";
+    confirm.channel = "MOBILE";
+    FourPointOneRequestModel formOne;
+    formOne.gender = "1";
+    formOne.residentialAddress = "Số 12 Phố Lý Thái Tổ";
+    formOne.residentialWard = "Phường Hàng Trống";
+    formOne.currentAddress = "Số 12 Phố Lý Thái Tổ";
+    FourPointTwoRequestModel formTwo;
+    formTwo.emailRegisterLuma = "khach.hang@example.vn";
+    formTwo.userNameRegisterLuma = "0912000222";
+    formTwo.daoCode = "12345";
+    formTwo.receiveAtHomeDetail = "Số 12 Phố Lý Thái Tổ";
+    formTwo.receiveCardBranchCode = "VN0010000";
+    struct Case {
+        const char* name;
+        QByteArray body;
+        QStringList kept;  // fragments that are no personal data
+    };
+    const Case cases[] = {
+        {"first confirmation",
+         confirm.toJson().toUtf8(),
+         {R"("phone":"***","pid":"***","channel":"MOBILE")"}},
+        {"form 4.1",
+         formOne.toJson().toUtf8(),
+         {R"("gender":"***")", R"("residentialWard":"Phường Hàng Trống")",
+          R"("residentialAddress":"***")", R"("currentAddress":"***")"}},
+        {"form 4.2",
+         formTwo.toJson().toUtf8(),
+         {R"("daoCode":"***")", R"("emailRegisterLuma":"***")", R"("receiveAtHomeDetail":"***")",
+          R"("receiveCardBranchCode":"VN0010000")"}},
+        {"registration answer",
+         R"({"status":"SUCCESS","data":{"phoneInput":"0912000222","phoneDB":"0912000222",)"
+         R"("phoneT24":"0912000222","lastStep":"1"}})",
+         {R"("phoneInput":"***","phoneDB":"***","phoneT24":"***","lastStep":"1")"}},
+        {"card front on the onboarding service",
+         R"({"status":"SUCCESS","data":{"pid":"079300000099","name":"NGUYỄN VĂN AN",)"
+         R"("dob":"15/08/1992","doe":"15/08/2032","home":"Hà Nội","sex":"Nam",)"
+         R"("nationality":"Việt Nam","croppedImage":"/9j/4AAQ",)"
+         R"("address":"Số 12 Phố Lý Thái Tổ, Phường Hàng Trống",)"
+         R"("residentialStreet":"Số 12 Phố Lý Thái Tổ","residentialWardCode":"00037",)"
+         R"("type":"CCCD"}})",
+         {R"("residentialWardCode":"00037","type":"CCCD")", R"("croppedImage":"***")"}},
+        {"card back",
+         R"({"data":{"issueDate":"10/04/2021","issueLoc":"CỤC TRƯỞNG CỤC"}})",
+         {R"({"data":{"issueDate":"***","issueLoc":"***"}})"}},
+        {"card front on the Tarsk service",
+         R"({"statusCode":0,"data":{"legalId":"079300000099","fullName":"NGUYỄN VĂN AN",)"
+         R"("dateOfBirth":"15/08/1992","gender":"Nam","expiryDate":"15/08/2032",)"
+         R"("issuePlace":"CỤC TRƯỞNG","address":"Số 12 Phố Lý Thái Tổ"}})",
+         {R"({"statusCode":0,"data":{"legalId":"***","fullName":"***","dateOfBirth":"***",)"}},
+        {"the lead",
+         R"({"data":{"pid":"079300000099","t24FullName":"NGUYỄN VĂN AN",)"
+         R"("pidIssueDate":"10/04/2021","pidIssueLoc":"CỤC TRƯỞNG","daoSale":"",)"
+         R"("nameInCard":"NGUYEN VAN AN","email":"khach.hang@example.vn",)"
+         R"("introducer":"Trần Thị Bình","residentialProvinceCode":"01"}})",
+         {R"("introducer":"***","residentialProvinceCode":"01")"}},
+        {"the referrer", R"({"data":{"name":"Trần Thị Bình"}})", {R"({"data":{"name":"***"}})"}},
+        {"the opened account",
+         R"({"data":{"cif":"0017","accountNumber":"0912000222","debitCardNumber":"970488******0099",)"
+         R"("van":"97040912000222","tarskUserName":"0912000222","fullName":"NGUYỄN VĂN AN",)"
+         R"("addressReceiveCard":"Số 12 Phố Lý Thái Tổ","cardName":"Visa Debit"}})",
+         {R"("cif":"***","accountNumber":"***","debitCardNumber":"***","van":"***")",
+          R"("cardName":"Visa Debit")"}},
+        {"an event",
+         R"({"dataArray": [{"gender": "Female"},{"test_daoName": "Trần Thị Bình"}]})",
+         {R"({"dataArray":[{"gender":"***"},{"test_daoName":"***"}]})"}},
+        {"a cut-off answer",
+         R"({"status":"SUCCESS","data":{"pid":"079300000099","name":"NGUYỄN VĂN AN","dob":"15/0)",
+         {R"({"status":"SUCCESS","data":{"pid":"***","name":"***","dob":"***")"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString masked = maskedBody(c.body);
+        for (const QString& value : personal) {
+            EXPECT_FALSE(masked.contains(value)) << masked.toStdString();
+        }
+        for (const QString& fragment : c.kept) {
+            EXPECT_TRUE(masked.contains(fragment)) << masked.toStdString();
+        }
+    }
+}
+
+TEST(LogMasking, AddressesHideTheirPersonalQueryValuesOnly) {
+    const std::pair<QString, QString> cases[] = {
+        {"https://h/api/daoInfo?daoNumber=12345", "https://h/api/daoInfo?daoNumber=***"},
+        {"https://h/api/daoInfo?x=1&%64aoNumber=12%2045#top",
+         "https://h/api/daoInfo?x=1&%64aoNumber=***#top"},
+        {"https://h/static/province/find-all?hasBranch=true",
+         "https://h/static/province/find-all?hasBranch=true"},
+        {"https://h/rest/parse?parseType=LegalIdFront&faceIdType=",
+         "https://h/rest/parse?parseType=LegalIdFront&faceIdType="},
+        {"https://h/api/leadInfo", "https://h/api/leadInfo"},
+    };
+    for (const auto& [address, logged] : cases) {
+        EXPECT_EQ(maskedAddress(address), logged);
+    }
 }
 
 TEST(LogMasking, TextThatIsNotJsonNeverShowsASecret) {
@@ -384,6 +490,9 @@ TEST(LogMasking, TextThatIsNotJsonNeverShowsASecret) {
          R"({"answerQuestion":"***","y":1,)"},
         {"no secret at all", "<html>Service unavailable</html>",
          "<html>Service unavailable</html>"},
+        {"a personal member, cut off", R"({"phone":"0912000222","otp":"123456",)",
+         R"({"phone":"***","otp":"***",)"},
+        {"a personal name that heads no member", R"(<input name="pid" value="123456">)", {}},
         {"a secret's name escaped inside a string", R"({"raw":"{\"otp\":\"123456\"}",)", {}},
         {"a name spelled with an escape", R"({"\u006ftp":"123456",)", {}},
         {"a name that heads no member", R"(<b>otp 123456</b>)", {}},

@@ -36,7 +36,8 @@ using State = CaptureLivenessNotifier::State;
 
 const QString kVerify = QStringLiteral("rest/v1/services/liveness");
 const QString kParse = QStringLiteral("rest/v1/services/parse");
-const QByteArray kAnswer = R"({"statusCode":0,"z":1,"a":{"b":2,"a":"Đ"}})";
+const QByteArray kAnswer =
+    R"({"statusCode":0,"z":1,"a":{"b":2,"a":"Đ","fullName":"NGUYỄN VĂN AN"}})";
 
 class CaptureLivenessTest : public CaptureTest {
 protected:
@@ -183,7 +184,8 @@ TEST_P(CaptureLivenessRoad, TapRecordsSevenToZeroUploadsAndHandsTheExactMessageT
                                    R"("screen_id":"/capture_liveness",)"
                                    R"("liveness":{"video":"%1","image":"%2"},)"
                                    R"("data":{"front":null,"back":null,"liveness":)"
-                                   R"({"statusCode":0,"z":1,"a":{"b":2,"a":"Đ"}}}})")
+                                   R"({"statusCode":0,"z":1,"a":{"b":2,"a":"Đ",)"
+                                   R"("fullName":"NGUYỄN VĂN AN"}}}})")
                         .arg(video, picture));
     const QImage written(picture);
     ASSERT_FALSE(written.isNull());
@@ -205,6 +207,12 @@ TEST_P(CaptureLivenessRoad, TapRecordsSevenToZeroUploadsAndHandsTheExactMessageT
     const QString logged = log.text();
     EXPECT_FALSE(logged.contains(sandbox->tarskTokenKey()));
     EXPECT_FALSE(logged.contains(sandbox->tarskCsrfToken()));
+    // The message as the host received it, with the customer's name masked.
+    const qsizetype shown = log.lines().indexOf(QStringLiteral("===> Response JSON String"));
+    ASSERT_GE(shown, 0);
+    EXPECT_TRUE(log.lines().value(shown + 1).contains(R"("fullName":"***")"))
+        << log.lines().value(shown + 1).toStdString();
+    EXPECT_FALSE(logged.contains(QStringLiteral("NGUYỄN VĂN AN")));
 }
 
 INSTANTIATE_TEST_SUITE_P(
