@@ -97,11 +97,11 @@ private:
 };
 
 // A load that ended without data to fill the form: the screen offers a retry and the way back.
-bool isFailed(StepFourLoadState state) {
+bool isLoadFailed(StepFourLoadState state) {
     return state == StepFourLoadState::failed || state == StepFourLoadState::empty;
 }
 
-QWidget* emptySlot(QWidget* parent) {
+QWidget* emptyFormSlot(QWidget* parent) {
     return new EmptySlot(parent);
 }
 
@@ -148,7 +148,7 @@ EKycStepFourPointOne::EKycStepFourPointOne(QWidget* parent)
                                           Qt::AlignLeft, content));
     _genderRow = new EKycCheckedButtons(genderOptions(), {}, -1, content);
     _column->addWidget(_genderRow);
-    _genderError = emptySlot(content);
+    _genderError = emptyFormSlot(content);
     _column->addWidget(_genderError);
     _column->addWidget(new EKycMediumText(
         QStringLiteral("Là công dân Hoa Kỳ, có thẻ thường trú nhân tại Hoa Kỳ (Thẻ Xanh) hoặc là "
@@ -162,9 +162,9 @@ EKycStepFourPointOne::EKycStepFourPointOne(QWidget* parent)
     _permanent = new EKycChooseAddressLoading(content);
     _column->addWidget(_permanent);
     _column->addWidget(boldLine(QStringLiteral("2. Địa chỉ nơi ở hiện tại"), content));
-    _tick = emptySlot(content);
+    _tick = emptyFormSlot(content);
     _column->addWidget(_tick);
-    _current = emptySlot(content);
+    _current = emptyFormSlot(content);
     _column->addWidget(_current);
     _column->addWidget(new EKycStepFourTitleText(QStringLiteral("III. Thông tin giao dịch"), 14,
                                                  Qt::AlignLeft, content));
@@ -196,7 +196,7 @@ void EKycStepFourPointOne::syncOverlay(bool loaded) {
     if (!overlay) {
         return;
     }
-    const bool waiting = !loaded && !isFailed(_model.fourPointOneLoadState());
+    const bool waiting = !loaded && !isLoadFailed(_model.fourPointOneLoadState());
     if (waiting && !overlay->isShowing()) {
         overlay->showOverlay();
     } else if (!waiting && overlay->isShowing()) {
@@ -209,7 +209,7 @@ void EKycStepFourPointOne::build() {
     const bool loaded = _model.isLoadedFourPointOne();
     syncOverlay(loaded);
     FourPointOneRequestModel* request = loaded ? _model.fourPointOneRequestModel() : nullptr;
-    _failure->setVisible(!loaded && isFailed(_model.fourPointOneLoadState()));
+    _failure->setVisible(!loaded && isLoadFailed(_model.fourPointOneLoadState()));
 
     int gender = -1;
     if (request && request->gender == QLatin1String("0")) {
@@ -228,7 +228,7 @@ void EKycStepFourPointOne::build() {
         gender, this);
     genderRow->setObjectName(QStringLiteral("ekyc_gender_row"));
     retireWidget(replaceInColumn(_column, _genderRow, genderRow));
-    QWidget* genderError = emptySlot(this);
+    QWidget* genderError = emptyFormSlot(this);
     if (_model.errorGender()) {
         auto* line = new QLabel(QStringLiteral("Vui lòng nhập trường này"), this);
         line->setObjectName(QStringLiteral("ekyc_gender_error"));
@@ -301,7 +301,7 @@ void EKycStepFourPointOne::buildChoosers(bool loaded) {
             retireWidget(
                 replaceInColumn<QWidget>(_column, _current, new EKycChooseAddressLoading(this)));
         } else if (!shown && !isEmptySlot(_current)) {
-            retireWidget(replaceInColumn<QWidget>(_column, _current, emptySlot(this)));
+            retireWidget(replaceInColumn<QWidget>(_column, _current, emptyFormSlot(this)));
         }
         return;
     }
@@ -374,7 +374,7 @@ void EKycStepFourPointOne::buildChoosers(bool loaded) {
 
     if (_model.usePermantAddressAsCurrentAddress()) {
         if (!isEmptySlot(_current)) {
-            retireWidget(replaceInColumn<QWidget>(_column, _current, emptySlot(this)));
+            retireWidget(replaceInColumn<QWidget>(_column, _current, emptyFormSlot(this)));
         }
         return;
     }
