@@ -107,6 +107,17 @@ Q_COREAPP_STARTUP_FUNCTION(addEngineSwitches)
 
 }  // namespace
 
+QString originText(const QUrl& address) {
+    const QUrl network = networkAddress(address);
+    if (network.host().isEmpty()) {
+        return network.scheme();
+    }
+    return network
+        .adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery |
+                  QUrl::RemoveFragment)
+        .toString();
+}
+
 QString engineSwitches(const std::optional<QString>& hostFlags, const QStringList& arguments) {
     const QStringList hostSwitches =
         hostFlags ? engineSwitchesOf(*hostFlags) : commandLineEngineSwitches(arguments);

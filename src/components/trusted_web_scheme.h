@@ -34,6 +34,10 @@ QUrl networkAddress(const QUrl& viewAddress);
 // where the address names none. Addresses without a host have no origin to share.
 bool sameOrigin(const QUrl& a, const QUrl& b);
 
+// The address's origin as a log line may carry it ("https://host:port"; the scheme alone for an
+// address without a host): its path and query may hold what a page knows of the customer.
+QString originText(const QUrl& address);
+
 // QTWEBENGINE_CHROMIUM_FLAGS with the host's own switches and the module's: WebTransport off
 // (merged into the host's one --disable-blink-features) and WebRTC kept off UDP. `hostFlags`:
 // that variable as the host set it, none when unset; then the engine would take its switches

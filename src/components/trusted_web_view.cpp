@@ -116,7 +116,8 @@ private:
         if (!target.isValid() || !trusted_web_scheme::sameOrigin(target, address)) {
             consoleLog(QStringLiteral("Web view: a redirect from %1 to another origin (%2) was "
                                       "refused")
-                           .arg(address.host(), target.host()));
+                           .arg(trusted_web_scheme::originText(address),
+                                trusted_web_scheme::originText(target)));
             job->fail(QWebEngineUrlRequestJob::RequestDenied);
             return;
         }
