@@ -90,10 +90,12 @@ void addEngineSwitches() {
 void registerScheme() {
     QWebEngineUrlScheme scheme(kName);
     // Host and port as in https, so that relative addresses and origins work as they do there;
-    // secure, so that the pages get what https pages get; CORS, so that their requests to their
-    // own server are allowed. This engine has no flag that opens the scheme to the Fetch API:
-    // `fetch` of an "onboarding-https" address, relative or absolute, fails; an absolute https
-    // address of the same server goes through the module's client as every https address does.
+    // secure, so that the pages get what https pages get; CORS, so that requests from another
+    // origin may reach the scheme under the CORS rules, as on https. A page's XMLHttpRequests of
+    // the scheme's addresses, relative ones included, work. This engine has no flag that opens a
+    // scheme to the Fetch API: `fetch` of an "onboarding-https" address, a relative one
+    // included, fails; `fetch` of the same server's absolute https address goes through the
+    // module's client as every https address does.
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::HostAndPort);
     scheme.setDefaultPort(443);
     scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled);

@@ -107,7 +107,7 @@ protected:
 
 // Tries WebRTC (STUN at the UDP listener, TURN and TURN over TLS at the TCP one) and
 // WebTransport (QUIC at the UDP listener) from a scope of the page; `settled` once the engine
-// had its chance to send.
+// has started to send.
 QByteArray reachingScript(quint16 udp, quint16 tcp) {
     return QStringLiteral(R"(
 self.reached = {};
@@ -117,30 +117,29 @@ self.tryToReach = function (scope, withTurn = true) {
                 settled: true};
   const Peer = scope.RTCPeerConnection || scope.webkitRTCPeerConnection;
   if (Peer) {
-    const servers = [{urls: 'stun:127.0.0.1:UDP'}];
+    const servers = [{urls: 'stun:127.0.0.1:@UDP@'}];
     if (withTurn) {
-      servers.push({urls: 'turn:127.0.0.1:TCP?transport=tcp', username: 'u', credential: 'c'},
-                   {urls: 'turns:127.0.0.1:TCP?transport=tcp', username: 'u', credential: 'c'});
+      servers.push({urls: 'turn:127.0.0.1:@TCP@?transport=tcp', username: 'u', credential: 'c'},
+                   {urls: 'turns:127.0.0.1:@TCP@?transport=tcp', username: 'u', credential: 'c'});
     }
     seen.settled = false;
     const peer = new Peer({iceServers: servers});
     peer.createDataChannel('d');
-    peer.onicegatheringstatechange = () => {
-      seen.settled = seen.settled || peer.iceGatheringState === 'complete';
-    };
+    // The local description starts the gathering, which sends at once.
     peer.createOffer().then((offer) => peer.setLocalDescription(offer))
-        .catch((e) => { seen.error = String(e); seen.settled = true; });
+        .then(() => { seen.settled = true; },
+              (e) => { seen.error = String(e); seen.settled = true; });
   }
   if (scope.WebTransport) {
-    const transport = new scope.WebTransport('https://127.0.0.1:UDP/');
+    const transport = new scope.WebTransport('https://127.0.0.1:@UDP@/');
     transport.ready.catch(() => {});
     transport.closed.catch(() => {});
   }
   return seen;
 };
 )")
-        .replace(QStringLiteral("UDP"), QString::number(udp))
-        .replace(QStringLiteral("TCP"), QString::number(tcp))
+        .replace(QStringLiteral("@UDP@"), QString::number(udp))
+        .replace(QStringLiteral("@TCP@"), QString::number(tcp))
         .toUtf8();
 }
 
@@ -192,7 +191,7 @@ worker.onerror = (event) => { reached.worker = {error: event.message, settled: t
     test_support::showOffscreen(&view);
     ASSERT_TRUE(visit(view, QUrl(server.origin() + "/page")).loaded);
     const QString everything = QStringLiteral("JSON.stringify(reached)");
-    ASSERT_TRUE(test_support::waitUntil(
+    EXPECT_TRUE(test_support::waitUntil(
         [&] {
             const QJsonObject reached = evaluateObject(view, everything);
             for (const char* where : {"main", "blank", "srcdoc", "worker"}) {
@@ -207,16 +206,16 @@ worker.onerror = (event) => { reached.worker = {error: event.message, settled: t
     for (const char* where : {"main", "srcdoc"}) {
         SCOPED_TRACE(where);
         const QJsonObject seen = reached[where].toObject();
-        EXPECT_EQ(seen["peer"].toString(), "undefined");
-        EXPECT_EQ(seen["oldPeer"].toString(), "undefined");
-        EXPECT_EQ(seen["channel"].toString(), "undefined");
+        EXPECT_EQ(seen["peer"].toString().toStdString(), "undefined");
+        EXPECT_EQ(seen["oldPeer"].toString().toStdString(), "undefined");
+        EXPECT_EQ(seen["channel"].toString().toStdString(), "undefined");
     }
     for (const char* where : {"main", "blank", "srcdoc", "worker"}) {
         SCOPED_TRACE(where);
-        EXPECT_EQ(reached[where].toObject()["transport"].toString(), "undefined");
+        EXPECT_EQ(reached[where].toObject()["transport"].toString().toStdString(), "undefined");
     }
     // The host's own switch (main() sets it as a host would) holds beside the module's.
-    EXPECT_EQ(evaluate(view, "typeof navigator.serial").toString(), "undefined");
+    EXPECT_EQ(evaluate(view, "typeof navigator.serial").toString().toStdString(), "undefined");
     // Anything on its way comes within moments on loopback.
     EXPECT_FALSE(test_support::waitUntil([&] { return datagramCount + connectionCount > 0; }, 500));
     EXPECT_EQ(datagramCount, 0);
@@ -248,7 +247,7 @@ TEST_F(TrustedWebViewPageTest, ARedirectOnThePagesOriginIsThePagesOwn) {
     test_support::showOffscreen(&view);
     ASSERT_TRUE(visit(view, QUrl(server.origin() + "/old/page")).loaded);
     const QUrl moved = trusted_web_scheme::viewAddress(QUrl(server.origin() + "/new/page?step=2"));
-    EXPECT_EQ(view.url(), moved);
+    EXPECT_EQ(view.url().toString().toStdString(), moved.toString().toStdString());
     ASSERT_TRUE(test_support::waitUntil(
         [&] { return evaluate(view, "window.fetched !== undefined").toBool(); }, 20000));
     const QJsonObject seen =
@@ -256,12 +255,14 @@ TEST_F(TrustedWebViewPageTest, ARedirectOnThePagesOriginIsThePagesOwn) {
                        "JSON.stringify({address: location.href,"
                        " background: getComputedStyle(document.body).backgroundColor,"
                        " next: document.getElementById('next').href, fetched: window.fetched})");
-    EXPECT_EQ(seen["address"].toString(), moved.toString());
-    EXPECT_EQ(seen["background"].toString(), "rgb(4, 5, 6)");
-    EXPECT_EQ(seen["next"].toString(),
-              trusted_web_scheme::viewAddress(QUrl(server.origin() + "/new/next")).toString());
+    EXPECT_EQ(seen["address"].toString().toStdString(), moved.toString().toStdString());
+    EXPECT_EQ(seen["background"].toString().toStdString(), "rgb(4, 5, 6)");
+    EXPECT_EQ(seen["next"].toString().toStdString(),
+              trusted_web_scheme::viewAddress(QUrl(server.origin() + "/new/next"))
+                  .toString()
+                  .toStdString());
     // An absolute https address of the page's own server is what its scripts can fetch.
-    EXPECT_EQ(seen["fetched"].toString(), "own data");
+    EXPECT_EQ(seen["fetched"].toString().toStdString(), "own data");
 
     test_support::LogCapture log;
     EXPECT_FALSE(visit(view, QUrl(server.origin() + "/old/away?token=secret")).loaded);

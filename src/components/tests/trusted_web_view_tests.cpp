@@ -317,8 +317,10 @@ int main(int argc, char** argv) {
     trust.error = home.isValid() ? onboarding::trustInEngineDatabase(trust.authority, home.path())
                                  : QStringLiteral("no temporary folder");
     qputenv("HOME", home.path().toLocal8Bit());
-    // A switch of the host's own, which the module's must join rather than replace.
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-blink-features=Serial");
+    // A switch of the host's own beside the test environment's, which the module's must join
+    // rather than replace.
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
+            qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + " --disable-blink-features=Serial");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
