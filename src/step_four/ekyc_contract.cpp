@@ -129,10 +129,11 @@ void EKycContract::loadBaseUrl() {
                         openOutside(request.url());
                         return;
                     }
-                    logDropped(request.isMainFrame()
-                                   ? QStringLiteral("a navigation that the customer did not tap")
-                                   : QStringLiteral("a frame's page"),
-                               request.url());
+                    logDropped(
+                        request.isMainFrame()
+                            ? QStringLiteral("a navigation elsewhere that is not a tapped link")
+                            : QStringLiteral("a frame's page"),
+                        request.url());
                 });
         // A link that asks for a window of its own opens outside the module as well, when the
         // customer started it.

@@ -164,8 +164,9 @@ TEST_F(ContractTest, OnlyWhatTheCustomerTapsLeavesTheView) {
     EXPECT_TRUE(
         evaluate(contract, "window.open('https://www.bank.example/opened') === null").toBool());
     const QString dropped = QStringLiteral(
-        "Contract page: a navigation that the customer did not tap (https://www.bank.example) was "
-        "dropped");
+        "Contract page: a navigation elsewhere that is not a tapped link "
+        "(https://www.bank.example) "
+        "was dropped");
     contract->webView()->page()->runJavaScript(
         QStringLiteral("location.href = 'https://www.bank.example/moved?phone=0912345678';"));
     ASSERT_TRUE(waitFor([&] { return log.contains(dropped); }, 20000)) << log.text().toStdString();
