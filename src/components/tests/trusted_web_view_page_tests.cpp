@@ -172,7 +172,8 @@ TEST_F(TrustedWebViewPageTest, APageAndItsFramesAndWorkersReachNoServerOfTheirOw
                   cannedAnswer("text/javascript",
                                "importScripts('tries.js'); postMessage(tryToReach(self));"));
     // A frame that a script makes has its first, empty document before any script of the view
-    // can run in it: that one tries STUN only, at the engine's UDP rule.
+    // can run in it, so it keeps WebRTC and its TURN over TCP would still leave (the README
+    // says so): that one tries STUN only, against the engine's UDP rule.
     server.answer("/page", cannedPage(R"(<script src="tries.js"></script></head><body>
 <script>
 reached.main = tryToReach(window);
