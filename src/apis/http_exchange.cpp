@@ -65,9 +65,13 @@ void HttpExchange::send(Verb verb, QNetworkRequest request, std::optional<QByteA
     // Asking for the encodings itself turns Qt's decompression off: the body is decompressed
     // here, within its limit (see onBodyBytes).
     request.setRawHeader("Accept-Encoding", BodyInflater::kAcceptEncoding);
-    // A redirect elsewhere would carry the session token to a host nobody chose.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::SameOriginRedirectPolicy);
+    // A redirect elsewhere would carry the session token to a host nobody chose. A caller that
+    // asks for none to be followed gets the redirect itself as the answer.
+    const QVariant redirects = request.attribute(QNetworkRequest::RedirectPolicyAttribute);
+    if (!redirects.isValid() || redirects.toInt() != QNetworkRequest::ManualRedirectPolicy) {
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                             QNetworkRequest::SameOriginRedirectPolicy);
+    }
     if (verb == Verb::get) {
         _reply = _manager->get(request);
     } else if (multipart) {

@@ -2,12 +2,13 @@
 //
 // Each exchange has a network manager of its own (no connection is reused between exchanges),
 // trusts exactly the deployment's certificate authorities and never ignores a certificate
-// error. It lives as a child of the caller's context: when the context goes, the request is
-// aborted and nothing is reported; when the context's page has left the navigator, the result
-// is dropped. Time comes from `Clock::instance()`. The answer's body is read as it arrives and
-// refused once it passes its limit, so that no answer can take the memory or the loop; a
-// compressed body is decompressed here as it arrives, and the limit holds for what it
-// decompresses to.
+// error. It follows redirects on the same origin only, or none when the request's
+// RedirectPolicyAttribute is ManualRedirectPolicy (the redirect is then the answer). It lives as
+// a child of the caller's context: when the context goes, the request is aborted and nothing is
+// reported; when the context's page has left the navigator, the result is dropped. Time comes
+// from `Clock::instance()`. The answer's body is read as it arrives and refused once it passes
+// its limit, so that no answer can take the memory or the loop; a compressed body is
+// decompressed here as it arrives, and the limit holds for what it decompresses to.
 #pragma once
 
 #include <QNetworkRequest>

@@ -5,10 +5,17 @@
 //
 // Also the one origin rule of the view's pages, so that both spellings of an address, and an
 // address with or without its scheme's default port, name the same origin.
+//
+// The same place gives the engine the switches that keep a page's own connections off the
+// network (engineSwitches below), while the host's QApplication is made: the engine reads them
+// once, for the whole process, when it starts.
 #pragma once
 
 #include <QByteArray>
+#include <QString>
+#include <QStringList>
 #include <QUrl>
+#include <optional>
 
 namespace onboarding::trusted_web_scheme {
 
@@ -26,5 +33,15 @@ QUrl networkAddress(const QUrl& viewAddress);
 // Same scheme, host and port, in either spelling, with the scheme's default port filled in
 // where the address names none. Addresses without a host have no origin to share.
 bool sameOrigin(const QUrl& a, const QUrl& b);
+
+// The address's origin as a log line may carry it ("https://host:port"; the scheme alone for an
+// address without a host): its path and query may hold what a page knows of the customer.
+QString originText(const QUrl& address);
+
+// QTWEBENGINE_CHROMIUM_FLAGS with the host's own switches and the module's: WebTransport off
+// (merged into the host's one --disable-blink-features) and WebRTC kept off UDP. `hostFlags`:
+// that variable as the host set it, none when unset; then the engine would take its switches
+// from `arguments`, the command line, after "--webEngineArgs", and these come along instead.
+QString engineSwitches(const std::optional<QString>& hostFlags, const QStringList& arguments);
 
 }  // namespace onboarding::trusted_web_scheme

@@ -4,6 +4,8 @@
 #include <QNetworkRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineUrlRequestJob>
@@ -20,13 +22,40 @@ namespace {
 constexpr qint64 kResourceLimit = 32 * 1024 * 1024;
 constexpr Milliseconds kResourceTimeout{60'000};
 
-QByteArray contentType(const HttpAnswer& answer) {
+// The first header of that name; empty when the answer has none.
+QByteArray answerHeader(const HttpAnswer& answer, const char* wanted) {
     for (const auto& [name, value] : answer.headers) {
-        if (name.compare("Content-Type", Qt::CaseInsensitive) == 0) {
+        if (name.compare(wanted, Qt::CaseInsensitive) == 0) {
             return value;
         }
     }
-    return QByteArrayLiteral("application/octet-stream");
+    return {};
+}
+
+QByteArray contentType(const HttpAnswer& answer) {
+    const QByteArray type = answerHeader(answer, "Content-Type");
+    return type.isEmpty() ? QByteArrayLiteral("application/octet-stream") : type;
+}
+
+// The statuses whose Location the engine follows as a redirect; any other 3xx is an answer.
+bool isRedirectStatus(int status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// The engine has no switch for WebRTC: its connections (STUN over UDP, TURN over TCP and TLS)
+// would leave through the engine's own network stack, past the module's client, to whatever
+// addresses a page names. So its constructors go before any script of a document runs.
+QWebEngineScript withoutPeerConnections() {
+    QWebEngineScript script;
+    script.setName(QStringLiteral("onboarding-without-peer-connections"));
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(true);
+    script.setSourceCode(
+        QStringLiteral("delete window.RTCPeerConnection;"
+                       "delete window.webkitRTCPeerConnection;"
+                       "delete window.RTCDataChannel;"));
+    return script;
 }
 
 // Answers the view's scheme with the module's own HTTPS exchange of the same address.
@@ -39,7 +68,12 @@ public:
             job->fail(QWebEngineUrlRequestJob::RequestDenied);
             return;
         }
-        QNetworkRequest request(trusted_web_scheme::networkAddress(job->requestUrl()));
+        const QUrl address = trusted_web_scheme::networkAddress(job->requestUrl());
+        QNetworkRequest request(address);
+        // A redirect is the page's own: followed here, the page would keep the old address and
+        // resolve its relative addresses against the old folder.
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                             QNetworkRequest::ManualRedirectPolicy);
         // Only the engine's Accept header is passed on: its Referer would carry the page's
         // address, with the session token, to every server the page names.
         const QMap<QByteArray, QByteArray> headers = job->requestHeaders();
@@ -51,14 +85,17 @@ public:
         // so the answer never reaches a job that has gone.
         HttpExchange::start(job, HttpExchange::Verb::get, std::move(request), std::nullopt, nullptr,
                             {.body = kResourceLimit, .whole = kResourceTimeout},
-                            [job](HttpExchange::Outcome outcome, HttpAnswer answer, QString) {
-                                handOver(job, outcome, answer);
-                            });
+                            [job, address](HttpExchange::Outcome outcome, HttpAnswer answer,
+                                           QString) { handOver(job, address, outcome, answer); });
     }
 
 private:
-    static void handOver(QWebEngineUrlRequestJob* job, HttpExchange::Outcome outcome,
-                         const HttpAnswer& answer) {
+    static void handOver(QWebEngineUrlRequestJob* job, const QUrl& address,
+                         HttpExchange::Outcome outcome, const HttpAnswer& answer) {
+        if (outcome == HttpExchange::Outcome::answered && isRedirectStatus(answer.statusCode)) {
+            redirect(job, address, answer);
+            return;
+        }
         // An error status fails the request as the engine counts it on https: a page whose
         // answer is one ends its load as failed.
         if (outcome != HttpExchange::Outcome::answered || answer.statusCode >= 400) {
@@ -69,6 +106,22 @@ private:
         body->setData(answer.body);
         body->open(QIODevice::ReadOnly);
         job->reply(contentType(answer), body);
+    }
+
+    // As the module's client follows them: a redirect to another origin would carry the
+    // address's token to a host nobody chose.
+    static void redirect(QWebEngineUrlRequestJob* job, const QUrl& address,
+                         const HttpAnswer& answer) {
+        const QUrl target = address.resolved(QUrl::fromEncoded(answerHeader(answer, "Location")));
+        if (!target.isValid() || !trusted_web_scheme::sameOrigin(target, address)) {
+            consoleLog(QStringLiteral("Web view: a redirect from %1 to another origin (%2) was "
+                                      "refused")
+                           .arg(trusted_web_scheme::originText(address),
+                                trusted_web_scheme::originText(target)));
+            job->fail(QWebEngineUrlRequestJob::RequestDenied);
+            return;
+        }
+        job->redirect(trusted_web_scheme::viewAddress(target));
     }
 };
 
@@ -114,9 +167,12 @@ TrustedWebView::TrustedWebView(QWidget* parent)
         _profile->installUrlSchemeHandler(trusted_web_scheme::kName,
                                           new FetchingSchemeHandler(_profile));
     }
+    _profile->scripts()->insert(withoutPeerConnections());
     _page = new QWebEnginePage(_profile, this);
     _page->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
     _page->settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, true);
+    // Only what the customer starts may open a window.
+    _page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     setPage(_page);
 }
 

@@ -1,8 +1,11 @@
 // The web view of the module's own pages (the contract page). It trusts exactly what the module's
 // HTTP client trusts: the deployment's certificate authorities
 // (DeploymentSettings::caCertificates()), certificates always verified. The browser engine itself
-// never reaches the network, so its own certificate store (the system's or a user database)
-// decides nothing.
+// fetches nothing, so its own certificate store (the system's or a user database) decides
+// nothing; a page's own connections (WebRTC, WebTransport) are kept off the network by the
+// engine's switches (trusted_web_scheme.h) and by removing WebRTC from every document the
+// engine loads, before its scripts run. A frame that a script makes without loading anything in
+// it keeps WebRTC: from there TURN over TCP and TLS still leave (UDP does not).
 //
 // How: every https address the view loads, as a page, a frame or a resource, is taken over by
 // the module's scheme "onboarding-https" (trusted_web_scheme.h), whose handler fetches the same
@@ -15,7 +18,9 @@
 // given the body of a POST); cookies that a server sets are not sent back (each request is an
 // exchange of its own); an answer with an error status (400 and above) fails its request, so
 // the server's own error page is not shown, and of an answer's headers only its content type
-// reaches the page; redirects are followed on the same origin only, as everywhere in the module.
+// reaches the page; a page's `fetch` of the scheme's addresses fails (XMLHttpRequest works). A
+// redirect on the same origin is handed to the engine, so the page takes the new address; one
+// to another origin fails its request, as everywhere in the module.
 //
 // The scheme is registered with the engine while the program loads, before main(); a host has
 // nothing to call before making its QApplication. A host that loads the module later (from a
@@ -23,7 +28,8 @@
 // the log that says why.
 //
 // The page runs in an off-the-record profile of its own: no disk cache, no persistent cookies,
-// nothing of a visit kept after the view goes. Media play only after a user gesture.
+// nothing of a visit kept after the view goes. Media play only after a user gesture, and scripts
+// open no window by themselves.
 #pragma once
 
 #include <QWebEngineView>

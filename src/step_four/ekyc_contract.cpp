@@ -11,12 +11,14 @@
 
 #include "apis/api_helper.h"
 #include "app/navigator.h"
+#include "components/customer_tap_watch.h"
 #include "components/ekyc_button_action.h"
 #include "components/ekyc_medium_text.h"
 #include "components/ekyc_scroll_page.h"
 #include "components/ekyc_style.h"
 #include "components/trusted_web_scheme.h"
 #include "components/trusted_web_view.h"
+#include "helpers/console_log.h"
 #include "helpers/navigator_helper.h"
 #include "helpers/platform_services.h"
 
@@ -110,26 +112,40 @@ void EKycContract::loadBaseUrl() {
     if (!_view) {
         _view = new TrustedWebView(_frame);
         _view->setObjectName(QStringLiteral("contract_view"));
+        _taps = new CustomerTapWatch(_view);
         QWebEnginePage* page = _view->page();
-        // Every frame stays on the contract page's origin. A link elsewhere, from the page or
-        // from one of its frames, opens outside; a frame's own document from elsewhere (an
-        // embedded frame of another site) is simply not shown.
+        // Every frame stays on the contract page's origin. A link elsewhere that the customer
+        // taps, from the page or from one of its frames, opens outside; whatever else would
+        // leave (a script's navigation, a frame's own document from another site) is dropped.
         connect(page, &QWebEnginePage::navigationRequested, this,
                 [this](QWebEngineNavigationRequest& request) {
                     if (isOwnOrigin(request.url())) {
                         return;
                     }
                     request.reject();
-                    if (request.isMainFrame() ||
-                        request.navigationType() ==
-                            QWebEngineNavigationRequest::LinkClickedNavigation) {
+                    if (request.navigationType() ==
+                            QWebEngineNavigationRequest::LinkClickedNavigation &&
+                        _taps->takeRecentTap()) {
                         openOutside(request.url());
+                        return;
+                    }
+                    logDropped(
+                        request.isMainFrame()
+                            ? QStringLiteral("a navigation elsewhere that is not a tapped link")
+                            : QStringLiteral("a frame's page"),
+                        request.url());
+                });
+        // A link that asks for a window of its own opens outside the module as well, when the
+        // customer started it.
+        connect(page, &QWebEnginePage::newWindowRequested, this,
+                [this](QWebEngineNewWindowRequest& request) {
+                    if (request.isUserInitiated()) {
+                        openOutside(request.requestedUrl());
+                    } else {
+                        logDropped(QStringLiteral("a window that the customer did not open"),
+                                   request.requestedUrl());
                     }
                 });
-        // A link that asks for a window of its own opens outside the module as well.
-        connect(
-            page, &QWebEnginePage::newWindowRequested, this,
-            [this](QWebEngineNewWindowRequest& request) { openOutside(request.requestedUrl()); });
         connect(_view, &QWebEngineView::loadStarted, this,
                 [this] { setState(PageState::loading); });
         connect(_view, &QWebEngineView::loadFinished, this,
@@ -160,6 +176,11 @@ void EKycContract::setState(PageState state) {
 
 bool EKycContract::isOwnOrigin(const QUrl& address) const {
     return trusted_web_scheme::sameOrigin(address, _url);
+}
+
+void EKycContract::logDropped(const QString& what, const QUrl& viewAddress) {
+    consoleLog(QStringLiteral("Contract page: %1 (%2) was dropped")
+                   .arg(what, trusted_web_scheme::originText(viewAddress)));
 }
 
 void EKycContract::openOutside(const QUrl& viewAddress) {

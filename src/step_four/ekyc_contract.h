@@ -4,9 +4,11 @@
 // The page's address carries the session token: it is built afresh at every opening, never
 // logged, and shown in a view that keeps nothing on disk and loads only through the module's own
 // HTTPS client. Every frame of the page stays on the contract page's own origin; a link
-// elsewhere, from the page or one of its frames, opens through the platform's address opener
-// instead. While the
-// page loads a progress indicator shows; a page that cannot be loaded says so with a retry.
+// elsewhere that the customer taps, from the page or one of its frames, opens through the
+// platform's address opener instead, and so does a window the customer opens. What the page
+// tries by itself (a script's navigation or window elsewhere) is dropped, with a line in the
+// log. While the page loads a progress indicator shows; a page that cannot be loaded says so
+// with a retry.
 #pragma once
 
 #include <QUrl>
@@ -17,6 +19,7 @@ class QStackedLayout;
 
 namespace onboarding {
 
+class CustomerTapWatch;
 class EKycButtonAction;
 class TrustedWebView;
 
@@ -50,6 +53,7 @@ private:
     // own origin.
     bool isOwnOrigin(const QUrl& address) const;
     void openOutside(const QUrl& viewAddress);
+    void logDropped(const QString& what, const QUrl& viewAddress);
 
     QUrl _url;
     bool _backClaimed = false;
@@ -58,6 +62,7 @@ private:
     QWidget* _frame;
     QStackedLayout* _frameStack;
     TrustedWebView* _view = nullptr;
+    CustomerTapWatch* _taps = nullptr;
     QWidget* _progress;
     QWidget* _failure;
     EKycButtonAction* _retry;

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "components/customer_tap_watch.h"
 #include "components/ekyc_banner.h"
 #include "components/ekyc_button_action.h"
 #include "components/ekyc_dashed_seperator.h"
@@ -22,6 +23,7 @@
 #include "components/ekyc_step_indicator.h"
 #include "components/ekyc_style.h"
 #include "helpers/app_config.h"
+#include "helpers/manual_clock.h"
 #include "test_support/screenshot.h"
 #include "test_support/widget_helpers.h"
 
@@ -537,4 +539,43 @@ TEST(TextField, ReplacementKeepsFocusCaretAndComposition) {
     commit.setCommitString(QStringLiteral("ư"));
     QApplication::sendEvent(second->input(), &commit);
     EXPECT_EQ(second->input()->text(), QStringLiteral("Trưần"));
+}
+
+// Takes every press, release and key, as the browser engine's surface does: nothing reaches
+// the view behind it.
+class EngineSurface : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
+    void keyPressEvent(QKeyEvent* event) override { event->accept(); }
+};
+
+TEST(CustomerTapWatch, ATapOnTheViewsSurfaceCountsOnceWithinItsSpan) {
+    ManualClock clock;
+    QWidget view;
+    auto* early = new EngineSurface(&view);
+    auto* watch = new CustomerTapWatch(&view);
+    // Made after the watch, as the engine makes its surface once a page loads.
+    auto* surface = new EngineSurface(&view);
+    test_support::showOffscreen(&view);
+    EXPECT_FALSE(watch->takeRecentTap());
+
+    QTest::mouseClick(surface, Qt::LeftButton);
+    EXPECT_TRUE(watch->takeRecentTap());
+    EXPECT_FALSE(watch->takeRecentTap());  // one tap starts one thing
+
+    QTest::keyClick(early, Qt::Key_Return);
+    clock.advance(CustomerTapWatch::kTapSpan);
+    EXPECT_TRUE(watch->takeRecentTap());
+    QTest::keyClick(surface, Qt::Key_Space);
+    clock.advance(CustomerTapWatch::kTapSpan + Milliseconds(1));
+    EXPECT_FALSE(watch->takeRecentTap());
+
+    // Neither a key that does not follow a link nor another button is a tap.
+    QTest::keyClick(surface, Qt::Key_A);
+    QTest::mouseClick(surface, Qt::RightButton);
+    EXPECT_FALSE(watch->takeRecentTap());
 }

@@ -6,11 +6,7 @@
 // from the engine's own network stack. Servers are the sandbox itself, serving certificates made
 // here with OpenSSL.
 #include <gtest/gtest.h>
-#include <openssl/bn.h>
-#include <openssl/evp.h>
 #include <openssl/pem.h>
-#include <openssl/rand.h>
-#include <openssl/x509v3.h>
 
 #include <QApplication>
 #include <QBuffer>
@@ -22,7 +18,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
-#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -30,6 +25,7 @@
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
+#include "components/tests/web_view_fixture.h"
 #include "components/trusted_web_scheme.h"
 #include "components/trusted_web_view.h"
 #include "helpers/deployment_settings.h"
@@ -41,106 +37,16 @@ namespace {
 
 using test_support::SandboxFault;
 using test_support::SandboxService;
+using web_view_testing::Authority;
+using web_view_testing::evaluate;
+using web_view_testing::titledPage;
+using web_view_testing::trustOnly;
+using web_view_testing::visit;
+using web_view_testing::Visit;
+using web_view_testing::writeServerFiles;
 
 const QString kContractTitle = QStringLiteral("Hợp đồng mở tài khoản");
 const QString kPageTitle = QStringLiteral("Trang thử");
-
-struct X509Free {
-    void operator()(X509* x) const { X509_free(x); }
-};
-struct KeyFree {
-    void operator()(EVP_PKEY* k) const { EVP_PKEY_free(k); }
-};
-using X509Ptr = std::unique_ptr<X509, X509Free>;
-using KeyPtr = std::unique_ptr<EVP_PKEY, KeyFree>;
-
-void addExtension(X509* cert, X509* issuer, int nid, const char* value) {
-    X509V3_CTX ctx;
-    X509V3_set_ctx_nodb(&ctx);
-    X509V3_set_ctx(&ctx, issuer, cert, nullptr, nullptr, 0);
-    X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value);
-    ASSERT_TRUE(ext);
-    X509_add_ext(cert, ext, -1);
-    X509_EXTENSION_free(ext);
-}
-
-// A certificate authority of the tests' own, and server certificates it signs.
-struct Authority {
-    KeyPtr key{EVP_EC_gen("P-256")};
-    X509Ptr certificate;
-
-    explicit Authority(const char* name) { certificate = make(key.get(), name, nullptr, {}); }
-
-    struct Leaf {
-        KeyPtr key;
-        X509Ptr certificate;
-    };
-    // `altNames` as in a subjectAltName line ("IP:127.0.0.1", "DNS:example.test").
-    Leaf issue(const char* altNames, long validFromDays = -1, long validToDays = 2) const {
-        KeyPtr leafKey(EVP_EC_gen("P-256"));
-        X509Ptr leaf =
-            make(leafKey.get(), "server", certificate.get(), altNames, validFromDays, validToDays);
-        return Leaf{std::move(leafKey), std::move(leaf)};
-    }
-    QSslCertificate qt() const { return toQt(certificate.get()); }
-
-    static QSslCertificate toQt(X509* x) {
-        unsigned char* der = nullptr;
-        const int size = i2d_X509(x, &der);
-        QSslCertificate out(QByteArray(reinterpret_cast<char*>(der), size), QSsl::Der);
-        OPENSSL_free(der);
-        return out;
-    }
-
-private:
-    X509Ptr make(EVP_PKEY* subjectKey, const char* name, X509* issuer, const char* altNames,
-                 long fromDays = -1, long toDays = 2) const {
-        X509Ptr cert(X509_new());
-        X509_set_version(cert.get(), 2);
-        unsigned char serial[16];
-        RAND_bytes(serial, sizeof serial);
-        serial[0] &= 0x7f;
-        BIGNUM* bn = BN_bin2bn(serial, sizeof serial, nullptr);
-        BN_to_ASN1_INTEGER(bn, X509_get_serialNumber(cert.get()));
-        BN_free(bn);
-        X509_gmtime_adj(X509_getm_notBefore(cert.get()), fromDays * 24 * 3600);
-        X509_gmtime_adj(X509_getm_notAfter(cert.get()), toDays * 24 * 3600);
-        X509_set_pubkey(cert.get(), subjectKey);
-        X509_NAME_add_entry_by_txt(X509_get_subject_name(cert.get()), "CN", MBSTRING_ASC,
-                                   reinterpret_cast<const unsigned char*>(name), -1, -1, 0);
-        X509* signer = issuer ? issuer : cert.get();
-        X509_set_issuer_name(cert.get(), X509_get_subject_name(signer));
-        if (!issuer) {
-            addExtension(cert.get(), signer, NID_basic_constraints, "critical,CA:TRUE");
-            addExtension(cert.get(), signer, NID_key_usage, "critical,keyCertSign,cRLSign");
-            addExtension(cert.get(), signer, NID_subject_key_identifier, "hash");
-        } else {
-            addExtension(cert.get(), signer, NID_basic_constraints, "critical,CA:FALSE");
-            addExtension(cert.get(), signer, NID_key_usage, "critical,digitalSignature");
-            addExtension(cert.get(), signer, NID_ext_key_usage, "serverAuth");
-            addExtension(cert.get(), signer, NID_subject_alt_name, altNames);
-        }
-        X509_sign(cert.get(), issuer ? key.get() : subjectKey, EVP_sha256());
-        return cert;
-    }
-};
-
-// Writes a server's certificate and key where the sandbox can read them.
-bool writeServerFiles(const Authority::Leaf& leaf, const QString& certFile,
-                      const QString& keyFile) {
-    FILE* c = std::fopen(certFile.toLocal8Bit().constData(), "w");
-    FILE* k = std::fopen(keyFile.toLocal8Bit().constData(), "w");
-    const bool ok =
-        c && k && PEM_write_X509(c, leaf.certificate.get()) == 1 &&
-        PEM_write_PrivateKey(k, leaf.key.get(), nullptr, nullptr, 0, nullptr, nullptr) == 1;
-    if (c) {
-        std::fclose(c);
-    }
-    if (k) {
-        std::fclose(k);
-    }
-    return ok;
-}
 
 // An authority that the browser engine trusts through its own certificate database and that no
 // deployment names; main() puts it there before the engine starts.
@@ -217,27 +123,6 @@ QString sessionToken(const SandboxService& sandbox) {
     return post("user-api/lead-auth/public/api/confirmOTP", registration)["jwt"].toString();
 }
 
-struct Visit {
-    bool loaded = false;
-    QString title;
-};
-
-// Loads the address in the view and waits for the load to end.
-Visit visit(QWebEngineView& view, const QUrl& url) {
-    QSignalSpy finished(&view, &QWebEngineView::loadFinished);
-    view.load(url);
-    EXPECT_TRUE(finished.wait(20000));
-    return Visit{!finished.isEmpty() && finished.first().first().toBool(), view.title()};
-}
-
-// What a script of the page gives back.
-QVariant evaluate(QWebEngineView& view, const QString& script) {
-    std::optional<QVariant> result;
-    view.page()->runJavaScript(script, [&result](const QVariant& value) { result = value; });
-    EXPECT_TRUE(test_support::waitUntil([&] { return result.has_value(); }, 20000));
-    return result.value_or(QVariant());
-}
-
 QByteArray pngPicture() {
     QImage picture(4, 3, QImage::Format_RGB32);
     picture.fill(Qt::darkGreen);
@@ -245,19 +130,6 @@ QByteArray pngPicture() {
     buffer.open(QIODevice::WriteOnly);
     picture.save(&buffer, "PNG");
     return buffer.data();
-}
-
-QByteArray titledPage(const QString& title) {
-    return (QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>") + title +
-            QStringLiteral("</title></head><body>x</body></html>"))
-        .toUtf8();
-}
-
-void trustOnly(const QList<QSslCertificate>& authorities) {
-    DeploymentSettings settings;
-    settings.useSystemCaCertificates = false;
-    settings.extraCaCertificates = authorities;
-    DeploymentSettings::setCurrent(settings);
 }
 
 TEST(TrustedWebScheme, OriginsCompareWithTheSchemesDefaultPortAndInEitherSpelling) {
@@ -445,6 +317,10 @@ int main(int argc, char** argv) {
     trust.error = home.isValid() ? onboarding::trustInEngineDatabase(trust.authority, home.path())
                                  : QStringLiteral("no temporary folder");
     qputenv("HOME", home.path().toLocal8Bit());
+    // A switch of the host's own beside the test environment's, which the module's must join
+    // rather than replace.
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
+            qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + " --disable-blink-features=Serial");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,7 +1,8 @@
 // The contract page against the sandbox over verified HTTPS: the session's contract loads (its
 // token never in the log), "Đồng ý" goes back with the history as it was, a page that cannot be
-// loaded says so and loads on a retry, and the view and every frame of the page keep to the
-// contract's own origin.
+// loaded says so and loads on a retry, the view and every frame of the page keep to the
+// contract's own origin, and only what the customer taps leaves the view (real clicks on the
+// view's surface; what the page's scripts try is dropped and logged).
 #include <gtest/gtest.h>
 
 #include <QScrollArea>
@@ -51,6 +52,35 @@ protected:
             script, [&result](const QVariant& value) { result = value; });
         EXPECT_TRUE(waitFor([&] { return result.has_value(); }, 20000));
         return result.value_or(QVariant());
+    }
+
+    // A contract page of the test's own around that body.
+    static SandboxFault contractPage(const QString& body) {
+        return SandboxFault::answer(
+            200,
+            (QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>") +
+             kContractTitle + QStringLiteral("</title></head><body style=\"margin:0\">") + body +
+             QStringLiteral("</body></html>"))
+                .toUtf8(),
+            "text/html; charset=utf-8");
+    }
+
+    // A real click on the page's element of that id.
+    void clickLink(EKycContract* contract, const QString& id) {
+        const QVariantList centre =
+            evaluate(contract, QStringLiteral("(() => {"
+                                              "  const box = document.getElementById('%1')"
+                                              "      .getBoundingClientRect();"
+                                              "  return [box.left + box.width / 2,"
+                                              "          box.top + box.height / 2];"
+                                              "})()")
+                                   .arg(id))
+                .toList();
+        ASSERT_EQ(centre.size(), 2);
+        QWidget* surface = contract->webView()->focusProxy();
+        ASSERT_NE(surface, nullptr);
+        QTest::mouseClick(surface, Qt::LeftButton, {},
+                          QPoint(qRound(centre[0].toDouble()), qRound(centre[1].toDouble())));
     }
 
     // A real click on the link of that id inside the frame "frame".
@@ -119,14 +149,38 @@ TEST_F(ContractTest, APageThatCannotLoadSaysSoAndRetries) {
     EXPECT_TRUE(waitFor([&] { return contract->webView()->title() == kContractTitle; }));
 }
 
-TEST_F(ContractTest, TheViewKeepsToTheContractsOrigin) {
+TEST_F(ContractTest, OnlyWhatTheCustomerTapsLeavesTheView) {
+    ASSERT_TRUE(sandbox->setFault(
+        "contract",
+        contractPage("<a id=\"out\" href=\"https://www.bank.example/promotions\""
+                     " style=\"display:block;height:40px\">out</a>"
+                     "<a id=\"window\" href=\"https://www.bank.example/news\""
+                     " target=\"_blank\" style=\"display:block;height:40px\">news</a>")));
     EKycContract* contract = openContract();
     ASSERT_NE(contract, nullptr);
     ASSERT_TRUE(waitForPage(contract, EKycContract::PageState::loaded));
+
+    // What the page tries by itself: a window, then a navigation elsewhere.
+    EXPECT_TRUE(
+        evaluate(contract, "window.open('https://www.bank.example/opened') === null").toBool());
+    const QString dropped = QStringLiteral(
+        "Contract page: a navigation elsewhere that is not a tapped link "
+        "(https://www.bank.example) "
+        "was dropped");
     contract->webView()->page()->runJavaScript(
-        QStringLiteral("location.href = 'https://www.bank.example/promotions';"));
-    ASSERT_TRUE(waitFor([&] { return !urlOpener.opened().empty(); }, 20000));
-    EXPECT_EQ(urlOpener.opened().front(), QUrl("https://www.bank.example/promotions"));
+        QStringLiteral("location.href = 'https://www.bank.example/moved?phone=0912345678';"));
+    ASSERT_TRUE(waitFor([&] { return log.contains(dropped); }, 20000)) << log.text().toStdString();
+    EXPECT_FALSE(log.text().contains("0912345678"));
+    EXPECT_TRUE(urlOpener.opened().empty());
+    EXPECT_EQ(contract->webView()->title(), kContractTitle);
+
+    // What the customer taps opens outside, a link that asks for a window of its own too.
+    clickLink(contract, "out");
+    ASSERT_TRUE(waitFor([&] { return urlOpener.opened().size() == 1; }, 20000));
+    clickLink(contract, "window");
+    ASSERT_TRUE(waitFor([&] { return urlOpener.opened().size() == 2; }, 20000));
+    EXPECT_EQ(urlOpener.opened(), (std::vector<QUrl>{QUrl("https://www.bank.example/promotions"),
+                                                     QUrl("https://www.bank.example/news")}));
     EXPECT_EQ(contract->webView()->title(), kContractTitle);
 
     // A page of the same origin opens in the view.
@@ -134,7 +188,7 @@ TEST_F(ContractTest, TheViewKeepsToTheContractsOrigin) {
         QStringLiteral("location.href = '%1tutorial';").arg(sandbox->baseUrl()));
     EXPECT_TRUE(
         waitFor([&] { return contract->webView()->title() == "Hướng dẫn sử dụng"; }, 20000));
-    EXPECT_EQ(urlOpener.opened().size(), 1u);
+    EXPECT_EQ(urlOpener.opened().size(), 2u);
 }
 
 }  // namespace
@@ -144,15 +198,7 @@ namespace onboarding::testing {
 namespace {
 
 TEST_F(ContractTest, FramesOfThePageKeepToTheContractsOrigin) {
-    const auto page = [](const QString& body) {
-        return SandboxFault::answer(
-            200,
-            (QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>") +
-             kContractTitle + QStringLiteral("</title></head><body style=\"margin:0\">") + body +
-             QStringLiteral("</body></html>"))
-                .toUtf8(),
-            "text/html; charset=utf-8");
-    };
+    const auto page = &ContractTest::contractPage;
     // A frame of the page's own, and one that another site would fill.
     ASSERT_TRUE(sandbox->setFault(
         "contract",
