@@ -25,7 +25,6 @@ namespace onboarding {
 namespace {
 
 constexpr int kOtpLength = 6;
-const QString kSuccess = QStringLiteral("SUCCESS");
 
 bool mounted(const QPointer<QWidget>& screen) {
     return screen && isMounted(screen);
@@ -146,7 +145,7 @@ void EKycOTPNotifier::stepOneConfirmOTP(QWidget* context) {
 
 void EKycOTPNotifier::onStepOneAnswer(QWidget* context,
                                       const StepOneConfirmOTPResponseModel& answer) {
-    if (answer.status != kSuccess) {
+    if (answer.status != kSuccessStatus) {
         increaseWrongOtpCount(context);
         return;
     }
@@ -200,7 +199,7 @@ void EKycOTPNotifier::stepFourConfirmOTP(QWidget* context) {
             } else {
                 _finishResponseModel = result.value();
                 if (mounted(screen)) {
-                    if (result.value().status == kSuccess) {
+                    if (result.value().status == kSuccessStatus) {
                         EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_CONFIRM_OTP"));
                         NavigatorHelper::pushNamed(screen, QStringLiteral("/success_page"));
                     } else {

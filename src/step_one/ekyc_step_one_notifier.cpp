@@ -22,7 +22,6 @@ namespace {
 
 constexpr int kPhoneLength = 10;
 constexpr int kIdNumberLength = 12;
-const QString kSuccess = QStringLiteral("SUCCESS");
 
 // The registration and the phone change send the same five values.
 void submit(QWidget* context, const EKycStepOneNotifier& model, bool replacePhone,
@@ -151,7 +150,7 @@ void EKycStepOneNotifier::callStepOne(QWidget* context, bool replacePhone) {
 }
 
 void EKycStepOneNotifier::onStepOneAnswer(QWidget* context, const StepOneResponseModel& answer) {
-    if (answer.status != kSuccess) {
+    if (answer.status != kSuccessStatus) {
         ToastHelper::showError(context, answer.message);
         return;
     }
@@ -199,7 +198,7 @@ void EKycStepOneNotifier::resendOtp(QWidget* context) {
             return;
         }
         const StepOneResponseModel& answer = result.value();
-        if (answer.status != kSuccess) {
+        if (answer.status != kSuccessStatus) {
             if (screen && isMounted(screen)) {
                 ToastHelper::showError(screen, answer.message);
             }
@@ -225,7 +224,7 @@ void EKycStepOneNotifier::resendOtpStepFour(QWidget* context) {
                 return;
             }
             const StepOneResponseModel& answer = result.value();
-            if (answer.status == kSuccess) {
+            if (answer.status == kSuccessStatus) {
                 setSessionToConfirmed(answer.data.sessionToConfirmed);
                 EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_CONFIRM_OTP_RESEND"));
             } else if (screen && isMounted(screen)) {

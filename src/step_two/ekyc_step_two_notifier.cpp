@@ -20,7 +20,7 @@ const QString kAccountType = QStringLiteral("account_type");
 const QString kAccountLength = QStringLiteral("account_length");
 
 bool isSuccess(const QString& status) {
-    return status == QStringLiteral("SUCCESS");
+    return status == kSuccessStatus;
 }
 
 // The title of the tab for the numbers of one length; the shortest numbers share their tab's

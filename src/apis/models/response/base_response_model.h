@@ -5,6 +5,9 @@
 
 namespace onboarding {
 
+// The envelope's "status" of an answer that did what was asked.
+inline const QString kSuccessStatus = QStringLiteral("SUCCESS");
+
 class BaseResponseModel {
 public:
     QString status;
