@@ -15,6 +15,7 @@
 #include "helpers/toast_helper.h"
 #include "step_four/components/ekyc_step_four_load_failure.h"
 #include "success/ekyc_success.h"
+#include "test_support/road/module_queries.h"
 #include "tests/module_fixture.h"
 
 namespace onboarding {
@@ -41,7 +42,8 @@ protected:
     void showPage(const QString& name) {
         NavigatorHelper::pushNamed(top(), name);
         test_support::settle();
-        ASSERT_EQ(topName(), name);
+        // No service answers here: a page's failed load may put its toast over it.
+        ASSERT_EQ(testing::topPageName(), name);
     }
 
     QTemporaryDir folder;
@@ -110,8 +112,8 @@ TEST_F(SettledScreenshotsTest, APageWhoseLoadEndedInFailureIsTakenAsItShowsWhy) 
         showPage(name);
         pictures->pageShown(name);
         ASSERT_TRUE(QTest::qWaitFor([&] { return files().contains(page.file); }, kAtOnceMs));
-        EXPECT_TRUE(test_support::showsText(top(), page.shown));
-        navigator()->pop();
+        EXPECT_TRUE(test_support::showsText(testing::topPage(), page.shown));
+        NavigatorHelper::popUntil(testing::topPage(), QStringLiteral("/step_one"));
         test_support::settle();
     }
 }
