@@ -18,7 +18,7 @@
 namespace onboarding {
 namespace {
 
-const QString kSuccess = QStringLiteral("SUCCESS");
+const QString kSuccessStatus = QStringLiteral("SUCCESS");
 
 const QString kEmailEmpty = QStringLiteral("Vui lòng nhập địa chỉ email");
 const QString kEmailInvalid = QStringLiteral("Địa chỉ email không hợp lệ");
@@ -704,7 +704,7 @@ void EKycStepFourNotifier::submitFourPointOne(QWidget* context) {
         if (!endSubmission(run)) {
             return;
         }
-        if (answer.ok() && answer.value().status == kSuccess && isMounted(screen)) {
+        if (answer.ok() && answer.value().status == kSuccessStatus && isMounted(screen)) {
             EventHelper::registerEvent(
                 QStringLiteral("REGISTER_eKYC_INFORMATION_CONFIRM"), QStringLiteral("gender"),
                 gender == QStringLiteral("0") ? QStringLiteral("Male") : QStringLiteral("Female"));
@@ -748,7 +748,7 @@ void EKycStepFourNotifier::submitFourPointTwo(QWidget* context) {
             if (!endSubmission(run)) {
                 return;
             }
-            if (result.ok() && result.value().status == kSuccess && isMounted(screen)) {
+            if (result.ok() && result.value().status == kSuccessStatus && isMounted(screen)) {
                 openTermsDialog(screen);
             }
         });
@@ -784,7 +784,7 @@ void EKycStepFourNotifier::registerOTPFinalStep(QWidget* context) {
         }
         _isConfirmLoading = false;
         dropWatch(_confirmWatch);
-        if (answer.ok() && answer.value().status == kSuccess && isMounted(dialog)) {
+        if (answer.ok() && answer.value().status == kSuccessStatus && isMounted(dialog)) {
             StateModels::of<EKycStepOneNotifier>().setSessionToConfirmed(
                 answer.value().data.sessionToConfirmed);
             NavigatorHelper::pushNamed(

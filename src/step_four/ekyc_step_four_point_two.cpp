@@ -52,11 +52,11 @@ QList<EKycCheckedButtonModel> deliveryOptions() {
             {1, QStringLiteral("Tại chi nhánh"), QStringLiteral("branch")}};
 }
 
-bool isFailed(StepFourLoadState state) {
+bool failedToLoad(StepFourLoadState state) {
     return state == StepFourLoadState::failed || state == StepFourLoadState::empty;
 }
 
-QWidget* emptySlot(QWidget* parent) {
+QWidget* newEmptySlot(QWidget* parent) {
     return new EmptySlot(parent);
 }
 
@@ -172,7 +172,7 @@ EKycStepFourPointTwo::EKycStepFourPointTwo(QWidget* parent)
     _column->addWidget(_failure);
     _column->addWidget(
         new EKycStepFourTitleWithPointer(QStringLiteral("TÀI KHOẢN THANH TOÁN"), content));
-    _accountRows = emptySlot(content);
+    _accountRows = newEmptySlot(content);
     _column->addWidget(_accountRows);
     _column->addWidget(new EKycStepFourTitleContentWithDot(
         QStringLiteral("Phí duy trì tài khoản:"), QStringLiteral("Miễn phí trong năm đầu tiên"),
@@ -190,7 +190,7 @@ EKycStepFourPointTwo::EKycStepFourPointTwo(QWidget* parent)
         content);
     lumaRow->addWidget(_detailButton, 0, Qt::AlignVCenter);
     _column->addLayout(lumaRow);
-    _detail = emptySlot(content);
+    _detail = newEmptySlot(content);
     _column->addWidget(_detail);
 
     _column->addWidget(new EKycStepFourTitleContentWithDot(
@@ -211,21 +211,21 @@ EKycStepFourPointTwo::EKycStepFourPointTwo(QWidget* parent)
     _column->addWidget(greyText(QStringLiteral("Tôi muốn mở thẻ rút tiền và thanh toán"), content));
     _primeCard = new EKycCheckedButtons(debitCardOptions(), {}, -1, content);
     _column->addWidget(_primeCard);
-    _primeCardError = emptySlot(content);
+    _primeCardError = newEmptySlot(content);
     _column->addWidget(_primeCardError);
-    _nameInCard = emptySlot(content);
+    _nameInCard = newEmptySlot(content);
     _column->addWidget(_nameInCard);
-    _cards = emptySlot(content);
+    _cards = newEmptySlot(content);
     _column->addWidget(_cards);
-    _virtualSlot = emptySlot(content);
+    _virtualSlot = newEmptySlot(content);
     _column->addWidget(_virtualSlot);
-    _delivery = emptySlot(content);
+    _delivery = newEmptySlot(content);
     _column->addWidget(_delivery);
 
     _column->addWidget(
         new EKycStepFourTitleWithPerson(QStringLiteral("NGƯỜI GIỚI THIỆU"), content));
     _column->addWidget(_referrer = textField(nullptr, {}, {}, 10, true, {}, {}, {}));
-    _referrerLine = emptySlot(content);
+    _referrerLine = newEmptySlot(content);
     _column->addWidget(_referrerLine);
     _submit = new EKycButtonAction(QStringLiteral("Tiếp tục"), false, false, {}, content);
     _column->addWidget(_submit);
@@ -289,7 +289,7 @@ void EKycStepFourPointTwo::syncOverlay(bool loaded) {
     if (!overlay) {
         return;
     }
-    const bool waiting = !loaded && !isFailed(_model.fourPointTwoLoadState());
+    const bool waiting = !loaded && !failedToLoad(_model.fourPointTwoLoadState());
     if (waiting && !overlay->isShowing()) {
         overlay->showOverlay();
     } else if (!waiting && overlay->isShowing()) {
@@ -322,12 +322,12 @@ void EKycStepFourPointTwo::build() {
     EKycStepFourNotifier* model = &_model;
     const bool loaded = _model.isLoadedFourPointTwo();
     syncOverlay(loaded);
-    _failure->setVisible(!loaded && isFailed(_model.fourPointTwoLoadState()));
+    _failure->setVisible(!loaded && failedToLoad(_model.fourPointTwoLoadState()));
     const FourPointTwoRequestModel* request = loaded ? _model.fourPointTwoRequestModel() : nullptr;
 
     retireWidget(replaceInColumn(_column, _accountRows, accountRows(loaded)));
     retireWidget(replaceInColumn<QWidget>(
-        _column, _detail, _isShowDetail ? new DetailOrvaneLuma(this) : emptySlot(this)));
+        _column, _detail, _isShowDetail ? new DetailOrvaneLuma(this) : newEmptySlot(this)));
 
     _userName = textField(
         _userName, request ? request->userNameRegisterLuma : QString(),
@@ -379,10 +379,10 @@ void EKycStepFourPointTwo::build() {
     retireWidget(replaceInColumn(_column, _primeCard, primeCardRow));
     retireWidget(replaceInColumn<QWidget>(_column, _primeCardError,
                                           _model.cardRegisterError().isEmpty()
-                                              ? emptySlot(this)
+                                              ? newEmptySlot(this)
                                               : redLine(_model.cardRegisterError(), this)));
 
-    QWidget* nameInCard = emptySlot(this);
+    QWidget* nameInCard = newEmptySlot(this);
     if (primeCard == 0) {
         const QString name = _model.leadInfoResponseModel()
                                  ? _model.leadInfoResponseModel()->data.nameInCard
@@ -399,7 +399,7 @@ void EKycStepFourPointTwo::build() {
         retireWidget(replaceInColumn<QWidget>(_column, _virtualSlot, _virtualCard));
     } else if (!virtualShown && _virtualCard) {
         _virtualCard = nullptr;
-        retireWidget(replaceInColumn<QWidget>(_column, _virtualSlot, emptySlot(this)));
+        retireWidget(replaceInColumn<QWidget>(_column, _virtualSlot, newEmptySlot(this)));
     }
 
     buildDelivery(loaded);
@@ -473,12 +473,12 @@ QWidget* EKycStepFourPointTwo::cardsSection(bool loaded) {
     const QList<EKycCardModel> entries = cardModelsOf(cards);
     if (cards.size() <= 1) {
         if (!_isLoaded || primeCard == 1) {
-            return emptySlot(this);
+            return newEmptySlot(this);
         }
         if (cards.isEmpty()) {
             // A catalogue that failed or came back empty gets a message and a retry rather
             // than a spinner that never ends.
-            if (isFailed(_model.cardsLoadState())) {
+            if (failedToLoad(_model.cardsLoadState())) {
                 return new EKycStepFourLoadFailure(
                     QStringLiteral("Không tải được danh sách thẻ, vui lòng thử lại"),
                     [model, this] { model->getListCards(this); }, {}, this);
@@ -490,7 +490,7 @@ QWidget* EKycStepFourPointTwo::cardsSection(bool loaded) {
                                   this);
     }
     if (primeCard == 1) {
-        return emptySlot(this);
+        return newEmptySlot(this);
     }
     const FourPointTwoRequestModel* request = _model.fourPointTwoRequestModel();
     return new EKycMultipleCards(
