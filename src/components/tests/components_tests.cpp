@@ -154,6 +154,14 @@ TEST(StepIndicator, CirclesTitleAndBackArrowFollowTheStep) {
                     << "step " << c.step << " line " << n;
             }
         }
+        // The circles keep clear of the top edge, where the screen would cut their outline.
+        QImage ink(indicator->size(), QImage::Format_ARGB32_Premultiplied);
+        ink.fill(Qt::transparent);
+        indicator->render(&ink, QPoint(), QRegion(), QWidget::RenderFlags());
+        for (int x = 0; x < ink.width(); ++x) {
+            ASSERT_EQ(qAlpha(ink.pixel(x, 0)), 0) << "step " << c.step << " at " << x;
+        }
+        EXPECT_NE(qAlpha(ink.pixel(indicator->circleCenter(1).toPoint() - QPoint(0, 10))), 0);
         auto* title = indicator->findChild<QLabel*>(QStringLiteral("ekyc_step_title"));
         ASSERT_NE(title, nullptr);
         EXPECT_EQ(title->text(), c.title);
