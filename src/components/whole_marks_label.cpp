@@ -5,6 +5,8 @@
 #include <QStyle>
 #include <QStyleOption>
 
+#include <algorithm>
+
 #include "components/whole_marks_text.h"
 
 namespace onboarding {
