@@ -1,11 +1,15 @@
 #include "test_support/layout_check.h"
 
 #include <QAbstractButton>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QTextDocument>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace test_support {
 namespace {
@@ -64,6 +68,71 @@ QSize neededByLabel(const QLabel* label, int width) {
     return metrics.boundingRect(QRect(0, 0, 100000, 100000), Qt::AlignLeft, label->text()).size();
 }
 
+// The first and last rows of the picture that hold any ink; {-1, -1} when it holds none.
+std::pair<int, int> inkRows(const QImage& picture) {
+    int first = -1;
+    int last = -1;
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            if (qAlpha(row[x]) != 0) {
+                if (first < 0) {
+                    first = y;
+                }
+                last = y;
+                break;
+            }
+        }
+    }
+    return {first, last};
+}
+
+bool isRich(const QLabel* label) {
+    return label->textFormat() == Qt::RichText ||
+           (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+}
+
+// How many rows of ink the label's text takes when drawn whole: in the label's font, laid out
+// as the label lays it out in `width`, with room all round so that nothing is clipped.
+int wholeInkRows(const QLabel* label, int width) {
+    const QSize needed = neededByLabel(label, width);
+    const int room = std::max(label->fontMetrics().height(), 8);
+    QImage picture(std::max(width, needed.width()) + 2 * room, needed.height() + 2 * room,
+                   QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setFont(label->font());
+    painter.setPen(Qt::black);
+    if (isRich(label)) {
+        QTextDocument document;
+        document.setDefaultFont(label->font());
+        document.setDocumentMargin(0);
+        document.setHtml(label->text());
+        if (label->wordWrap()) {
+            document.setTextWidth(width);
+        }
+        painter.translate(room, room);
+        document.drawContents(&painter);
+    } else {
+        const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip |
+                          (label->wordWrap() ? Qt::TextWordWrap : 0);
+        painter.drawText(QRect(room, room, width, needed.height()), flags, label->text());
+    }
+    painter.end();
+    const auto [first, last] = inkRows(picture);
+    return first < 0 ? 0 : last - first + 1;
+}
+
+// How many rows of ink the label shows, drawing itself in its box.
+int shownInkRows(QLabel* label) {
+    QImage picture(label->size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    // Without its background: what is seen is what the label draws itself.
+    label->render(&picture, QPoint(), QRegion(), QWidget::RenderFlags());
+    const auto [first, last] = inkRows(picture);
+    return first < 0 ? 0 : last - first + 1;
+}
+
 }  // namespace
 
 QStringList textsCut(const QWidget* root) {
@@ -94,6 +163,26 @@ QStringList textsCut(const QWidget* root) {
             faults << QStringLiteral("text cut: \"%1\" (%2) needs %3, has %4")
                           .arg(shortText(button->text()), nameOf(button), sizeText(needed),
                                sizeText(button->size()));
+        }
+    }
+    return faults;
+}
+
+QStringList inkCut(const QWidget* root) {
+    QStringList faults;
+    for (QLabel* label : root->findChildren<QLabel*>()) {
+        if (!shown(label) || label->text().isEmpty()) {
+            continue;
+        }
+        const int margin = label->margin();
+        const int width = label->contentsRect().width() - 2 * margin;
+        const int whole = wholeInkRows(label, width);
+        const int shownRows = shownInkRows(label);
+        if (shownRows < whole) {
+            faults << QStringLiteral("ink cut: \"%1\" (%2, %3) shows %4 rows of its text's %5")
+                          .arg(shortText(label->text()), nameOf(label), sizeText(label->size()))
+                          .arg(shownRows)
+                          .arg(whole);
         }
     }
     return faults;
@@ -133,7 +222,7 @@ QStringList widgetsOutsideWindow(const QWidget* root) {
 }
 
 QStringList layoutFaults(const QWidget* root) {
-    return textsCut(root) + widgetsOutsideWindow(root);
+    return textsCut(root) + inkCut(root) + widgetsOutsideWindow(root);
 }
 
 }  // namespace test_support

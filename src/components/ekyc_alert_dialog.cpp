@@ -10,6 +10,7 @@
 
 #include "app/navigator.h"
 #include "components/ekyc_style.h"
+#include "components/whole_marks_label.h"
 #include "helpers/navigator_helper.h"
 
 namespace onboarding {
@@ -65,12 +66,12 @@ EKycAlertDialog::EKycAlertDialog(const QString& body, Options options, QWidget* 
     _boxColumn->setContentsMargins(24, 20, 24, 8);
     _boxColumn->setSpacing(16);
 
-    auto* title = _title = new QLabel(QStringLiteral("Thông báo"), _box);
+    auto* title = _title = new WholeMarksLabel(QStringLiteral("Thông báo"), _box);
     title->setObjectName(QStringLiteral("ekyc_alert_title"));
     title->setFont(ekyc_style::font(QStringLiteral("svn_gilroy_bold"), 18, QFont::Bold));
     _boxColumn->addWidget(title);
 
-    auto* text = _text = new QLabel(_box);
+    auto* text = _text = new WholeMarksLabel(QString(), _box);
     text->setObjectName(QStringLiteral("ekyc_alert_body"));
     text->setTextFormat(_options.richBody ? Qt::RichText : Qt::PlainText);
     text->setText(body);
@@ -82,6 +83,10 @@ EKycAlertDialog::EKycAlertDialog(const QString& body, Options options, QWidget* 
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(text);
     scroll->setStyleSheet(QStringLiteral("background:transparent;"));
+    // The box is as high as the message needs (resizeEvent); the body takes what the title and
+    // the actions leave of it. A scroll area would otherwise keep the room of its scroll bars,
+    // higher than a short body, and squeeze the actions below it.
+    scroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     _boxColumn->addWidget(scroll, 1);
 
     _actions = new QWidget(_box);

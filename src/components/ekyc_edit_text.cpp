@@ -10,13 +10,14 @@
 #include "components/ekyc_style.h"
 #include "components/keyboard_kind_filter.h"
 #include "components/single_line_text_rule.h"
+#include "components/whole_marks_label.h"
 
 namespace onboarding {
 
 namespace {
 
 QLabel* smallLine(const QColor& color, QWidget* parent) {
-    auto* label = new QLabel(parent);
+    auto* label = new WholeMarksLabel(QString(), parent);
     label->setFont(ekyc_style::medium(12));
     label->setWordWrap(true);
     QPalette p = label->palette();

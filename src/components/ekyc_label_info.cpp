@@ -7,13 +7,14 @@
 #include <QVBoxLayout>
 
 #include "components/ekyc_style.h"
+#include "components/whole_marks_label.h"
 
 namespace onboarding {
 
 namespace {
 
 QLabel* pairText(const QString& text, const QColor& color, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
+    auto* label = new WholeMarksLabel(text, parent);
     label->setFont(ekyc_style::medium(14));
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     QPalette p = label->palette();

@@ -6,7 +6,7 @@ namespace onboarding {
 
 EKycMediumText::EKycMediumText(const QString& text, qreal fontSize, QFont::Weight fontWeight,
                                bool italic, Qt::Alignment textAlign, QWidget* parent)
-    : QLabel(text, parent) {
+    : WholeMarksLabel(text, parent) {
     setFont(ekyc_style::medium(fontSize, fontWeight, italic));
     setAlignment(textAlign | Qt::AlignVCenter);
     setWordWrap(true);

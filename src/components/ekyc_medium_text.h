@@ -2,11 +2,11 @@
 // most captions of the screens use it.
 #pragma once
 
-#include <QLabel>
+#include "components/whole_marks_label.h"
 
 namespace onboarding {
 
-class EKycMediumText : public QLabel {
+class EKycMediumText : public WholeMarksLabel {
     Q_OBJECT
 
 public:

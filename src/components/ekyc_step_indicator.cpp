@@ -7,12 +7,16 @@
 #include <QtMath>
 
 #include "components/ekyc_style.h"
+#include "components/whole_marks_label.h"
 
 namespace onboarding {
 
 namespace {
 
 constexpr int kCircles = 5;
+// The header heads its screen: the circles keep clear of the screen's top edge, which would
+// cut the top of their rounded, smoothed outline.
+constexpr int kRowTop = 4;
 constexpr qreal kCircle = 22;
 constexpr qreal kLine = 28;
 constexpr qreal kGap = 9;
@@ -43,7 +47,7 @@ int titleRowHeight(const QLabel* title, int width) {
 EKycStepIndicator::EKycStepIndicator(int step, std::function<void()> onBack, QWidget* parent)
     : QWidget(parent), _step(step), _onBack(std::move(onBack)) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    _title = new QLabel(titleForStep(step), this);
+    _title = new WholeMarksLabel(titleForStep(step), this);
     _title->setObjectName(QStringLiteral("ekyc_step_title"));
     _title->setAlignment(Qt::AlignCenter);
     _title->setWordWrap(true);
@@ -88,7 +92,7 @@ QString EKycStepIndicator::titleForStep(int step) {
 
 QPointF EKycStepIndicator::circleCenter(int n) const {
     const qreal left = (width() - kRowWidth) / 2.0;
-    return {left + (n - 1) * (kCircle + kGap + kLine + kGap) + kCircle / 2, kCircle / 2};
+    return {left + (n - 1) * (kCircle + kGap + kLine + kGap) + kCircle / 2, kRowTop + kCircle / 2};
 }
 
 QSize EKycStepIndicator::sizeHint() const {
@@ -101,11 +105,11 @@ bool EKycStepIndicator::hasHeightForWidth() const {
 }
 
 int EKycStepIndicator::heightForWidth(int width) const {
-    return static_cast<int>(kCircle) + kGapBelowRow + titleRowHeight(_title, width);
+    return kRowTop + static_cast<int>(kCircle) + kGapBelowRow + titleRowHeight(_title, width);
 }
 
 void EKycStepIndicator::resizeEvent(QResizeEvent*) {
-    const int top = static_cast<int>(kCircle) + kGapBelowRow;
+    const int top = kRowTop + static_cast<int>(kCircle) + kGapBelowRow;
     const int rowHeight = titleRowHeight(_title, width());
     _title->setGeometry(kTitleInset, top, titleWidth(width()), rowHeight);
     _back->move(kArrowLeft, top + (rowHeight - kArrow) / 2);
@@ -132,8 +136,8 @@ void EKycStepIndicator::paintEvent(QPaintEvent*) {
         painter.setBrush(reached ? brand : kGreyCircle);
         painter.drawEllipse(centre, kCircle / 2, kCircle / 2);
         painter.setPen(Qt::white);
-        painter.drawText(QRectF(centre.x() - kCircle / 2, 0, kCircle, kCircle), Qt::AlignCenter,
-                         QString::number(n));
+        painter.drawText(QRectF(centre.x() - kCircle / 2, kRowTop, kCircle, kCircle),
+                         Qt::AlignCenter, QString::number(n));
     }
 }
 

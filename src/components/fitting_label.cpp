@@ -1,6 +1,6 @@
 #include "components/fitting_label.h"
 
-#include <QFontMetrics>
+#include "components/whole_marks_text.h"
 
 namespace onboarding {
 
@@ -12,7 +12,7 @@ constexpr int kSmallestPixelSize = 9;
 }  // namespace
 
 FittingLabel::FittingLabel(const QString& text, const QFont& font, QWidget* parent)
-    : QLabel(text, parent), _nominal(font) {
+    : WholeMarksLabel(text, parent), _nominal(font) {
     setFont(font);
     setWordWrap(false);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -21,11 +21,10 @@ FittingLabel::FittingLabel(const QString& text, const QFont& font, QWidget* pare
 QSize FittingLabel::sizeAt(int pixelSize) const {
     QFont f = _nominal;
     f.setPixelSize(pixelSize);
-    const QFontMetrics metrics(f);
     const QMargins m = contentsMargins();
-    // Measured as the label lays its text out: a text of several lines keeps each one whole.
-    const QSize text =
-        metrics.boundingRect(QRect(0, 0, 1 << 20, 1 << 20), Qt::AlignLeft, this->text()).size();
+    // Measured as the label lays its text out: a text of several lines keeps each one whole,
+    // marks included.
+    const QSize text = wholeMarksTextSize(f, this->text(), 0, false);
     return {text.width() + m.left() + m.right() + 1, text.height() + m.top() + m.bottom()};
 }
 
@@ -39,7 +38,7 @@ QSize FittingLabel::minimumSizeHint() const {
 }
 
 void FittingLabel::resizeEvent(QResizeEvent* event) {
-    QLabel::resizeEvent(event);
+    WholeMarksLabel::resizeEvent(event);
     fit();
 }
 

@@ -4,11 +4,11 @@
 // breaks are given, in columns of a narrow phone.
 #pragma once
 
-#include <QLabel>
+#include "components/whole_marks_label.h"
 
 namespace onboarding {
 
-class FittingLabel : public QLabel {
+class FittingLabel : public WholeMarksLabel {
     Q_OBJECT
 
 public:

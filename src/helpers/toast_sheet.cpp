@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "components/whole_marks_label.h"
+
 namespace onboarding {
 namespace {
 
@@ -18,7 +20,7 @@ constexpr qreal kRadius = 10;
 }  // namespace
 
 ToastSheet::ToastSheet(const QString& message, bool error, QWidget* parent)
-    : QWidget(parent), _label(new QLabel(message, this)), _error(error) {
+    : QWidget(parent), _label(new WholeMarksLabel(message, this)), _error(error) {
     setAttribute(Qt::WA_TranslucentBackground);
     setObjectName(QStringLiteral("toast"));
     _label->setObjectName(QStringLiteral("toastMessage"));

@@ -14,6 +14,7 @@
 #include "components/ekyc_scroll_page.h"
 #include "components/ekyc_step_indicator.h"
 #include "components/ekyc_style.h"
+#include "components/whole_marks_label.h"
 #include "helpers/event_helper.h"
 #include "helpers/navigator_helper.h"
 #include "step_four/components/checked_buttons/ekyc_checked_buttons.h"
@@ -221,7 +222,7 @@ void EKycStepFourPointOne::build() {
     retireWidget(replaceInColumn(_column, _genderRow, genderRow));
     QWidget* genderError = emptySlot(this);
     if (_model.errorGender()) {
-        auto* line = new QLabel(QStringLiteral("Vui lòng nhập trường này"), this);
+        auto* line = new WholeMarksLabel(QStringLiteral("Vui lòng nhập trường này"), this);
         line->setObjectName(QStringLiteral("ekyc_gender_error"));
         line->setFont(ekyc_style::medium(12));
         QPalette red = line->palette();

@@ -18,6 +18,7 @@
 #include "components/ekyc_medium_text.h"
 #include "components/ekyc_scroll_page.h"
 #include "components/ekyc_style.h"
+#include "components/whole_marks_label.h"
 #include "helpers/app_config.h"
 #include "helpers/event_helper.h"
 #include "helpers/navigator_helper.h"
@@ -53,7 +54,7 @@ QList<EKycCheckedButtonModel> deliveryOptions() {
 }
 
 QLabel* redLine(const QString& text, QWidget* parent) {
-    auto* line = new QLabel(text, parent);
+    auto* line = new WholeMarksLabel(text, parent);
     line->setFont(ekyc_style::medium(12));
     line->setWordWrap(true);
     QPalette red = line->palette();

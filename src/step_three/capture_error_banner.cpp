@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "components/ekyc_style.h"
+#include "components/whole_marks_label.h"
 
 namespace onboarding {
 
@@ -12,7 +13,7 @@ CaptureErrorBanner::CaptureErrorBanner(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("capture_error_banner"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 8, 12, 8);
-    _text = new QLabel(this);
+    _text = new WholeMarksLabel(QString(), this);
     _text->setAlignment(Qt::AlignCenter);
     _text->setWordWrap(true);
     _text->setFont(ekyc_style::medium(14));

@@ -15,6 +15,7 @@
 #include "components/ekyc_medium_text.h"
 #include "components/ekyc_scroll_page.h"
 #include "components/ekyc_style.h"
+#include "components/whole_marks_label.h"
 #include "ekyc_otp/ekyc_otp_notifier.h"
 #include "helpers/platform_services.h"
 #include "helpers/toast_helper.h"
@@ -62,7 +63,7 @@ EKycSuccess::EKycSuccess(QWidget* parent) : QWidget(parent) {
     headlineRow->setContentsMargins(0, 0, 0, 0);
     headlineRow->setSpacing(10);
     headlineRow->addWidget(picture(checkSuccessPicture(26, brand, ratio), headline));
-    auto* done = new QLabel(QStringLiteral("Đăng ký thành công"), headline);
+    auto* done = new WholeMarksLabel(QStringLiteral("Đăng ký thành công"), headline);
     done->setObjectName(QStringLiteral("success_title"));
     done->setFont(ekyc_style::medium(18, QFont::Bold));
     QPalette donePalette = done->palette();

@@ -43,6 +43,36 @@ TEST(LayoutCheck, FindsTextsThatDoNotFitTheirBox) {
     EXPECT_EQ(test_support::textsCut(&window).size(), 1);
 }
 
+// A label as high as its font's ascent and descent cuts the tilde over Ễ and the hook over Ở;
+// the same label a few rows higher draws them whole; a text without marks above its capitals
+// is whole in the tight box too.
+TEST(LayoutCheck, FindsInkCutAtALabelsTopOrBottom) {
+    QFont font;
+    font.setFamilies({QStringLiteral("DejaVu Sans")});
+    font.setPixelSize(14);
+    const int line = QFontMetrics(font).height();
+    struct Case {
+        const char* text;
+        int room;
+        bool cut;
+    };
+    for (const Case& c : {Case{"NGUYỄN VĂN AN", 0, true}, Case{"CỤC TRƯỞNG", 0, true},
+                          Case{"NGUYỄN VĂN AN", 8, false}, Case{"NGUYEN VAN AN", 0, false}}) {
+        SCOPED_TRACE(c.text);
+        QWidget window;
+        auto* label = new QLabel(QString::fromUtf8(c.text), &window);
+        label->setFont(font);
+        label->setGeometry(10, 40, 300, line + c.room);
+        test_support::showOffscreen(&window, {400, 200});
+        const QStringList faults = test_support::inkCut(&window);
+        EXPECT_EQ(faults.size(), c.cut ? 1 : 0) << faults.join('\n').toStdString();
+        if (c.cut) {
+            EXPECT_TRUE(
+                test_support::layoutFaults(&window).join('\n').contains(QStringLiteral("ink cut")));
+        }
+    }
+}
+
 TEST(LayoutCheck, FindsWidgetsOutsideTheWindowOrBelowAScrolledViewport) {
     QWidget window;
     auto* inside = new QWidget(&window);

@@ -11,6 +11,7 @@
 #include "helpers/manual_clock.h"
 #include "helpers/navigator_helper.h"
 #include "helpers/toast_helper.h"
+#include "test_support/layout_check.h"
 #include "test_support/screenshot.h"
 #include "tests/module_fixture.h"
 
@@ -141,6 +142,75 @@ TEST_F(DialogTest, ModalAlertIgnoresATapOutsideAndClosesThroughItsActionOnly) {
     EXPECT_FALSE(findAlert(QStringLiteral("alert_dialog_modal")));
     EXPECT_EQ(topName(), QStringLiteral("/step_two"));
     EXPECT_EQ(NavigatorHelper::routingHistory(), (History{"/step_one", "/step_two"}));
+}
+
+// The module's alerts with two actions (the face video's refusal or time-out, the registration's
+// phone change), short bodies and long ones, and one with three actions: on a small phone and a
+// common one every action stands inside the box as high as it asks to be, and no text of the
+// box is cut.
+TEST_F(DialogTest, EveryActionOfAnAlertIsWholeInsideItsBox) {
+    const QString phoneChange = QStringLiteral(
+        "Quý khách đã có bản ghi trước đó với số điện thoại 0912345678, quý "
+        "khách có chắc muốn thay đổi số điện thoại không?");
+    struct Case {
+        QString key;
+        QString body;
+        QStringList actions;
+    };
+    const QStringList videoActions{QStringLiteral("Thử lại"), QStringLiteral("Bỏ qua")};
+    const std::vector<Case> cases = {
+        {"alert_dialog_video_error", QStringLiteral("Khuôn mặt không khớp"), videoActions},
+        {"alert_dialog_video_error", QStringLiteral("Time out"), videoActions},
+        {"alert_dialog_video_error",
+         QStringLiteral("Không nhận diện được khuôn mặt, vui lòng thử lại"), videoActions},
+        {"alert_dialog_lead_02",
+         phoneChange,
+         {QStringLiteral("Sử dụng SĐT mới"), QStringLiteral("Tiếp tục sử dụng SĐT cũ")}},
+        {"alert_dialog_long", phoneChange.repeated(12), videoActions},
+        {"alert_dialog_three",
+         QStringLiteral("Time out"),
+         {QStringLiteral("Thử lại"), QStringLiteral("Bỏ qua"), QStringLiteral("Đóng")}},
+    };
+    for (const Case& c : cases) {
+        std::vector<EKycAlertDialog::Action> actions;
+        for (const QString& text : c.actions) {
+            actions.push_back({text, {}});
+        }
+        EKycAlertDialog* alert = EKycAlertDialog::openModal(top(), c.key, c.body, actions);
+        ASSERT_TRUE(alert);
+        for (const QSize phone : {QSize(320, 568), QSize(390, 844)}) {
+            SCOPED_TRACE(QStringLiteral("%1 \"%2\" at %3 x %4")
+                             .arg(c.key, c.body.left(30))
+                             .arg(phone.width())
+                             .arg(phone.height())
+                             .toStdString());
+            module->view()->resize(phone);
+            test_support::settle();
+            const QList<QPushButton*> buttons = alert->box()->findChildren<QPushButton*>();
+            ASSERT_EQ(buttons.size(), c.actions.size());
+            for (const QPushButton* action : buttons) {
+                const QRect place(action->mapTo(alert->box(), QPoint(0, 0)), action->size());
+                EXPECT_TRUE(alert->box()->rect().contains(place))
+                    << action->text().toStdString() << " at " << place.y() << ", box "
+                    << alert->box()->height();
+                EXPECT_GE(action->height(), action->sizeHint().height())
+                    << action->text().toStdString() << " in a box of " << alert->box()->height();
+            }
+            // A long body scrolls inside the box: its label may lie below the viewport.
+            EXPECT_EQ((test_support::textsCut(alert->box()) + test_support::inkCut(alert->box()))
+                          .join('\n')
+                          .toStdString(),
+                      "");
+            if (c.body == QLatin1String("Time out") && c.actions.size() == 2) {
+                test_support::saveScreenshot(module->view(),
+                                             QStringLiteral("video_error_alert_%1x%2")
+                                                 .arg(phone.width())
+                                                 .arg(phone.height()));
+            }
+        }
+        alert->close();
+        test_support::settle();
+    }
 }
 
 TEST_F(DialogTest, RegistrationAlertStillClosesOnATapOutsideWithTheHistoryKept) {

@@ -22,8 +22,10 @@
 #include "components/ekyc_radio.h"
 #include "components/ekyc_step_indicator.h"
 #include "components/ekyc_style.h"
+#include "components/whole_marks_label.h"
 #include "helpers/app_config.h"
 #include "helpers/manual_clock.h"
+#include "test_support/layout_check.h"
 #include "test_support/screenshot.h"
 #include "test_support/widget_helpers.h"
 
@@ -154,6 +156,14 @@ TEST(StepIndicator, CirclesTitleAndBackArrowFollowTheStep) {
                     << "step " << c.step << " line " << n;
             }
         }
+        // The circles keep clear of the top edge, where the screen would cut their outline.
+        QImage ink(indicator->size(), QImage::Format_ARGB32_Premultiplied);
+        ink.fill(Qt::transparent);
+        indicator->render(&ink, QPoint(), QRegion(), QWidget::RenderFlags());
+        for (int x = 0; x < ink.width(); ++x) {
+            ASSERT_EQ(qAlpha(ink.pixel(x, 0)), 0) << "step " << c.step << " at " << x;
+        }
+        EXPECT_NE(qAlpha(ink.pixel(indicator->circleCenter(1).toPoint() - QPoint(0, 10))), 0);
         auto* title = indicator->findChild<QLabel*>(QStringLiteral("ekyc_step_title"));
         ASSERT_NE(title, nullptr);
         EXPECT_EQ(title->text(), c.title);
@@ -165,6 +175,82 @@ TEST(StepIndicator, CirclesTitleAndBackArrowFollowTheStep) {
         QTest::mouseClick(back, Qt::LeftButton);
         EXPECT_EQ(backs, 1);
     }
+}
+
+namespace {
+
+QImage drawnBy(QLabel* label) {
+    QImage drawn(label->size(), QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    label->render(&drawn, QPoint(), QRegion(), QWidget::RenderFlags());
+    return drawn;
+}
+
+}  // namespace
+
+// Every Vietnamese capital with stacked marks or a dot below, in the module's sizes and weights:
+// the label shows the marks whole where a QLabel of the same text cuts them, and of three such
+// lines each one is drawn in a band of its own, exactly as the line alone, so that no line's
+// marks run into the one above.
+TEST(WholeMarksLabel, DrawsTheMarksWholeAndKeepsWrappedLinesApart) {
+    const QString line = QStringLiteral("ẴẪỄỖỠỮỸ ỞỀẲẨỂỔỬỶ ỤỘỴẠỆỢỰ");
+    const QString lines = line + QLatin1Char('\n') + line + QLatin1Char('\n') + line;
+    for (const int size : {12, 14, 16, 18}) {
+        for (const QFont::Weight weight : {QFont::Normal, QFont::DemiBold, QFont::Bold}) {
+            SCOPED_TRACE(::testing::Message() << "size " << size << " weight " << weight);
+            const QFont font = ekyc_style::medium(size, weight);
+            Screen wholeScreen;
+            Screen plainScreen;
+            auto* one = wholeScreen.add(new WholeMarksLabel(line));
+            auto* three = wholeScreen.add(new WholeMarksLabel(lines));
+            auto* plain = plainScreen.add(new QLabel(lines));
+            for (QLabel* label : {static_cast<QLabel*>(one), static_cast<QLabel*>(three), plain}) {
+                label->setFont(font);
+                label->setWordWrap(true);
+                label->setFixedHeight(label->heightForWidth(label->width()));
+            }
+            QApplication::processEvents();
+            EXPECT_EQ(test_support::inkCut(&wholeScreen.window), QStringList());
+            EXPECT_NE(test_support::inkCut(&plainScreen.window), QStringList());
+            const QImage alone = drawnBy(one);
+            const QImage together = drawnBy(three);
+            ASSERT_EQ(together.height(), 3 * alone.height());
+            for (int band = 0; band < 3; ++band) {
+                EXPECT_EQ(together.copy(0, band * alone.height(), alone.width(), alone.height()),
+                          alone)
+                    << "line " << band + 1;
+            }
+        }
+    }
+}
+
+// A text whose marks stay within the font's line is as large as a QLabel makes it; one whose
+// marks rise above it is only as much higher as they need; an empty text keeps a line's height.
+TEST(WholeMarksLabel, TakesTheSizeOfAQLabelPlusTheRoomOfItsMarks) {
+    struct Case {
+        const char* text;
+        int extraRows;
+    };
+    const QFont font = ekyc_style::medium(14);
+    const QRect ink = QFontMetrics(font).tightBoundingRect(QStringLiteral("NGUYỄN"));
+    const int rise = -ink.top() - QFontMetrics(font).ascent();
+    ASSERT_GT(rise, 0);
+    Screen screen;
+    for (const Case& c :
+         {Case{"Ngày sinh", 0}, Case{"10/04/2021", 0}, Case{"NGUYỄN VĂN AN", rise}}) {
+        SCOPED_TRACE(c.text);
+        auto* whole = screen.add(new WholeMarksLabel(QString::fromUtf8(c.text)));
+        auto* plain = screen.add(new QLabel(QString::fromUtf8(c.text)));
+        whole->setFont(font);
+        plain->setFont(font);
+        EXPECT_EQ(whole->sizeHint(), plain->sizeHint() + QSize(0, c.extraRows));
+        EXPECT_EQ(whole->minimumSizeHint(), plain->minimumSizeHint() + QSize(0, c.extraRows));
+    }
+    auto* empty = screen.add(new WholeMarksLabel);
+    empty->setFont(font);
+    QLabel oneLine(QStringLiteral("Ngày sinh"));
+    oneLine.setFont(font);
+    EXPECT_EQ(empty->sizeHint().height(), oneLine.sizeHint().height());
 }
 
 TEST(DashedSeperator, DashesSpreadFromEndToEnd) {

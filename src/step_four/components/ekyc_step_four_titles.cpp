@@ -22,7 +22,7 @@ QLabel* iconLabel(const QString& asset, QSize size, QWidget* parent) {
 
 EKycStepFourTitleText::EKycStepFourTitleText(const QString& title, qreal fontSize,
                                              Qt::Alignment textAlign, QWidget* parent)
-    : QLabel(title, parent) {
+    : WholeMarksLabel(title, parent) {
     setObjectName(QStringLiteral("ekyc_step_four_title"));
     setFont(ekyc_style::medium(fontSize, QFont::Bold));
     setAlignment(textAlign | Qt::AlignVCenter);

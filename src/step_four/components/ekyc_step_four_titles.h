@@ -3,12 +3,13 @@
 // title with its bold value. None has an action or a state of its own.
 #pragma once
 
-#include <QLabel>
 #include <QWidget>
+
+#include "components/whole_marks_label.h"
 
 namespace onboarding {
 
-class EKycStepFourTitleText : public QLabel {
+class EKycStepFourTitleText : public WholeMarksLabel {
     Q_OBJECT
 
 public:

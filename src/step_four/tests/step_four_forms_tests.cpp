@@ -183,12 +183,14 @@ protected:
         test_support::settle();
     }
     // What a person would find cut or out of reach on the screen at that size: texts cut by
-    // their box, and widgets outside the window, all of the scrolling page included (measured
-    // with the view as tall as the page, at the same width).
+    // their box, marks cut at a label's edge (the section titles' capitals), and widgets outside
+    // the window, all of the scrolling page included (measured with the view as tall as the page,
+    // at the same width).
     QStringList layoutFaultsAt(QSize phone) {
         module->view()->resize(phone);
         test_support::settle();
-        QStringList faults = test_support::textsCut(module->view());
+        QStringList faults =
+            test_support::textsCut(module->view()) + test_support::inkCut(module->view());
         auto* scroll = top() ? top()->findChild<QScrollArea*>() : nullptr;
         const int below = scroll && scroll->widget()
                               ? scroll->widget()->height() - scroll->viewport()->height()

@@ -21,6 +21,7 @@
 #include "step_four/ekyc_step_four_confirm.h"
 #include "step_four/tests/step_four_fixture.h"
 #include "success/ekyc_success.h"
+#include "test_support/layout_check.h"
 #include "test_support/screenshot.h"
 #include "test_support/widget_helpers.h"
 
@@ -243,6 +244,12 @@ TEST_F(StepFourScreensTest, CompletionShowsTheAccountAndHandsTheRecordToTheHost)
     ASSERT_NE(success, nullptr) << topName().toStdString();
     ASSERT_TRUE(waitFor([&] { return eventsNamed("REGISTER_eKYC_SUCCESS") == 1; }));
     shoot("success_");
+    // The name's marks (the tilde over Ễ) are whole on a small phone and a common one.
+    for (const QSize phone : {QSize(320, 568), QSize(390, 844)}) {
+        module->view()->resize(phone);
+        test_support::settle();
+        EXPECT_EQ(test_support::inkCut(success).join('\n').toStdString(), "") << phone.width();
+    }
     for (const char* text : {"Đăng ký thành công", "NGUYỄN \"AN\"", "0987654321", "150000 VND",
                              "97040987654321", "22/12/2026", "annguyen88", "100.000.000 VND/Tháng",
                              "Không đăng ký", "Chi nhánh Hoàn Kiếm"}) {

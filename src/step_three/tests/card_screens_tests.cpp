@@ -211,15 +211,21 @@ TEST_F(ReviewScreens, BackShowsTheExpiryRowUnlessTheCardIsExactlyOldBack) {
     EXPECT_TRUE(waitForTop(QStringLiteral("/step_three_liveeness_instruction")));
 }
 
-// On a small phone and a common one, every label shows its whole text (the place of issue of
-// the sandbox's cards runs over three lines at 320) and the buttons stand inside the window
-// without scrolling, whether the page was built on that phone or the window changed under it.
+// On a small phone and a common one, every label shows its whole text, the marks over the
+// capitals of the sandbox's readings included (the tilde over Ễ of the name; the hooks and marks
+// of Ở, Ả, Ề, Ã in the place of issue, which runs over three lines at 320), and the buttons stand
+// inside the window without scrolling, whether the page was built on that phone or the window
+// changed under it.
 TEST_F(ReviewScreens, BothReviewsFitWholeOnSmallAndCommonPhones) {
     for (const bool front : {true, false}) {
         // Built on the small phone, as such a phone builds it.
         module->view()->resize(320, 568);
         test_support::settle();
         acceptedUpload(front);
+        EXPECT_TRUE(test_support::showsText(
+            top(), front ? QStringLiteral("NGUYỄN VĂN AN")
+                         : QStringLiteral("CỤC TRƯỞNG CỤC CẢNH SÁT QUẢN LÝ HÀNH CHÍNH VỀ TRẬT "
+                                          "TỰ XÃ HỘI")));
         for (const QSize size : {QSize(320, 568), QSize(320, 640), QSize(390, 844)}) {
             SCOPED_TRACE(QStringLiteral("%1 at %2 x %3")
                              .arg(topName())

@@ -6,6 +6,8 @@
 #include <QVBoxLayout>
 
 #include "components/ekyc_style.h"
+#include "components/whole_marks_label.h"
+#include "components/whole_marks_text.h"
 
 namespace onboarding {
 namespace {
@@ -15,7 +17,6 @@ constexpr int kArrowSize = 14;
 constexpr int kBoxPadding = 12;
 // Below this a name is no longer read at a glance.
 constexpr int kSmallestLabelSize = 12;
-constexpr int kLabelFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap;
 const QColor kBoxFill{0xF5, 0xF6, 0xF7};
 const QColor kBoxBorder{0xE4, 0xE7, 0xEA};
 
@@ -59,7 +60,7 @@ void EKycChooserBox::paintEvent(QPaintEvent*) {
     const ShownLabel shown = shownLabel();
     painter.setPen(ekyc_style::darkText);
     painter.setFont(shown.font);
-    painter.drawText(labelRect(), kLabelFlags, shown.text);
+    drawWholeMarksText(painter, labelRect(), Qt::AlignLeft | Qt::AlignVCenter, true, shown.text);
 }
 
 QRect EKycChooserBox::labelRect() const {
@@ -72,20 +73,21 @@ QRect EKycChooserBox::labelRect() const {
 // the whole name).
 EKycChooserBox::ShownLabel EKycChooserBox::shownLabel() const {
     const QRect text = labelRect();
-    const auto fits = [&](const QFontMetrics& metrics, const QString& shown) {
-        const QRect needed = metrics.boundingRect(text, kLabelFlags, shown);
+    // Measured as drawn: wrapped lines with the room of their marks.
+    const auto fits = [&](const QFont& font, const QString& shown) {
+        const QSize needed = wholeMarksTextSize(font, shown, text.width(), true);
         return needed.height() <= text.height() && needed.width() <= text.width();
     };
     QFont font = this->font();
     for (int size = font.pixelSize(); size >= kSmallestLabelSize; --size) {
         font.setPixelSize(size);
-        if (fits(QFontMetrics(font), _label)) {
+        if (fits(font, _label)) {
             return {font, _label, true};
         }
     }
     const QFontMetrics metrics(font);
     QString shown = _label;
-    while (shown.size() > 1 && !fits(metrics, shown)) {
+    while (shown.size() > 1 && !fits(font, shown)) {
         shown = metrics.elidedText(_label, Qt::ElideRight,
                                    metrics.horizontalAdvance(shown) - metrics.averageCharWidth());
     }
@@ -104,7 +106,7 @@ void EKycChooserBox::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 QLabel* chooserCaption(const QString& text, QWidget* parent) {
-    auto* caption = new QLabel(text, parent);
+    auto* caption = new WholeMarksLabel(text, parent);
     caption->setFont(ekyc_style::medium(14));
     QPalette p = caption->palette();
     p.setColor(QPalette::WindowText, ekyc_style::mediumGrey);

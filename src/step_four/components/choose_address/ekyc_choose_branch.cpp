@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "components/ekyc_style.h"
+#include "components/whole_marks_label.h"
 #include "helpers/console_log.h"
 #include "step_four/components/choose_address/chooser_parts.h"
 #include "step_four/components/choose_address/ekyc_choose_address.h"
@@ -57,7 +58,7 @@ EKycChooseBranch::EKycChooseBranch(Inputs inputs, QWidget* parent)
     address->setContentsMargins(0, 16, 0, 0);
     address->setSpacing(11);
     address->addWidget(chooserCaption(QStringLiteral("Địa chỉ chi tiết"), _addressBlock));
-    _address = new QLabel(_addressBlock);
+    _address = new WholeMarksLabel(QString(), _addressBlock);
     _address->setObjectName(QStringLiteral("ekyc_branch_address"));
     _address->setFont(ekyc_style::medium(14));
     _address->setWordWrap(true);

@@ -11,6 +11,7 @@
 #include "app/page_shell.h"
 #include "components/ekyc_scroll_page.h"
 #include "components/ekyc_style.h"
+#include "components/whole_marks_label.h"
 #include "helpers/navigator_helper.h"
 #include "utils/vietnamese_diacritics.h"
 
@@ -73,7 +74,7 @@ EKycSearchableList::EKycSearchableList(QList<EKycSearchableListModel> items, Clo
                          .scaled(24, 24, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     arrow->setFixedSize(24, 24);
     backRow->addWidget(arrow);
-    auto* backLabel = new QLabel(backText(), _back);
+    auto* backLabel = new WholeMarksLabel(backText(), _back);
     backLabel->setFont(ekyc_style::medium(16, QFont::DemiBold));
     backRow->addWidget(backLabel, 1);
     _back->installEventFilter(this);

@@ -12,6 +12,7 @@
 #include "components/ekyc_edit_text.h"
 #include "components/ekyc_medium_text.h"
 #include "components/ekyc_style.h"
+#include "components/whole_marks_label.h"
 #include "step_four/components/checked_buttons/ekyc_checked_buttons.h"
 #include "step_four/components/ekyc_step_four_titles.h"
 #include "step_four/ekyc_step_four_notifier.h"
@@ -29,7 +30,7 @@ const std::vector<EKycDropDownButtonModel>& questions() {
 }
 
 QLabel* redLine(const QString& text, QWidget* parent) {
-    auto* line = new QLabel(text, parent);
+    auto* line = new WholeMarksLabel(text, parent);
     line->setObjectName(QStringLiteral("ekyc_virtual_card_error"));
     line->setFont(ekyc_style::medium(12));
     line->setWordWrap(true);
