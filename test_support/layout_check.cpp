@@ -41,17 +41,27 @@ bool shown(const QWidget* widget) {
     return widget->isVisible() && !widget->size().isEmpty();
 }
 
+bool isRich(const QLabel* label) {
+    return label->textFormat() == Qt::RichText ||
+           (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+}
+
+// The label's rich text in its font, laid out as the label lays it out in `width`.
+void layOutAsTheLabel(QTextDocument& document, const QLabel* label, int width) {
+    document.setDefaultFont(label->font());
+    document.setDocumentMargin(0);
+    document.setHtml(label->text());
+    if (label->wordWrap()) {
+        document.setTextWidth(width);
+    }
+}
+
 // The size the label's text needs when laid out as the label lays it out in `width`.
 QSize neededByLabel(const QLabel* label, int width) {
-    const bool rich = label->textFormat() == Qt::RichText ||
-                      (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
-    if (rich) {
+    if (isRich(label)) {
         QTextDocument document;
-        document.setDefaultFont(label->font());
-        document.setDocumentMargin(0);
-        document.setHtml(label->text());
+        layOutAsTheLabel(document, label, width);
         if (label->wordWrap()) {
-            document.setTextWidth(width);
             // The widest line: a word longer than the width sticks out of it.
             return QSize(int(std::ceil(document.idealWidth())),
                          int(std::ceil(document.size().height())));
@@ -87,11 +97,6 @@ std::pair<int, int> inkRows(const QImage& picture) {
     return {first, last};
 }
 
-bool isRich(const QLabel* label) {
-    return label->textFormat() == Qt::RichText ||
-           (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
-}
-
 // How many rows of ink the label's text takes when drawn whole: in the label's font, laid out
 // as the label lays it out in `width`, with room all round so that nothing is clipped.
 int wholeInkRows(const QLabel* label, int width) {
@@ -105,12 +110,7 @@ int wholeInkRows(const QLabel* label, int width) {
     painter.setPen(Qt::black);
     if (isRich(label)) {
         QTextDocument document;
-        document.setDefaultFont(label->font());
-        document.setDocumentMargin(0);
-        document.setHtml(label->text());
-        if (label->wordWrap()) {
-            document.setTextWidth(width);
-        }
+        layOutAsTheLabel(document, label, width);
         painter.translate(room, room);
         document.drawContents(&painter);
     } else {

@@ -67,37 +67,34 @@ protected:
 
     // A real click on the page's element of that id.
     void clickLink(EKycContract* contract, const QString& id) {
-        const QVariantList centre =
-            evaluate(contract, QStringLiteral("(() => {"
-                                              "  const box = document.getElementById('%1')"
-                                              "      .getBoundingClientRect();"
-                                              "  return [box.left + box.width / 2,"
-                                              "          box.top + box.height / 2];"
-                                              "})()")
-                                   .arg(id))
-                .toList();
-        ASSERT_EQ(centre.size(), 2);
-        QWidget* surface = contract->webView()->focusProxy();
-        ASSERT_NE(surface, nullptr);
-        QTest::mouseClick(surface, Qt::LeftButton, {},
-                          QPoint(qRound(centre[0].toDouble()), qRound(centre[1].toDouble())));
+        clickAtCentre(contract, QStringLiteral("(() => {"
+                                               "  const box = document.getElementById('%1')"
+                                               "      .getBoundingClientRect();"
+                                               "  return [box.left + box.width / 2,"
+                                               "          box.top + box.height / 2];"
+                                               "})()")
+                                    .arg(id));
     }
 
     // A real click on the link of that id inside the frame "frame".
     void clickLinkInFrame(EKycContract* contract, const QString& id) {
-        const QVariantList centre =
-            evaluate(contract, QStringLiteral("(() => {"
-                                              "  const frame = document.getElementById('frame');"
-                                              "  const box = frame.getBoundingClientRect();"
-                                              "  const link = frame.contentDocument"
-                                              "      .getElementById('%1').getBoundingClientRect();"
-                                              "  return [box.left + frame.clientLeft + link.left"
-                                              "          + link.width / 2,"
-                                              "          box.top + frame.clientTop + link.top"
-                                              "          + link.height / 2];"
-                                              "})()")
-                                   .arg(id))
-                .toList();
+        clickAtCentre(contract,
+                      QStringLiteral("(() => {"
+                                     "  const frame = document.getElementById('frame');"
+                                     "  const box = frame.getBoundingClientRect();"
+                                     "  const link = frame.contentDocument"
+                                     "      .getElementById('%1').getBoundingClientRect();"
+                                     "  return [box.left + frame.clientLeft + link.left"
+                                     "          + link.width / 2,"
+                                     "          box.top + frame.clientTop + link.top"
+                                     "          + link.height / 2];"
+                                     "})()")
+                          .arg(id));
+    }
+
+    // A real click at the point of the page that the script gives as [x, y].
+    void clickAtCentre(EKycContract* contract, const QString& centreScript) {
+        const QVariantList centre = evaluate(contract, centreScript).toList();
         ASSERT_EQ(centre.size(), 2);
         QWidget* surface = contract->webView()->focusProxy();
         ASSERT_NE(surface, nullptr);
