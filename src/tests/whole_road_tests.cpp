@@ -62,6 +62,7 @@
 #include "success/ekyc_success.h"
 #include "test_support/phone_keyboard.h"
 #include "test_support/road/engine_pace.h"
+#include "test_support/road/prompt_trail.h"
 #include "test_support/road/road_fixture.h"
 #include "test_support/widget_helpers.h"
 
@@ -427,9 +428,16 @@ protected:
                     again = button;
                 }
             }
+            // The camera still films the face: the first verdict after the reset may start the
+            // countdown within the same step of the clock, so the reset is read from the trail.
+            const PromptTrail states(StateModels::of<EKycStepThreeLivenessNotifier>());
             click(again);
-            ASSERT_TRUE(
-                runUntil([&] { return livenessState() == LivenessState::kWaitingForFace; }, 2000));
+            ASSERT_TRUE(runUntil(
+                [&] {
+                    return states.contains(
+                        {LivenessState::kWaitingForFace, QStringLiteral("Đưa mặt vào khung hình")});
+                },
+                2000));
             cameraService->setScene(kFrontCamera, platform::straightFaceScene(portrait()));
             furthestStep = 0;
         }

@@ -258,9 +258,18 @@ TEST_F(LivenessRecordingTest, ThirdRefusalShowsBothDialogsAndSkipLeaves) {
         videos << page()->videoPath();
         if (attempt < 3) {
             EXPECT_EQ(dialog(QStringLiteral("alert_dialog_liveness")), nullptr);
+            // The camera still films the face: the first verdict after the reset may start the
+            // countdown within the same step of the clock, so the reset is read from the trail.
+            const PromptTrail states(model());
             press(QStringLiteral("alert_dialog_video_error"), QStringLiteral("Thử lại"));
             EXPECT_EQ(NavigatorHelper::routingHistory(), history);
-            ASSERT_TRUE(runUntil([&] { return state() == State::kWaitingForFace; }, 1000));
+            ASSERT_TRUE(runUntil(
+                [&] {
+                    return states.contains(
+                        {State::kWaitingForFace, QStringLiteral("Đưa mặt vào khung hình")});
+                },
+                1000))
+                << attempt;
         }
     }
     EXPECT_EQ(eventNames().filter(QRegularExpression("VIDEO")),
