@@ -19,14 +19,6 @@ namespace {
     throw std::runtime_error(what + ": " + text);
 }
 
-PkeyPtr newKey() {
-    // P-256 keys take well under a millisecond; RSA would cost most of the start-up time.
-    PkeyPtr key(EVP_EC_gen("P-256"));
-    if (!key)
-        fail("key generation");
-    return key;
-}
-
 void addExtension(X509* cert, X509* issuer, int nid, const char* value) {
     X509V3_CTX ctx;
     X509V3_set_ctx_nodb(&ctx);
@@ -38,8 +30,18 @@ void addExtension(X509* cert, X509* issuer, int nid, const char* value) {
     X509_EXTENSION_free(ext);
 }
 
-X509Ptr newCertificate(EVP_PKEY* key, const char* commonName, X509* issuer, EVP_PKEY* issuerKey,
-                       bool ca) {
+}  // namespace
+
+PkeyPtr newKey() {
+    // P-256 keys take well under a millisecond; RSA would cost most of the start-up time.
+    PkeyPtr key(EVP_EC_gen("P-256"));
+    if (!key)
+        fail("key generation");
+    return key;
+}
+
+X509Ptr makeCertificate(EVP_PKEY* key, const char* commonName, X509* issuer, EVP_PKEY* issuerKey,
+                        const char* altNames) {
     X509Ptr cert(X509_new());
     if (!cert)
         fail("certificate");
@@ -62,7 +64,7 @@ X509Ptr newCertificate(EVP_PKEY* key, const char* commonName, X509* issuer, EVP_
                                reinterpret_cast<const unsigned char*>(commonName), -1, -1, 0);
     X509* signer = issuer ? issuer : cert.get();
     X509_set_issuer_name(cert.get(), X509_get_subject_name(signer));
-    if (ca) {
+    if (!issuer) {
         addExtension(cert.get(), signer, NID_basic_constraints, "critical,CA:TRUE,pathlen:0");
         addExtension(cert.get(), signer, NID_key_usage, "critical,keyCertSign,cRLSign");
         addExtension(cert.get(), signer, NID_subject_key_identifier, "hash");
@@ -70,21 +72,20 @@ X509Ptr newCertificate(EVP_PKEY* key, const char* commonName, X509* issuer, EVP_
         addExtension(cert.get(), signer, NID_basic_constraints, "critical,CA:FALSE");
         addExtension(cert.get(), signer, NID_key_usage, "critical,digitalSignature");
         addExtension(cert.get(), signer, NID_ext_key_usage, "serverAuth");
-        addExtension(cert.get(), signer, NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost");
+        addExtension(cert.get(), signer, NID_subject_alt_name, altNames);
         addExtension(cert.get(), signer, NID_authority_key_identifier, "keyid:always");
     }
-    if (X509_sign(cert.get(), issuerKey, EVP_sha256()) == 0)
+    if (X509_sign(cert.get(), issuer ? issuerKey : key, EVP_sha256()) == 0)
         fail("certificate signature");
     return cert;
 }
 
-}  // namespace
-
 TlsIdentity makeLoopbackIdentity() {
     PkeyPtr caKey = newKey();
-    X509Ptr ca = newCertificate(caKey.get(), "Onboarding sandbox CA", nullptr, caKey.get(), true);
+    X509Ptr ca = makeCertificate(caKey.get(), "Onboarding sandbox CA");
     PkeyPtr key = newKey();
-    X509Ptr cert = newCertificate(key.get(), "127.0.0.1", ca.get(), caKey.get(), false);
+    X509Ptr cert = makeCertificate(key.get(), "127.0.0.1", ca.get(), caKey.get(),
+                                   "IP:127.0.0.1,DNS:localhost");
     return TlsIdentity{std::move(cert), std::move(key), std::move(ca)};
 }
 

@@ -25,6 +25,15 @@ struct TlsIdentity {
     X509Ptr issuer;  // the CA that signed it; empty when a given certificate is served
 };
 
+// A new P-256 key. Throws std::runtime_error when OpenSSL fails.
+PkeyPtr newKey();
+
+// A certificate for `key`, valid from an hour ago for two days. Without an `issuer` it is a CA
+// signed by `key` itself; with one, a server certificate for `altNames` (a subjectAltName line,
+// "IP:127.0.0.1,DNS:localhost") signed by `issuerKey`. Throws std::runtime_error.
+X509Ptr makeCertificate(EVP_PKEY* key, const char* commonName, X509* issuer = nullptr,
+                        EVP_PKEY* issuerKey = nullptr, const char* altNames = nullptr);
+
 // A new CA and a server certificate for IP 127.0.0.1 and DNS localhost, valid for two days.
 // Throws std::runtime_error when OpenSSL fails.
 TlsIdentity makeLoopbackIdentity();

@@ -2,9 +2,6 @@
 // deployment's trust, and loading a page in a view and running a script of it.
 #pragma once
 
-#include <openssl/evp.h>
-#include <openssl/x509.h>
-
 #include <QByteArray>
 #include <QList>
 #include <QSslCertificate>
@@ -14,22 +11,19 @@
 #include <QVariant>
 #include <memory>
 
+#include "sandbox/tls_identity.h"
+
 class QWebEngineView;
 
 namespace onboarding::web_view_testing {
 
-struct X509Free {
-    void operator()(X509* x) const { X509_free(x); }
-};
-struct KeyFree {
-    void operator()(EVP_PKEY* k) const { EVP_PKEY_free(k); }
-};
-using X509Ptr = std::unique_ptr<X509, X509Free>;
-using KeyPtr = std::unique_ptr<EVP_PKEY, KeyFree>;
+using X509Ptr = sandbox::X509Ptr;
+using KeyPtr = sandbox::PkeyPtr;
 
-// A certificate authority of the tests' own, and server certificates it signs.
+// A certificate authority of the tests' own, and server certificates it signs (made as the
+// sandbox makes its own).
 struct Authority {
-    KeyPtr key{EVP_EC_gen("P-256")};
+    KeyPtr key = sandbox::newKey();
     X509Ptr certificate;
 
     explicit Authority(const char* name);
@@ -42,14 +36,10 @@ struct Authority {
         QSslKey qtKey() const;
     };
     // `altNames` as in a subjectAltName line ("IP:127.0.0.1", "DNS:example.test").
-    Leaf issue(const char* altNames, long validFromDays = -1, long validToDays = 2) const;
+    Leaf issue(const char* altNames) const;
     QSslCertificate qt() const;
 
     static QSslCertificate toQt(X509* x);
-
-private:
-    X509Ptr make(EVP_PKEY* subjectKey, const char* name, X509* issuer, const char* altNames,
-                 long fromDays = -1, long toDays = 2) const;
 };
 
 // Writes a server's certificate and key where the sandbox can read them.
