@@ -3,8 +3,6 @@
 #pragma once
 
 #include <QObject>
-#include <functional>
-#include <utility>
 
 namespace onboarding {
 
@@ -18,20 +16,6 @@ signals:
 
 protected:
     void notifyListeners() { emit changed(); }
-
-    // Calls `settle` when `screen` is destroyed. By then the screen's own class is gone while its
-    // connections still stand, so the model first stops notifying it and its children: a rebuild
-    // of a half-destroyed screen would be undefined behaviour.
-    void whenScreenGoes(QObject* screen, std::function<void()> settle) {
-        connect(screen, &QObject::destroyed, this,
-                [this, settle = std::move(settle)](QObject* gone) {
-                    for (QObject* child : gone->findChildren<QObject*>()) {
-                        disconnect(this, nullptr, child, nullptr);
-                    }
-                    disconnect(this, nullptr, gone, nullptr);
-                    settle();
-                });
-    }
 };
 
 }  // namespace onboarding

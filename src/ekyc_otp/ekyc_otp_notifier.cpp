@@ -89,27 +89,9 @@ void EKycOTPNotifier::increaseWrongOtpCountStepFour(QWidget* context) {
     countWrong(context, _wrongOtpCountStepFour);
 }
 
-void EKycOTPNotifier::beginRequest(QWidget* context) {
+LatestRequest::Ticket EKycOTPNotifier::beginRequest(QWidget* context) {
     setIsLoading(true);
-    const quint64 request = ++_requestSerial;
-    // A screen that goes away before the answer takes the answer with it; the flag must not
-    // stay set behind it.
-    if (context) {
-        whenScreenGoes(context, [this, request] {
-            if (_requestSerial == request) {
-                ++_requestSerial;
-                setIsLoading(false);
-            }
-        });
-    }
-}
-
-bool EKycOTPNotifier::endRequest(quint64 request) {
-    if (request != _requestSerial) {
-        return false;
-    }
-    ++_requestSerial;
-    return true;
+    return _confirmation.begin(context, [this] { setIsLoading(false); });
 }
 
 void EKycOTPNotifier::stepOneConfirmOTP(QWidget* context) {
@@ -121,8 +103,7 @@ void EKycOTPNotifier::stepOneConfirmOTP(QWidget* context) {
         ToastHelper::showError(context, kLengthError);
         return;
     }
-    beginRequest(context);
-    const quint64 request = _requestSerial;
+    const LatestRequest::Ticket request = beginRequest(context);
     const EKycStepOneNotifier& stepOne = StateModels::of<EKycStepOneNotifier>();
     const AppConfig& config = AppConfig::instance();
     QPointer<QWidget> screen(context);
@@ -131,7 +112,7 @@ void EKycOTPNotifier::stepOneConfirmOTP(QWidget* context) {
         _otp, stepOne.partnerCode(), config.referralCode().value_or(QString()),
         config.campaignId().value_or(QString()),
         [this, screen, request](ApiResult<StepOneConfirmOTPResponseModel> result) {
-            if (!endRequest(request)) {
+            if (!_confirmation.finish(request)) {
                 return;
             }
             if (!result.ok()) {
@@ -185,13 +166,12 @@ void EKycOTPNotifier::stepFourConfirmOTP(QWidget* context) {
         notifyListeners();
         return;
     }
-    beginRequest(context);
-    const quint64 request = _requestSerial;
+    const LatestRequest::Ticket request = beginRequest(context);
     QPointer<QWidget> screen(context);
     StepFourApi(context).stepFourConfirmOtp(
         context, StateModels::of<EKycStepOneNotifier>().sessionToConfirmed().value_or(QString()),
         _otp, [this, screen, request](ApiResult<FinishResponseModel> result) {
-            if (!endRequest(request)) {
+            if (!_confirmation.finish(request)) {
                 return;
             }
             if (!result.ok()) {

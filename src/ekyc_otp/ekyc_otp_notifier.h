@@ -9,6 +9,7 @@
 #include "apis/models/response/finish_response_model.h"
 #include "apis/models/response/step_one_confirm_otp_response_model.h"
 #include "app/change_notifier.h"
+#include "app/latest_request.h"
 
 class QWidget;
 
@@ -60,9 +61,8 @@ public:
     void openUrl(QWidget* context);
 
 private:
-    void beginRequest(QWidget* context);
-    // False for the answer of a request that is no longer the one in flight.
-    bool endRequest(quint64 request);
+    // Sets the loading flag until the answer comes or the screen goes.
+    LatestRequest::Ticket beginRequest(QWidget* context);
     void onStepOneAnswer(QWidget* context, const StepOneConfirmOTPResponseModel& answer);
     void showMyDialog(QWidget* context);
     void showMyDialogWithMessage(QWidget* context, const QString& message);
@@ -75,7 +75,9 @@ private:
     QString _otp;
     bool _isOtpComplete = false;
     std::optional<FinishResponseModel> _finishResponseModel;
-    quint64 _requestSerial = 0;
+    // The confirmation in flight; an answer that comes after a newer one, or after its screen
+    // went, changes nothing.
+    LatestRequest _confirmation{*this};
 };
 
 }  // namespace onboarding

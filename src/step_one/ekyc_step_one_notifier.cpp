@@ -122,24 +122,14 @@ void EKycStepOneNotifier::callStepOne(QWidget* context, bool replacePhone) {
         return;
     }
     setIsLoading(true);
-    const quint64 request = ++_requestSerial;
-    // A screen that goes away before the answer takes the answer with it; the flag must not
-    // stay set behind it.
+    const LatestRequest::Ticket request =
+        _registration.begin(context, [this] { setIsLoading(false); });
     QPointer<QWidget> screen(context);
-    if (context) {
-        whenScreenGoes(context, [this, request] {
-            if (_requestSerial == request) {
-                ++_requestSerial;
-                setIsLoading(false);
-            }
-        });
-    }
     submit(context, *this, replacePhone,
            [this, screen, request](ApiResult<StepOneResponseModel> result) {
-               if (request != _requestSerial) {
+               if (!_registration.finish(request)) {
                    return;
                }
-               ++_requestSerial;
                if (!result.ok()) {
                    consoleLog(QStringLiteral("Registration failed: ") + result.error().message());
                } else if (screen && isMounted(screen)) {

@@ -9,6 +9,7 @@
 
 #include "apis/models/response/step_one_response_model.h"
 #include "app/change_notifier.h"
+#include "app/latest_request.h"
 #include "platform/camera/camera_frame.h"
 
 class QWidget;
@@ -76,8 +77,8 @@ private:
     bool _isLoading = false;
     std::optional<StepOneResponseModel> _stepOneResponseModel;
     std::optional<QString> _sessionToConfirmed;
-    // Tells the answer of the registration in flight from a late one.
-    quint64 _requestSerial = 0;
+    // Tells the answer of the registration in flight from a late one; the screen's going ends it.
+    LatestRequest _registration{*this};
 };
 
 }  // namespace onboarding
