@@ -3,7 +3,6 @@
 #include <limits>
 #include <tuple>
 
-#include "kernels/fused_block.h"
 #include "kernels/kernel_util.h"
 
 namespace tflrt {
@@ -11,30 +10,6 @@ namespace {
 
 // The largest kernel the row ring is built for; bigger ones stay unfused.
 constexpr int32_t kMaxFusedKernel = 16;
-
-class FusedBlockKernel : public Kernel {
-public:
-    FusedBlockKernel(OperatorDef def, int index, const FusedBlockShape& shape,
-                     const float* depthwise, const float* depthwiseBias, const float* pointwise,
-                     const float* pointwiseBias, double multiplyAdds)
-        : Kernel(std::move(def), index),
-          _block(shape, depthwise, depthwiseBias, pointwise, pointwiseBias),
-          _multiplyAdds(multiplyAdds) {}
-
-    void prepare(Graph&) override {}
-
-    void run(Graph& g, pthreadpool_t) override {
-        const float* residual = node.inputs.size() > 1 ? f32(input(g, *this, 1)) : nullptr;
-        _block.run(f32(input(g, *this, 0)), residual, f32(output(g, *this)));
-    }
-
-    double multiplyAdds(const Graph&) const override { return _multiplyAdds; }
-    std::string label() const override { return "fused block ending in " + where(); }
-
-private:
-    FusedBlock _block;
-    double _multiplyAdds;
-};
 
 Op opOf(const Kernel& k) {
     return static_cast<Op>(k.node.opcode);
@@ -93,6 +68,23 @@ bool poolFromRing(Graph& g, const Kernel& pool, int32_t blockInput, FusedBlockSh
 }
 
 }  // namespace
+
+FusedBlockKernel::FusedBlockKernel(OperatorDef def, int index, const FusedBlockShape& shape,
+                                   const float* depthwise, const float* depthwiseBias,
+                                   const float* pointwise, const float* pointwiseBias,
+                                   double multiplyAdds)
+    : Kernel(std::move(def), index),
+      _block(shape, depthwise, depthwiseBias, pointwise, pointwiseBias),
+      _multiplyAdds(multiplyAdds) {}
+
+void FusedBlockKernel::run(Graph& g, pthreadpool_t) {
+    const float* residual = node.inputs.size() > 1 ? f32(input(g, *this, 1)) : nullptr;
+    _block.run(f32(input(g, *this, 0)), residual, f32(output(g, *this)));
+}
+
+std::string FusedBlockKernel::label() const {
+    return "fused block ending in " + where();
+}
 
 void fuseBlocks(Graph& g, std::vector<std::unique_ptr<Kernel>>& kernels,
                 const std::vector<size_t>& outputs) {
