@@ -15,6 +15,7 @@
 
 #include "block_fusion.h"
 #include "c_api_internal.h"
+#include "error.h"
 #include "model_builder.h"
 #include "test_util.h"
 
@@ -261,6 +262,48 @@ TEST(FusedBlocks, OtherArrangementsGiveTheUnfusedResult) {
     EXPECT_EQ(fused.operators, 6u);
 }
 
+// Two blocks on the same input whose pointwise outputs one ADD sums: the first block takes the
+// addition with the second's output as its residual, and the second stays a block of its own
+// (without the addition) that runs before it. Both giving the addition to themselves would drop
+// the first block and leave its output, the second's residual, unwritten.
+TEST(FusedBlocks, AnAdditionOfTwoBlocksJoinsOneOfThem) {
+    std::mt19937 rng(5);
+    const int32_t c = 16;
+    ModelBuilder b;
+    const int32_t in = b.addActivation("in", {1, 8, 8, c});
+    const std::vector<OptionField> depthwise = {OptionField::i8(0, 0), OptionField::i32(1, 1),
+                                                OptionField::i32(2, 1), OptionField::i32(3, 1)};
+    const std::vector<OptionField> pointwise = {OptionField::i8(0, 1), OptionField::i32(1, 1),
+                                                OptionField::i32(2, 1)};
+    int32_t branches[2];
+    for (int32_t& branch : branches) {
+        const int32_t dw = b.addActivation("dw", {});
+        branch = b.addActivation("pw", {});
+        b.addOperator({op::kDepthwiseConv2D,
+                       {in, b.addConstant("dww", {1, 3, 3, c}, randomValues(rng, 9 * c, 0.5f)), -1},
+                       {dw},
+                       options::kDepthwiseConv2D,
+                       depthwise});
+        b.addOperator({op::kConv2D,
+                       {dw, b.addConstant("pww", {c, 1, 1, c}, randomValues(rng, c * c, 0.5f)), -1},
+                       {branch},
+                       options::kConv2D,
+                       pointwise});
+    }
+    const int32_t out = b.addActivation("out", {});
+    b.addOperator(
+        {op::kAdd, {branches[0], branches[1]}, {out}, options::kAdd, {OptionField::i8(0, 0)}});
+    b.setInputs({in});
+    b.setOutputs({out});
+    const std::vector<uint8_t> bytes = b.finish();
+    const std::vector<float> input = randomValues(rng, 8 * 8 * c, 2.0f);
+    const Outcome plain = runWith(bytes, 2, input);
+    const Outcome fused = runWith(bytes, 1, input);
+    expectSame(fused, plain, 1e-5f);
+    EXPECT_EQ(plain.operators, 5u);
+    EXPECT_EQ(fused.operators, 2u);
+}
+
 // A strided block whose shortcut is a max pooling of its input. The pooling joins the block
 // when nothing else reads it, whatever its window (a 3 x 3 SAME window reaches past the image,
 // where the block's rows hold zeros that the pooling must leave out); a pooling that is also a
@@ -313,6 +356,36 @@ TEST(FusedBlocks, PooledShortcutsJoinTheBlockOnlyWhenNothingElseReadsThem) {
             EXPECT_EQ(fused.operators, k.fusedOperators);
         });
         EXPECT_EQ(plain.operators, 4u);
+    }
+}
+
+// The row kernels hold a pointer to each input row under the kernel: a block with a larger
+// kernel is refused where it is prepared, never run past those rows.
+TEST(FusedBlocks, AKernelLargerThanTheRowKernelsTakeIsRefused) {
+    constexpr int32_t kMax = tflrt::FusedBlock::kMaxKernel;
+    const struct {
+        int32_t kernelH, kernelW;
+        bool refused;
+    } cases[] = {{kMax, kMax, false}, {kMax + 1, 3, true}, {3, kMax + 1, true}};
+    const std::vector<float> weights(static_cast<size_t>((kMax + 1) * (kMax + 1) * 8), 0.5f);
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::to_string(k.kernelH) + " x " + std::to_string(k.kernelW));
+        tflrt::FusedBlockShape shape;
+        shape.batch = 1;
+        shape.inH = shape.inW = 2 * kMax;
+        shape.channels = shape.outChannels = 8;
+        shape.kernelH = k.kernelH;
+        shape.kernelW = k.kernelW;
+        shape.outH = shape.inH - k.kernelH + 1;
+        shape.outW = shape.inW - k.kernelW + 1;
+        const auto prepare = [&] {
+            tflrt::FusedBlock block(shape, weights.data(), nullptr, weights.data(), nullptr);
+        };
+        if (k.refused) {
+            EXPECT_THROW(prepare(), tflrt::RuntimeError);
+        } else {
+            EXPECT_NO_THROW(prepare());
+        }
     }
 }
 
