@@ -9,9 +9,15 @@
 #
 #   onboarding_headers(<target> <PUBLIC|INTERFACE|PRIVATE> BASE <dir> HEADERS <file>… [INSTALL])
 #     Gives <target> its include folder with HEADERS at their paths relative to BASE (called more
-#     than once for headers with different roots). INSTALL installs them for the package. A
+#     than once for headers with different roots). INSTALL marks a library of the package: its
+#     installed targets look for their headers under include/onboarding, and HEADERS may ship
+#     there, as far as the headers a host includes reach them (onboarding_install_headers). A
 #     PRIVATE folder holds what only the target's own files include (sources that include
 #     themselves for each instruction set).
+#   onboarding_install_headers(<include path>…)
+#     Installs the headers a host includes, named by the paths they are included by, and every
+#     header they include in turn, from the headers offered with INSTALL; the rest of those stay in
+#     the build tree, so that no host comes to depend on a header the module keeps to itself.
 #   onboarding_require_sources(<what> <list variable>)
 #     Stops the configure when a library's source list came out empty.
 #   onboarding_forbid_links(<target or DIRECTORY dir> FORBID <target>…)
@@ -51,9 +57,38 @@ function(onboarding_headers target scope)
         file(MAKE_DIRECTORY ${folder}/${subfolder})
         file(CREATE_LINK ${header} ${folder}/${relative} SYMBOLIC)
         if(H_INSTALL)
-            install(FILES ${header} DESTINATION ${ONBOARDING_INSTALL_INCLUDEDIR}/${subfolder})
+            set_property(GLOBAL PROPERTY ONBOARDING_OFFERED_HEADER_${relative} ${header})
+            set_property(GLOBAL APPEND PROPERTY ONBOARDING_OFFERED_HEADERS_${target} ${relative})
         endif()
     endforeach()
+endfunction()
+
+function(onboarding_install_headers)
+    set(queue ${ARGN})
+    set(shipped)
+    while(queue)
+        list(POP_FRONT queue relative)
+        if(relative IN_LIST shipped)
+            continue()
+        endif()
+        get_property(header GLOBAL PROPERTY ONBOARDING_OFFERED_HEADER_${relative})
+        if(NOT header)
+            message(FATAL_ERROR "A host would include \"${relative}\", which no library of the "
+                                "package offers to the install: its headers would not compile")
+        endif()
+        list(APPEND shipped ${relative})
+        get_filename_component(subfolder ${relative} DIRECTORY)
+        install(FILES ${header} DESTINATION ${ONBOARDING_INSTALL_INCLUDEDIR}/${subfolder})
+        # The module's headers include each other with quotes, system and Qt headers with angle
+        # brackets. A shipped header that comes to include another one configures the tree again.
+        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${header})
+        file(STRINGS ${header} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+        foreach(line IN LISTS includes)
+            string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" included
+                                 "${line}")
+            list(APPEND queue ${included})
+        endforeach()
+    endwhile()
 endfunction()
 
 function(onboarding_require_sources what list_variable)

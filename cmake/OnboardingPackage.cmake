@@ -1,7 +1,8 @@
 # `cmake --install` lays out the module for a host's find_package(onboarding): the libraries, the
-# public headers (under include/onboarding, as onboarding_headers stages them in the build tree),
-# the assets (models and pictures) and the package configuration with its exported targets
-# (onboarding::onboarding_module and the libraries under it).
+# headers a host includes (under include/onboarding, as onboarding_headers stages them in the
+# build tree), the assets (models and pictures) and the package configuration with its exported
+# targets (onboarding::onboarding_module and the libraries under it, which a static library's
+# host links too).
 include(CMakePackageConfigHelpers)
 
 set(ONBOARDING_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/onboarding)
@@ -14,6 +15,15 @@ install(TARGETS tensorflowlite_c onboarding_json_nesting onboarding_platform onb
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(EXPORT onboarding_targets NAMESPACE onboarding:: FILE onboardingTargets.cmake
         DESTINATION ${ONBOARDING_INSTALL_CMAKEDIR})
+# What a host includes: the embedding API, the engine's factory (where the module finds its
+# models), and the platform's interfaces with their desktop implementations, which a host
+# implements or hands the module; with them whatever they include (the deployment settings, the
+# engine's controllers). Screens, steps, state models, the wire records and the runtime's own
+# interface stay in the build tree.
+get_property(platform_headers GLOBAL PROPERTY ONBOARDING_OFFERED_HEADERS_onboarding_platform)
+get_property(camera_headers GLOBAL PROPERTY ONBOARDING_OFFERED_HEADERS_onboarding_camera)
+onboarding_install_headers(onboarding_module.h helpers/verification_engine_factory.h
+                           ${platform_headers} ${camera_headers})
 # The build's asset folder as the build left it: the shipped face-detection models, the written
 # classifiers and the screens' pictures.
 install(DIRECTORY ${ONBOARDING_ASSET_DIR}/ DESTINATION ${ONBOARDING_INSTALL_ASSETDIR})

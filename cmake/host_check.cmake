@@ -30,6 +30,40 @@ endfunction()
 
 if(CHECK STREQUAL "package")
     run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${work}/prefix)
+    # The installed headers are what a host includes and what those include, whole: of the
+    # module's own, the embedding API and its deployment settings and engine factory, no screen,
+    # step, state model or wire record; of the engine, the controllers that factory makes; the
+    # platform's interfaces and desktop implementations.
+    set(include_root ${work}/prefix/include/onboarding)
+    file(GLOB_RECURSE installed RELATIVE ${include_root} ${include_root}/*)
+    set(module_headers
+        "^(onboarding_module|helpers/deployment_settings|helpers/verification_engine_factory)\\.h$")
+    set(problems)
+    foreach(header IN LISTS installed)
+        if(NOT header MATCHES "^(platform|verification_engine)/" AND
+           NOT header MATCHES "${module_headers}")
+            list(APPEND problems "${header} is installed")
+        endif()
+        file(STRINGS ${include_root}/${header} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+        foreach(line IN LISTS includes)
+            string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" included
+                                 "${line}")
+            if(NOT EXISTS ${include_root}/${included})
+                list(APPEND problems "${header} includes ${included}, which is not installed")
+            endif()
+        endforeach()
+    endforeach()
+    foreach(expected onboarding_module.h platform/host_bridge/json_line_host_bridge.h
+                     platform/url_opener/desktop_url_opener.h platform/camera/simulated_camera.h
+                     helpers/verification_engine_factory.h)
+        if(NOT EXISTS ${include_root}/${expected})
+            list(APPEND problems "${expected} is missing")
+        endif()
+    endforeach()
+    if(problems)
+        list(JOIN problems "\n" problems)
+        message(FATAL_ERROR "The installed headers under ${include_root}:\n${problems}")
+    endif()
     run(${CMAKE_COMMAND} -S ${SOURCE_DIR}/test_support/host_app -B ${work}/host ${compiler_options}
         -DONBOARDING_HOST_WAY=package -DCMAKE_PREFIX_PATH=${work}/prefix)
     run(${CMAKE_COMMAND} --build ${work}/host --target host_app -j ${jobs})

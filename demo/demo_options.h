@@ -1,4 +1,7 @@
-// The demo host's command line.
+// The demo host's command line, read by QCommandLineParser: a value follows its option as the
+// next argument or after "=" ("--size=320,568"), "--" ends the options, and an argument that is
+// no option is refused. The help and every refusal are texts for standard error: standard output
+// carries the host protocol alone.
 #pragma once
 
 #include "platform/host_bridge/host_value.h"
@@ -42,7 +45,7 @@ struct DemoOptions {
 struct ParsedOptions {
     std::optional<DemoOptions> options;
     QString error;      // why there are no options
-    bool help = false;  // --help: print helpText() and stop
+    bool help = false;  // --help or -h: print demoHelpText() and stop
 };
 
 // `arguments` without the program name.

@@ -11,6 +11,9 @@
 #include <QMouseEvent>
 
 #include <cstdio>
+#include <functional>
+#include <iterator>
+#include <vector>
 
 #include "app/navigator.h"
 #include "app/route.h"
@@ -163,6 +166,242 @@ onboarding::EKycStepFourNotifier& stepFour() {
     return onboarding::StateModels::of<onboarding::EKycStepFourNotifier>();
 }
 
+// The walk's report on standard error.
+void say(const QString& what) {
+    std::fprintf(stderr, "onboarding_demo: walk: %s\n", qPrintable(what));
+}
+
+// What a step may do besides pressing: turn the filming camera to its next scene, and remember.
+struct Walker {
+    const std::function<void()>& turnScene;
+    RoadWalk::Progress& progress;
+
+    // Acted on the screen: nothing more is done there until another screen is on top.
+    void acted() const { progress.phase = -1; }
+};
+
+// One kind of screen and what the walk does there at a look: false when `screen` is another kind.
+using ScreenStep = std::function<bool(QWidget* screen, Walker& walker)>;
+
+template <class Screen>
+ScreenStep on(void (*act)(Screen&, Walker&)) {
+    return [act](QWidget* widget, Walker& walker) {
+        auto* screen = qobject_cast<Screen*>(widget);
+        if (screen == nullptr) {
+            return false;
+        }
+        act(*screen, walker);
+        return true;
+    };
+}
+
+// A screen the customer leaves with one press of its main button.
+template <class Screen>
+ScreenStep pressOn(const char* what, onboarding::EKycButtonAction* (Screen::*button)() const) {
+    return [what, button](QWidget* widget, Walker& walker) {
+        auto* screen = qobject_cast<Screen*>(widget);
+        if (screen == nullptr) {
+            return false;
+        }
+        say(QString::fromUtf8(what));
+        press((screen->*button)());
+        walker.acted();
+        return true;
+    };
+}
+
+void stepOne(onboarding::EKycStepOne& one, Walker& walker) {
+    say(QStringLiteral("step one: phone and identity-card number"));
+    typeInto(one.phoneField()->input(), kPhone);
+    typeInto(one.idNumberField()->input(), kIdNumber);
+    leaveField();
+    press(one.submitButton());
+    walker.acted();
+}
+
+// The code first; "Tiếp tục" once the screen has taken it.
+void oneTimePassword(onboarding::EKycOtp& otp, Walker& walker) {
+    if (walker.progress.phase == 0) {
+        say(QStringLiteral("one-time password"));
+        typeInto(otp.entry()->input(), kPassword);
+        walker.progress.phase = 1;
+    } else {
+        press(otp.confirmButton());
+        walker.acted();
+    }
+}
+
+// The front is filmed from the start; the back once the card is turned over and the camera has
+// sent a few frames of it.
+void cardCapture(onboarding::CardCapturePage& capture, Walker& walker) {
+    const bool back = qobject_cast<onboarding::EKycStepThreeBackCamera*>(&capture) != nullptr;
+    RoadWalk::Progress& progress = walker.progress;
+    if (progress.phase == 0 && back) {
+        say(QStringLiteral("the card turned over"));
+        walker.turnScene();
+        progress.framesAtTurn = capture.framesSeen();
+        progress.phase = 1;
+    } else if (progress.phase == 0 ||
+               (progress.phase == 1 && capture.framesSeen() > progress.framesAtTurn + 3)) {
+        if (capture.hasFrame()) {
+            say(back ? QStringLiteral("the card's back captured")
+                     : QStringLiteral("the card's front captured"));
+            press(capture.captureControl());
+            walker.acted();
+        }
+    }
+}
+
+// The face turns as the prompts ask, and looks ahead again at the end.
+void liveness(onboarding::EKycStepThreeLiveness& page, Walker& walker) {
+    const QString prompt = page.promptBox()->text();
+    const QString asked[] = {QStringLiteral("Quay sang trái"), QStringLiteral("Quay sang phải"),
+                             QStringLiteral("Giữ nguyên khuôn mặt")};
+    int& phase = walker.progress.phase;
+    if (phase < 3 && prompt == asked[phase]) {
+        say(QStringLiteral("the face: ") + prompt);
+        walker.turnScene();
+        ++phase;
+    }
+}
+
+void stepFourPointOne(onboarding::EKycStepFourPointOne& form, Walker& walker) {
+    if (!stepFour().isLoadedFourPointOne()) {
+        return;
+    }
+    say(QStringLiteral("step four 4.1: purpose chosen, sent"));
+    QComboBox* purpose = form.purposeDropDown()->comboBox();
+    if (purpose->currentIndex() < 0) {
+        purpose->setFocus(Qt::MouseFocusReason);
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QApplication::sendEvent(purpose, &down);
+    }
+    press(form.submitButton());
+    walker.acted();
+}
+
+// Step four's second form, one tap a look: each tap rebuilds part of the form. A tap returns
+// false while what it needs is not shown yet, and is tried again at the next look.
+using FormTwoTap = bool (*)(onboarding::EKycStepFourPointTwo&, Walker&);
+const FormTwoTap kFormTwoTaps[] = {
+    [](onboarding::EKycStepFourPointTwo& form, Walker& walker) {
+        if (!stepFour().isFourPointTwoReady() || !form.cardChooser()) {
+            return false;
+        }
+        say(QStringLiteral("step four 4.2: a debit card, fetched at a branch"));
+        tapOption(form.debitCardRow(), 0);
+        return true;
+    },
+    [](onboarding::EKycStepFourPointTwo& form, Walker&) {
+        if (!form.cardChooser()) {
+            return false;
+        }
+        press(form.cardChooser()->tiles().value(0));
+        return true;
+    },
+    [](onboarding::EKycStepFourPointTwo& form, Walker&) {
+        if (!form.virtualCard()) {
+            return false;
+        }
+        tapOption(form.virtualCard()->virtualCardRow(), 1);
+        typeInto(form.virtualCard()->answerField()->input(), kSecurityAnswer);
+        leaveField();
+        return true;
+    },
+    [](onboarding::EKycStepFourPointTwo& form, Walker&) {
+        tapOption(form.deliveryRow(), 1);
+        return true;
+    },
+    [](onboarding::EKycStepFourPointTwo& form, Walker&) {
+        if (!form.branchChooser()) {
+            return false;
+        }
+        press(form.branchChooser()->provinceBox());
+        return true;
+    },
+    [](onboarding::EKycStepFourPointTwo&, Walker&) {
+        return pickRow(QStringLiteral("ha noi"), QStringLiteral("Hà Nội"));
+    },
+    [](onboarding::EKycStepFourPointTwo& form, Walker&) {
+        press(form.branchChooser()->branchBox());
+        return true;
+    },
+    [](onboarding::EKycStepFourPointTwo&, Walker&) {
+        return pickRow(QStringLiteral("Sở"), QStringLiteral("Sở giao dịch Hà Nội"));
+    },
+    [](onboarding::EKycStepFourPointTwo& form, Walker&) {
+        typeInto(form.emailField()->input(), kEmail);
+        leaveField();
+        return true;
+    },
+    [](onboarding::EKycStepFourPointTwo& form, Walker& walker) {
+        say(QStringLiteral("step four 4.2: sent"));
+        press(form.submitButton());
+        return true;
+    },
+};
+
+void stepFourPointTwo(onboarding::EKycStepFourPointTwo& form, Walker& walker) {
+    int& phase = walker.progress.phase;
+    if (phase < static_cast<int>(std::size(kFormTwoTaps)) && kFormTwoTaps[phase](form, walker)) {
+        ++phase;
+        if (phase == static_cast<int>(std::size(kFormTwoTaps))) {
+            walker.acted();
+        }
+    }
+}
+
+// The contract is opened from the terms first, read and agreed to; back on the terms, confirmed.
+void terms(onboarding::EKycStepFourConfirm& terms, Walker& walker) {
+    if (!walker.progress.contractRead) {
+        say(QStringLiteral("terms: the contract opened"));
+        tapLink(terms.contractText(), onboarding::EKycStepFourConfirm::kContractLink);
+    } else {
+        say(QStringLiteral("terms: confirmed"));
+        press(terms.confirmButton());
+    }
+    walker.acted();
+}
+
+void contract(onboarding::EKycContract& contract, Walker& walker) {
+    if (contract.pageState() == onboarding::EKycContract::PageState::loaded) {
+        say(QStringLiteral("contract read and agreed to"));
+        walker.progress.contractRead = true;
+        press(contract.agreeButton());
+        walker.acted();
+    }
+}
+
+void success(onboarding::EKycSuccess& success, Walker& walker) {
+    if (success.isLoaded() && success.finishButton()) {
+        say(QStringLiteral("completion: finished"));
+        press(success.finishButton());
+        walker.progress.finished = true;
+    }
+}
+
+// The road's screens in the order a look tries them (a back camera page is a card capture page
+// too).
+const std::vector<ScreenStep>& screenSteps() {
+    using namespace onboarding;
+    static const std::vector<ScreenStep> steps = {
+        on(stepOne),
+        on(oneTimePassword),
+        pressOn("step two: the phone number as the account number", &EKycStepTwo::mainButton),
+        pressOn("step three: start", &EKycStepThree::startButton),
+        on(cardCapture),
+        pressOn("the readings confirmed", &CardReviewPage::continueButton),
+        pressOn("liveness: start", &EKycStepThreeLivenessInstruction::startButton),
+        on(liveness),
+        on(stepFourPointOne),
+        on(stepFourPointTwo),
+        on(terms),
+        on(contract),
+        on(success),
+    };
+    return steps;
+}
+
 }  // namespace
 
 RoadWalk::RoadWalk(std::function<void()> turnScene, QObject* parent)
@@ -174,10 +413,6 @@ RoadWalk::RoadWalk(std::function<void()> turnScene, QObject* parent)
 void RoadWalk::start() {
     _elapsed.start();
     _timer.start();
-}
-
-void RoadWalk::say(const QString& what) const {
-    std::fprintf(stderr, "onboarding_demo: walk: %s\n", qPrintable(what));
 }
 
 void RoadWalk::step() {
@@ -200,15 +435,15 @@ void RoadWalk::step() {
     if (screen != _screen) {
         _screen = screen;
         _screenSince = _elapsed.elapsed();
-        _phase = 0;
+        _progress.phase = 0;
         return;
     }
     if (_elapsed.elapsed() - _screenSince < kLookMs) {
         return;
     }
     // Still there long after the press (a refusal, a toast): the customer tries again.
-    if (_phase < 0 && _elapsed.elapsed() - _screenSince > kRetryMs) {
-        _phase = 0;
+    if (_progress.phase < 0 && _elapsed.elapsed() - _screenSince > kRetryMs) {
+        _progress.phase = 0;
         _screenSince = _elapsed.elapsed();
         say(QStringLiteral("still on the same screen: again"));
     }
@@ -219,165 +454,16 @@ void RoadWalk::step() {
 }
 
 bool RoadWalk::actOn(QWidget* screen) {
-    using namespace onboarding;
-    if (_phase < 0) {
+    if (_progress.phase < 0) {
         return false;  // acted; waiting for the next screen
     }
-    if (auto* one = qobject_cast<EKycStepOne*>(screen)) {
-        say(QStringLiteral("step one: phone and identity-card number"));
-        typeInto(one->phoneField()->input(), kPhone);
-        typeInto(one->idNumberField()->input(), kIdNumber);
-        leaveField();
-        press(one->submitButton());
-        _phase = -1;
-    } else if (auto* otp = qobject_cast<EKycOtp*>(screen)) {
-        // The code first; "Tiếp tục" once the screen has taken it.
-        if (_phase == 0) {
-            say(QStringLiteral("one-time password"));
-            typeInto(otp->entry()->input(), kPassword);
-            _phase = 1;
-        } else {
-            press(otp->confirmButton());
-            _phase = -1;
-        }
-    } else if (auto* two = qobject_cast<EKycStepTwo*>(screen)) {
-        say(QStringLiteral("step two: the phone number as the account number"));
-        press(two->mainButton());
-        _phase = -1;
-    } else if (auto* three = qobject_cast<EKycStepThree*>(screen)) {
-        say(QStringLiteral("step three: start"));
-        press(three->startButton());
-        _phase = -1;
-    } else if (auto* capture = qobject_cast<CardCapturePage*>(screen)) {
-        const bool back = qobject_cast<EKycStepThreeBackCamera*>(screen) != nullptr;
-        if (_phase == 0 && back) {
-            say(QStringLiteral("the card turned over"));
-            _turnScene();
-            _framesAtTurn = capture->framesSeen();
-            _phase = 1;
-        } else if (_phase == 0 || (_phase == 1 && capture->framesSeen() > _framesAtTurn + 3)) {
-            if (capture->hasFrame()) {
-                say(back ? QStringLiteral("the card's back captured")
-                         : QStringLiteral("the card's front captured"));
-                press(capture->captureControl());
-                _phase = -1;
-            }
-        }
-    } else if (auto* review = qobject_cast<CardReviewPage*>(screen)) {
-        say(QStringLiteral("the readings confirmed"));
-        press(review->continueButton());
-        _phase = -1;
-    } else if (auto* instruction = qobject_cast<EKycStepThreeLivenessInstruction*>(screen)) {
-        say(QStringLiteral("liveness: start"));
-        press(instruction->startButton());
-        _phase = -1;
-    } else if (auto* liveness = qobject_cast<EKycStepThreeLiveness*>(screen)) {
-        // The face turns as the prompts ask, and looks ahead again at the end.
-        const QString prompt = liveness->promptBox()->text();
-        const QString asked[] = {QStringLiteral("Quay sang trái"), QStringLiteral("Quay sang phải"),
-                                 QStringLiteral("Giữ nguyên khuôn mặt")};
-        if (_phase < 3 && prompt == asked[_phase]) {
-            say(QStringLiteral("the face: ") + prompt);
-            _turnScene();
-            ++_phase;
-        }
-    } else if (auto* formOne = qobject_cast<EKycStepFourPointOne*>(screen)) {
-        if (stepFour().isLoadedFourPointOne()) {
-            say(QStringLiteral("step four 4.1: purpose chosen, sent"));
-            QComboBox* purpose = formOne->purposeDropDown()->comboBox();
-            if (purpose->currentIndex() < 0) {
-                purpose->setFocus(Qt::MouseFocusReason);
-                QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
-                QApplication::sendEvent(purpose, &down);
-            }
-            press(formOne->submitButton());
-            _phase = -1;
-        }
-    } else if (auto* formTwo = qobject_cast<EKycStepFourPointTwo*>(screen)) {
-        // One tap a look: each tap rebuilds part of the form.
-        switch (_phase) {
-            case 0:
-                if (stepFour().isFourPointTwoReady() && formTwo->cardChooser()) {
-                    say(QStringLiteral("step four 4.2: a debit card, fetched at a branch"));
-                    tapOption(formTwo->debitCardRow(), 0);
-                    _phase = 1;
-                }
-                break;
-            case 1:
-                if (formTwo->cardChooser()) {
-                    press(formTwo->cardChooser()->tiles().value(0));
-                    _phase = 2;
-                }
-                break;
-            case 2:
-                if (formTwo->virtualCard()) {
-                    tapOption(formTwo->virtualCard()->virtualCardRow(), 1);
-                    typeInto(formTwo->virtualCard()->answerField()->input(), kSecurityAnswer);
-                    leaveField();
-                    _phase = 3;
-                }
-                break;
-            case 3:
-                tapOption(formTwo->deliveryRow(), 1);
-                _phase = 4;
-                break;
-            case 4:
-                if (formTwo->branchChooser()) {
-                    press(formTwo->branchChooser()->provinceBox());
-                    _phase = 5;
-                }
-                break;
-            case 5:
-                if (pickRow(QStringLiteral("ha noi"), QStringLiteral("Hà Nội"))) {
-                    _phase = 6;
-                }
-                break;
-            case 6:
-                press(formTwo->branchChooser()->branchBox());
-                _phase = 7;
-                break;
-            case 7:
-                if (pickRow(QStringLiteral("Sở"), QStringLiteral("Sở giao dịch Hà Nội"))) {
-                    _phase = 8;
-                }
-                break;
-            case 8:
-                typeInto(formTwo->emailField()->input(), kEmail);
-                leaveField();
-                _phase = 9;
-                break;
-            case 9:
-                say(QStringLiteral("step four 4.2: sent"));
-                press(formTwo->submitButton());
-                _phase = -1;
-                break;
-            default:
-                break;
-        }
-    } else if (auto* terms = qobject_cast<EKycStepFourConfirm*>(screen)) {
-        if (!_contractRead) {
-            say(QStringLiteral("terms: the contract opened"));
-            tapLink(terms->contractText(), EKycStepFourConfirm::kContractLink);
-        } else {
-            say(QStringLiteral("terms: confirmed"));
-            press(terms->confirmButton());
-        }
-        _phase = -1;
-    } else if (auto* contract = qobject_cast<EKycContract*>(screen)) {
-        if (contract->pageState() == EKycContract::PageState::loaded) {
-            say(QStringLiteral("contract read and agreed to"));
-            _contractRead = true;
-            press(contract->agreeButton());
-            _phase = -1;
-        }
-    } else if (auto* success = qobject_cast<EKycSuccess*>(screen)) {
-        if (success->isLoaded() && success->finishButton()) {
-            say(QStringLiteral("completion: finished"));
-            press(success->finishButton());
-            return true;
+    Walker walker{_turnScene, _progress};
+    for (const ScreenStep& step : screenSteps()) {
+        if (step(screen, walker)) {
+            break;
         }
     }
-    return false;
+    return _progress.finished;
 }
 
 }  // namespace demo

@@ -25,11 +25,19 @@ public:
 
     void start();
 
+    // How far the walk got: on the screen on top, and on the road.
+    struct Progress {
+        int phase = 0;         // what was done on that screen; -1: acted, waiting for the next one
+        int framesAtTurn = 0;  // the back camera's frames when the card was turned over
+        bool contractRead = false;
+        bool finished = false;  // the completion page's button pressed
+    };
+
 private:
     void step();
-    // One look at the screen on top; true when the walk is over.
+    // One look at the screen on top, through the table of the road's screens; true when the walk
+    // is over.
     bool actOn(QWidget* screen);
-    void say(const QString& what) const;
 
     std::function<void()> _turnScene;
     QTimer _timer;
@@ -37,9 +45,7 @@ private:
     QPointer<QWidget> _screen;  // the page or dialog on top when last looked at
     QPointer<QWidget> _toast;   // the last toast reported
     qint64 _screenSince = 0;
-    int _phase = 0;  // how far the walk got on that screen
-    int _framesAtTurn = 0;
-    bool _contractRead = false;
+    Progress _progress;
 };
 
 }  // namespace demo

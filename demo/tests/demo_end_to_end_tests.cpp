@@ -309,6 +309,60 @@ TEST(DemoOptions, TheWindowTakesPhoneScreensHeldUprightOnly) {
     EXPECT_FALSE(demo::parseDemoOptions({QStringLiteral("--size")}).options);
 }
 
+// An option the demo does not know, or an argument that is no option, is named first; otherwise
+// the first faulty option in the order given, where --help before it shows the help instead. A
+// lone "--" ends the options, as it does for most programs.
+TEST(DemoOptions, TheFirstFaultIsNamed) {
+    const QString excluded = QStringLiteral(
+        "--walk walks the demo's own road on the simulated camera: it excludes --config, "
+        "--no-config, --screen and --camera desktop");
+    const struct {
+        QStringList arguments;
+        QString error;  // empty: accepted; "help": the help asked for
+    } cases[] = {
+        {{"--bogus"}, "unknown option --bogus"},
+        {{"-?"}, "unknown option -?"},
+        {{"settings.json"}, "unknown option settings.json"},
+        {{"--", "settings.json"}, "unknown option settings.json"},
+        {{"--"}, ""},
+        {{"--config"}, "--config needs a value"},
+        {{"--offscreen", "--size"}, "--size needs a value"},
+        {{"--platform", "windows", "--exit-after", "soon"},
+         "--platform takes ios or android, not windows"},
+        {{"--exit-after", "soon", "--platform", "windows"},
+         "--exit-after takes milliseconds, not soon"},
+        {{"--screen", "capture_front_id"},
+         "--screen takes a route such as /capture_front_id, not capture_front_id"},
+        {{"--answer", "close"}, "--answer takes CHANNEL=JSON, not close"},
+        {{"--answer", "close=tru"}, "--answer close: the value is not JSON"},
+        {{"--camera", "phone"}, "--camera takes desktop or simulated, not phone"},
+        {{"--config", "a.json", "--no-config"}, "--config and --no-config exclude each other"},
+        {{"--walk", "--camera", "desktop"}, excluded},
+        {{"--help", "--platform", "windows"}, "help"},
+        {{"--platform", "windows", "-h"}, "--platform takes ios or android, not windows"},
+        {{"--config", "--walk", "--answer=close=null", "--size=320,568"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const demo::ParsedOptions parsed = demo::parseDemoOptions(c.arguments);
+        EXPECT_EQ(parsed.help, c.error == QLatin1String("help"));
+        EXPECT_EQ(parsed.options.has_value(), c.error.isEmpty());
+        if (!parsed.help) {
+            EXPECT_EQ(parsed.error.toStdString(), c.error.toStdString());
+        }
+    }
+    const auto valued = demo::parseDemoOptions(
+        {"--config", "--walk", "--answer=close=null", "--answer", "close=\"true\"", "--scene",
+         "back=card.png", "--scene=front=nothing", "--size=320,568"});
+    ASSERT_TRUE(valued.options);
+    EXPECT_EQ(valued.options->configFile, QStringLiteral("--walk"));
+    EXPECT_FALSE(valued.options->walk);
+    EXPECT_EQ(valued.options->answers.size(), 1u);
+    EXPECT_EQ(valued.options->scenes,
+              QStringList({QStringLiteral("back=card.png"), QStringLiteral("front=nothing")}));
+    EXPECT_EQ(valued.options->windowSize, QSize(320, 568));
+}
+
 TEST(DemoEndToEnd, AScreenOptionOpensThatRoute) {
     // The test ends the demo once the route is seen; the exit is only a bound.
     DemoProcess demo({QStringLiteral("--screen"), QStringLiteral("/capture_front_id"),

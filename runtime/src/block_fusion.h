@@ -7,8 +7,10 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "kernels/fused_block.h"
 #include "kernels/kernel.h"
 
 namespace tflrt {
@@ -16,5 +18,25 @@ namespace tflrt {
 // `kernels` in run order; `outputs` are the model's outputs, which are never fused away.
 void fuseBlocks(Graph& graph, std::vector<std::unique_ptr<Kernel>>& kernels,
                 const std::vector<size_t>& outputs);
+
+// One fused block in the interpreter's run order, where the block's last operator ran: its
+// inputs are the block's input and, unless it is pooled from that input, the residual.
+class FusedBlockKernel : public Kernel {
+public:
+    FusedBlockKernel(OperatorDef def, int index, const FusedBlockShape& shape,
+                     const float* depthwise, const float* depthwiseBias, const float* pointwise,
+                     const float* pointwiseBias, double multiplyAdds);
+
+    void prepare(Graph&) override {}
+    void run(Graph& g, pthreadpool_t) override;
+    double multiplyAdds(const Graph&) const override { return _multiplyAdds; }
+    std::string label() const override;
+
+    const FusedBlockShape& shape() const { return _block.shape(); }
+
+private:
+    FusedBlock _block;
+    double _multiplyAdds;
+};
 
 }  // namespace tflrt

@@ -35,6 +35,8 @@ public:
     const Graph& graph() const { return _graph; }
     size_t arenaBytes() const { return _arenaBytes; }
     size_t operatorCount() const { return _kernels.size(); }
+    // The operators in run order, fused blocks among them, as the tests read them.
+    const std::vector<std::unique_ptr<Kernel>>& kernels() const { return _kernels; }
     double multiplyAdds() const;
 
 private:

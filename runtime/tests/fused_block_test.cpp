@@ -5,13 +5,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <hwy/targets.h>
 
+#include "block_fusion.h"
 #include "c_api_internal.h"
+#include "error.h"
 #include "model_builder.h"
 #include "test_util.h"
 
@@ -167,28 +171,29 @@ std::vector<uint8_t> blockModel(const BlockCase& k, std::mt19937& rng) {
     return b.finish();
 }
 
+// Odd widths, channel counts off the vector width, padding on each side, strides 1 and 2.
+const BlockCase kBlockCases[] = {
+    {1, 9, 7, 5, 5, 3, 1, 0, 0, 1, Residual::kSame, true},
+    {1, 11, 13, 24, 24, 3, 1, 0, 0, 1, Residual::kSame, true},
+    {2, 8, 9, 3, 11, 5, 1, 0, 3, 0, Residual::kNone, true},
+    {1, 10, 10, 24, 48, 3, 2, 0, 0, 1, Residual::kChannelPad, true},
+    {1, 9, 11, 7, 13, 3, 2, 0, 0, 3, Residual::kChannelPad, false},
+    {1, 17, 15, 9, 17, 5, 2, 1, 1, 2, Residual::kNone, true},
+    {1, 12, 5, 16, 16, 5, 1, 1, 0, 1, Residual::kNone, false},
+    {1, 6, 6, 10, 20, 3, 1, 0, 0, 1, Residual::kPadBefore, true},
+    {1, 3, 4, 1, 1, 3, 2, 0, 0, 0, Residual::kSame, true},
+    {1, 16, 16, 96, 96, 3, 2, 0, 0, 1, Residual::kNone, true},
+    // Rows of several whole vectors: 24 and 40 channels are whole vectors and one of eight
+    // where vectors have sixteen lanes.
+    {1, 6, 37, 24, 24, 5, 1, 0, 0, 1, Residual::kSame, true},
+    {1, 7, 21, 40, 40, 5, 1, 0, 3, 1, Residual::kSame, true},
+    {1, 9, 19, 24, 40, 5, 2, 0, 0, 1, Residual::kChannelPad, true},
+    {1, 5, 18, 48, 13, 3, 1, 1, 0, 0, Residual::kNone, false},
+};
+
 TEST(FusedBlocks, MatchTheOperatorsRunOneByOne) {
-    // Odd widths, channel counts off the vector width, padding on each side, strides 1 and 2.
-    const BlockCase cases[] = {
-        {1, 9, 7, 5, 5, 3, 1, 0, 0, 1, Residual::kSame, true},
-        {1, 11, 13, 24, 24, 3, 1, 0, 0, 1, Residual::kSame, true},
-        {2, 8, 9, 3, 11, 5, 1, 0, 3, 0, Residual::kNone, true},
-        {1, 10, 10, 24, 48, 3, 2, 0, 0, 1, Residual::kChannelPad, true},
-        {1, 9, 11, 7, 13, 3, 2, 0, 0, 3, Residual::kChannelPad, false},
-        {1, 17, 15, 9, 17, 5, 2, 1, 1, 2, Residual::kNone, true},
-        {1, 12, 5, 16, 16, 5, 1, 1, 0, 1, Residual::kNone, false},
-        {1, 6, 6, 10, 20, 3, 1, 0, 0, 1, Residual::kPadBefore, true},
-        {1, 3, 4, 1, 1, 3, 2, 0, 0, 0, Residual::kSame, true},
-        {1, 16, 16, 96, 96, 3, 2, 0, 0, 1, Residual::kNone, true},
-        // Rows of several whole vectors: 24 and 40 channels are whole vectors and one of eight
-        // where vectors have sixteen lanes.
-        {1, 6, 37, 24, 24, 5, 1, 0, 0, 1, Residual::kSame, true},
-        {1, 7, 21, 40, 40, 5, 1, 0, 3, 1, Residual::kSame, true},
-        {1, 9, 19, 24, 40, 5, 2, 0, 0, 1, Residual::kChannelPad, true},
-        {1, 5, 18, 48, 13, 3, 1, 1, 0, 0, Residual::kNone, false},
-    };
     std::mt19937 rng(18);
-    for (const BlockCase& k : cases) {
+    for (const BlockCase& k : kBlockCases) {
         SCOPED_TRACE(describe(k));
         const std::vector<uint8_t> bytes = blockModel(k, rng);
         const std::vector<float> in =
@@ -257,6 +262,48 @@ TEST(FusedBlocks, OtherArrangementsGiveTheUnfusedResult) {
     EXPECT_EQ(fused.operators, 6u);
 }
 
+// Two blocks on the same input whose pointwise outputs one ADD sums: the first block takes the
+// addition with the second's output as its residual, and the second stays a block of its own
+// (without the addition) that runs before it. Both giving the addition to themselves would drop
+// the first block and leave its output, the second's residual, unwritten.
+TEST(FusedBlocks, AnAdditionOfTwoBlocksJoinsOneOfThem) {
+    std::mt19937 rng(5);
+    const int32_t c = 16;
+    ModelBuilder b;
+    const int32_t in = b.addActivation("in", {1, 8, 8, c});
+    const std::vector<OptionField> depthwise = {OptionField::i8(0, 0), OptionField::i32(1, 1),
+                                                OptionField::i32(2, 1), OptionField::i32(3, 1)};
+    const std::vector<OptionField> pointwise = {OptionField::i8(0, 1), OptionField::i32(1, 1),
+                                                OptionField::i32(2, 1)};
+    int32_t branches[2];
+    for (int32_t& branch : branches) {
+        const int32_t dw = b.addActivation("dw", {});
+        branch = b.addActivation("pw", {});
+        b.addOperator({op::kDepthwiseConv2D,
+                       {in, b.addConstant("dww", {1, 3, 3, c}, randomValues(rng, 9 * c, 0.5f)), -1},
+                       {dw},
+                       options::kDepthwiseConv2D,
+                       depthwise});
+        b.addOperator({op::kConv2D,
+                       {dw, b.addConstant("pww", {c, 1, 1, c}, randomValues(rng, c * c, 0.5f)), -1},
+                       {branch},
+                       options::kConv2D,
+                       pointwise});
+    }
+    const int32_t out = b.addActivation("out", {});
+    b.addOperator(
+        {op::kAdd, {branches[0], branches[1]}, {out}, options::kAdd, {OptionField::i8(0, 0)}});
+    b.setInputs({in});
+    b.setOutputs({out});
+    const std::vector<uint8_t> bytes = b.finish();
+    const std::vector<float> input = randomValues(rng, 8 * 8 * c, 2.0f);
+    const Outcome plain = runWith(bytes, 2, input);
+    const Outcome fused = runWith(bytes, 1, input);
+    expectSame(fused, plain, 1e-5f);
+    EXPECT_EQ(plain.operators, 5u);
+    EXPECT_EQ(fused.operators, 2u);
+}
+
 // A strided block whose shortcut is a max pooling of its input. The pooling joins the block
 // when nothing else reads it, whatever its window (a 3 x 3 SAME window reaches past the image,
 // where the block's rows hold zeros that the pooling must leave out); a pooling that is also a
@@ -309,6 +356,112 @@ TEST(FusedBlocks, PooledShortcutsJoinTheBlockOnlyWhenNothingElseReadsThem) {
             EXPECT_EQ(fused.operators, k.fusedOperators);
         });
         EXPECT_EQ(plain.operators, 4u);
+    }
+}
+
+// The row kernels hold a pointer to each input row under the kernel: a block with a larger
+// kernel is refused where it is prepared, never run past those rows.
+TEST(FusedBlocks, AKernelLargerThanTheRowKernelsTakeIsRefused) {
+    constexpr int32_t kMax = tflrt::FusedBlock::kMaxKernel;
+    const struct {
+        int32_t kernelH, kernelW;
+        bool refused;
+    } cases[] = {{kMax, kMax, false}, {kMax + 1, 3, true}, {3, kMax + 1, true}};
+    const std::vector<float> weights(static_cast<size_t>((kMax + 1) * (kMax + 1) * 8), 0.5f);
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::to_string(k.kernelH) + " x " + std::to_string(k.kernelW));
+        tflrt::FusedBlockShape shape;
+        shape.batch = 1;
+        shape.inH = shape.inW = 2 * kMax;
+        shape.channels = shape.outChannels = 8;
+        shape.kernelH = k.kernelH;
+        shape.kernelW = k.kernelW;
+        shape.outH = shape.inH - k.kernelH + 1;
+        shape.outW = shape.inW - k.kernelW + 1;
+        const auto prepare = [&] {
+            tflrt::FusedBlock block(shape, weights.data(), nullptr, weights.data(), nullptr);
+        };
+        if (k.refused) {
+            EXPECT_THROW(prepare(), tflrt::RuntimeError);
+        } else {
+            EXPECT_NO_THROW(prepare());
+        }
+    }
+}
+
+// What the fusion made of a model: every operator in run order with its tensors, and each fused
+// block's shape, one line each.
+std::string fusionDecisions(const std::vector<uint8_t>& bytes) {
+    ModelPtr model(TfLiteModelCreate(bytes.data(), bytes.size()));
+    if (model == nullptr)
+        return "no model\n";
+    OptionsPtr options(TfLiteInterpreterOptionsCreate());
+    TfLiteInterpreterOptionsSetNumThreads(options.get(), 1);
+    InterpreterPtr interpreter(TfLiteInterpreterCreate(model.get(), options.get()));
+    if (interpreter == nullptr)
+        return "no interpreter\n";
+    std::ostringstream out;
+    const auto list = [&out](const char* what, const std::vector<int32_t>& tensors) {
+        out << ' ' << what;
+        for (int32_t t : tensors)
+            out << ' ' << t;
+    };
+    for (const auto& kernel : interpreter->impl->kernels()) {
+        out << kernel->label() << ':';
+        list("in", kernel->node.inputs);
+        list("out", kernel->node.outputs);
+        if (const auto* fused = dynamic_cast<const tflrt::FusedBlockKernel*>(kernel.get())) {
+            const tflrt::FusedBlockShape& s = fused->shape();
+            out << " | " << s.batch << 'x' << s.inH << 'x' << s.inW << 'x' << s.channels
+                << " kernel " << s.kernelH << 'x' << s.kernelW << " stride " << s.strideH << 'x'
+                << s.strideW << " pad " << s.padTop << ',' << s.padLeft << " -> " << s.outH << 'x'
+                << s.outW << 'x' << s.outChannels << " residual " << s.residualChannels << " pool "
+                << s.poolH << 'x' << s.poolW << " stride " << s.poolStrideH << 'x' << s.poolStrideW
+                << " pad " << s.poolPadTop << ',' << s.poolPadLeft << " clamps " << s.depthwiseMin
+                << ',' << s.depthwiseMax << ' ' << s.pointwiseMin << ',' << s.pointwiseMax << ' '
+                << s.outputMin << ',' << s.outputMax;
+        }
+        out << '\n';
+    }
+    return out.str();
+}
+
+// The fusion takes the same operators into the same blocks of the same shapes as it did when
+// runtime/tests/fusion_decisions.txt was written, on every model the module ships and on the
+// blocks above. A change of the fusion's rules rewrites that file on purpose: the decisions as
+// they are now are written beside the test program on a mismatch.
+TEST(FusedBlocks, EveryModelFusesAsRecorded) {
+    std::string decisions;
+    const std::string models[] = {
+        sharedDir() + "/models/face_detection_back.tflite",
+        sharedDir() + "/models/face_detection_front.tflite",
+        assetDir() +
+            "/models/Faceliveness_mobilenetv2_0.25_mymodel_3_train_01042022_export_"
+            "01042022.tflite",
+        assetDir() +
+            "/models/cardliveness_mymodel_12_mobilenetv2_26classes_finger_spotlight_"
+            "04042022_1553.tflite"};
+    for (const std::string& path : models) {
+        const std::vector<uint8_t> bytes = readBytes(path);
+        ASSERT_FALSE(bytes.empty()) << path;
+        decisions += "# " + path.substr(path.rfind('/') + 1) + '\n' + fusionDecisions(bytes);
+    }
+    std::mt19937 rng(18);
+    for (const BlockCase& k : kBlockCases)
+        decisions += "# " + describe(k) + '\n' + fusionDecisions(blockModel(k, rng));
+
+    std::ifstream file(RUNTIME_TESTS_SOURCE_DIR "/fusion_decisions.txt");
+    std::stringstream recorded;
+    recorded << file.rdbuf();
+    // The file's own comment lines come first.
+    std::string expected = recorded.str();
+    while (expected.rfind("//", 0) == 0)
+        expected.erase(0, expected.find('\n') + 1);
+    if (decisions != expected) {
+        std::ofstream("fusion_decisions.actual.txt") << decisions;
+        ADD_FAILURE() << "the fusion decides otherwise than " RUNTIME_TESTS_SOURCE_DIR
+                         "/fusion_decisions.txt; what it decides now is in "
+                         "fusion_decisions.actual.txt beside the test program";
     }
 }
 

@@ -10,8 +10,10 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <type_traits>
 
+#include "error.h"
 #include "kernels/fused_block.h"
 
 #ifndef TFLRT_FUSED_BLOCK_SHARED
@@ -409,7 +411,7 @@ void RunImage(const RowWork& work, const float* image, const float* residual, fl
     RowWork w = work;
     const FusedBlockShape& s = *w.shape;
     std::fill(w.ringRow, w.ringRow + s.kernelH, -1);
-    const float* rows[64];
+    const float* rows[FusedBlock::kMaxKernel];
     const size_t outRow = static_cast<size_t>(s.outW) * s.outChannels;
     const size_t residualRow = static_cast<size_t>(s.outW) * s.residualChannels;
     const bool hasResidual = s.poolH > 0 || residual != nullptr;
@@ -459,6 +461,10 @@ FusedBlock::FusedBlock(const FusedBlockShape& shape, const float* depthwise,
                        const float* depthwiseBias, const float* pointwise,
                        const float* pointwiseBias)
     : _shape(shape) {
+    check(shape.kernelH <= kMaxKernel && shape.kernelW <= kMaxKernel,
+          "a fused block's kernel of " + std::to_string(shape.kernelH) + " x " +
+              std::to_string(shape.kernelW) + " exceeds the " + std::to_string(kMaxKernel) + " x " +
+              std::to_string(kMaxKernel) + " its row kernels take");
     const int32_t c = shape.channels, o = shape.outChannels;
     const int32_t taps = shape.kernelH * shape.kernelW;
     _channelsPadded = roundUp(c);

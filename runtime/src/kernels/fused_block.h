@@ -38,8 +38,13 @@ public:
     void run(const float* in, const float* residual, float* out);
 
     const FusedBlockShape& shape() const { return _shape; }
-    // Lanes the channel rows are padded to (the vector width of every target).
+    // Floats the channel rows are padded to. On every target that is a whole number of the
+    // row kernels' vectors of up to eight floats (one on the scalar target, four with SSE4 and
+    // NEON, eight with AVX2 and AVX-512); where whole vectors hold sixteen, half of one.
     static constexpr int32_t kLanes = 8;
+    // The largest kernel height and width the row kernels take: they hold a pointer to each
+    // input row under the kernel. Larger depthwise kernels stay unfused.
+    static constexpr int32_t kMaxKernel = 16;
 
 private:
     FusedBlockShape _shape;
