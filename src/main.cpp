@@ -1,5 +1,6 @@
 #include "main.h"
 
+#include "apis/log_masking.h"
 #include "app/placeholder_page.h"
 #include "capture/capture_back_id_notifier.h"
 #include "capture/capture_front_id.h"
@@ -121,7 +122,8 @@ const std::vector<NamedRoute>& routeTable() {
 
 std::unique_ptr<Route> onGenerateRoute(const QString& name,
                                        const std::optional<QVariant>& arguments) {
-    consoleLog(QStringLiteral("Go to Step: ") + name);
+    // A name that the route table lacks may be the host's "screen_id".
+    consoleLog(QStringLiteral("Go to Step: ") + loggableText(name, kLoggedSettingLimit));
     Route::Builder build;
     if (name == QStringLiteral("/otp_step_one")) {
         build = [](QWidget* parent) { return otpScreen(QStringLiteral("OTP_STEP_ONE"), parent); };

@@ -185,7 +185,7 @@ void ApiHelper::post(QWidget* context, const QString& path, const std::optional<
                 return;
             }
             consoleLog(QStringLiteral("API_RESPONSE: ") + maskedBody(answer.body));
-            consoleLog(QStringLiteral("API_RESPONSE: ") + envelope->message);
+            consoleLog(QStringLiteral("API_RESPONSE: ") + loggableText(envelope->message));
             if (answer.statusCode != 200) {
                 ToastHelper::showError(screen, kRetryMessage);
             } else if (envelope->status == QLatin1String("FAIL")) {

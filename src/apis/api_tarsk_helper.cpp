@@ -56,7 +56,7 @@ void ApiTarskHelper::send(Kind kind, QObject* context, QWidget* toastContext, co
     const QString base = getUrl();
     const QString address = base + path;
     if (kind == Kind::picture) {
-        consoleLog(QStringLiteral("url: ") + address);
+        consoleLog(QStringLiteral("url: ") + loggableText(address));
     }
     const HeaderMap headerMap = getHeaderFileUPload();
     QString readError;
@@ -78,12 +78,12 @@ void ApiTarskHelper::send(Kind kind, QObject* context, QWidget* toastContext, co
     SingleFileUpload upload;
     if (kind == Kind::picture) {
         upload = singleFilePart("image", name + QStringLiteral(".jpeg"), "image/jpeg", *content);
-        consoleLog(QStringLiteral("===API_REQUEST upload image: ") + address);
+        consoleLog(QStringLiteral("===API_REQUEST upload image: ") + loggableText(address));
     } else {
         upload = singleFilePart(
             "video", ios ? QStringLiteral("livenss.mov") : QStringLiteral("liveness.mp4"),
             ios ? "file/mov" : "file/mp4", *content);
-        consoleLog(QStringLiteral("===> API_REQUEST: ") + address);
+        consoleLog(QStringLiteral("===> API_REQUEST: ") + loggableText(address));
     }
     QPointer<QWidget> screen(toastContext);
     HttpExchange::start(

@@ -194,24 +194,69 @@ QString masked(const QByteArray& body) {
     }
 }
 
-// Cut at a character's first byte, so that the line stays valid UTF-8.
-QString cutToLimit(const QString& text, qsizetype fullSize) {
-    QByteArray bytes = text.toUtf8();
-    if (bytes.size() <= kLoggedBodyLimit) {
-        return text;
+// Characters that could end a log line or drive a terminal: C0, DEL, C1, and the separators
+// that Unicode counts as line breaks.
+bool isControl(char16_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+}
+
+// How a control character stands in the log: as a JSON text writes it.
+QString escapeOf(char16_t c) {
+    switch (c) {
+        case '\n':
+            return QStringLiteral("\\n");
+        case '\r':
+            return QStringLiteral("\\r");
+        case '\t':
+            return QStringLiteral("\\t");
+        default:
+            return QStringLiteral("\\u%1").arg(int(c), 4, 16, QLatin1Char('0'));
     }
-    qsizetype end = kLoggedBodyLimit;
-    while (end > 0 && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80) {
-        --end;
+}
+
+enum class Escape { controls, none };
+
+// One pass: each character or escape is kept whole or not at all, so that the cut never splits
+// a character's UTF-8 or an escape. `fullSize` is what the cut says the text came to.
+QString forLog(const QString& text, qsizetype fullSize, qsizetype limit, Escape escape) {
+    QString out;
+    out.reserve(std::min(text.size(), limit));
+    qsizetype bytes = 0;
+    for (qsizetype i = 0; i < text.size();) {
+        const char16_t c = text[i].unicode();
+        const bool pair = QChar::isHighSurrogate(c) && i + 1 < text.size() &&
+                          QChar::isLowSurrogate(text[i + 1].unicode());
+        const qsizetype units = pair ? 2 : 1;
+        const QString escaped =
+            escape == Escape::controls && isControl(c) ? escapeOf(c) : QString();
+        qsizetype width = 3;  // UTF-8 bytes
+        if (!escaped.isEmpty()) {
+            width = escaped.size();
+        } else if (pair) {
+            width = 4;
+        } else if (c < 0x80) {
+            width = 1;
+        } else if (c < 0x800) {
+            width = 2;
+        }
+        if (bytes + width > limit) {
+            return out + QStringLiteral("… [cut: %1 bytes in all]").arg(fullSize);
+        }
+        if (escaped.isEmpty()) {
+            out.append(text.constData() + i, units);
+        } else {
+            out.append(escaped);
+        }
+        bytes += width;
+        i += units;
     }
-    bytes.truncate(end);
-    return QString::fromUtf8(bytes) + QStringLiteral("… [cut: %1 bytes in all]").arg(fullSize);
+    return out;
 }
 
 }  // namespace
 
 QString maskedBody(const QByteArray& body) {
-    return cutToLimit(masked(body), body.size());
+    return forLog(masked(body), body.size(), kLoggedBodyLimit, Escape::controls);
 }
 
 QString maskedBody(const QString& body) {
@@ -221,7 +266,7 @@ QString maskedBody(const QString& body) {
 QString maskedAddress(const QString& address) {
     const qsizetype queryStart = address.indexOf(QLatin1Char('?'));
     if (queryStart < 0) {
-        return address;
+        return loggableText(address);
     }
     qsizetype queryEnd = address.indexOf(QLatin1Char('#'), queryStart);
     if (queryEnd < 0) {
@@ -241,9 +286,18 @@ QString maskedAddress(const QString& address) {
         }
     }
     if (!masked) {
-        return address;
+        return loggableText(address);
     }
-    return address.left(queryStart + 1) + items.join(QLatin1Char('&')) + address.mid(queryEnd);
+    return loggableText(address.left(queryStart + 1) + items.join(QLatin1Char('&')) +
+                        address.mid(queryEnd));
+}
+
+QString loggableText(const QString& text, qsizetype limit) {
+    return forLog(text, text.toUtf8().size(), limit, Escape::controls);
+}
+
+QString cutLoggedText(const QString& text, qsizetype limit) {
+    return forLog(text, text.toUtf8().size(), limit, Escape::none);
 }
 
 }  // namespace onboarding

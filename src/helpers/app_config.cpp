@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "apis/log_masking.h"
 #include "helpers/console_log.h"
 #include "helpers/deployment_settings.h"
 #include "helpers/platform_services.h"
@@ -15,8 +16,11 @@ QString textOrNull(const OptionalText& value) {
     return value ? *value : QStringLiteral("null");
 }
 
+// The values are the host's: escaped, so that the dump's line breaks stay the only ones, and
+// each cut on its own.
 QString dumpLine(const char* field, const QString& value) {
-    return QStringLiteral("\n    %1 = %2;").arg(QLatin1String(field), value);
+    return QStringLiteral("\n    %1 = %2;")
+        .arg(QLatin1String(field), loggableText(value, kLoggedSettingLimit));
 }
 
 }  // namespace
@@ -139,7 +143,7 @@ QColor AppConfig::getColor() const {
         return (c >= '0' && c <= '9') || (c.toLower() >= 'a' && c.toLower() <= 'f');
     });
     if (!ok || !allHex) {
-        consoleLog(QStringLiteral("Invalid radix-16 number: ") + hex);
+        consoleLog(QStringLiteral("Invalid radix-16 number: ") + loggableText(hex));
         return fallbackGreen();
     }
     return QColor::fromRgba(argb);

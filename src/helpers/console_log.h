@@ -4,7 +4,10 @@
 // Module code calls `onboarding::consoleLog(text)`. By default a line goes to stderr (the demo
 // keeps stdout for the host protocol). A test installs a sink with `ConsoleLog::setSink` (or the
 // RAII `test_support::LogCapture`) and restores stderr with `ConsoleLog::setSink(nullptr)`.
-// Lines must never carry a session token, a Tarsk token or a one-time password.
+// Lines must never carry a session token, a Tarsk token or a one-time password. A text that
+// comes from outside (a service's answer, a host's setting or call) goes in through
+// `loggableText`, `maskedBody` or `maskedAddress` (apis/log_masking.h), so that it cannot break
+// its line or fill the log.
 #pragma once
 
 #include <QString>

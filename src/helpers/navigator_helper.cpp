@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "apis/log_masking.h"
 #include "app/navigator.h"
 #include "helpers/console_log.h"
 #include "helpers/mounted.h"
@@ -41,7 +42,9 @@ void NavigatorHelper::addRoute(const QString& name) {
 void NavigatorHelper::printRoutingHistory() {
     consoleLog(QStringLiteral("Routing history"));
     for (qsizetype i = 0; i < history().size(); ++i) {
-        consoleLog(QStringLiteral("%1. %2").arg(i + 1).arg(history().at(i)));
+        // A name may be the host's "screen_id".
+        consoleLog(QStringLiteral("%1. %2").arg(i + 1).arg(
+            loggableText(history().at(i), kLoggedSettingLimit)));
     }
 }
 

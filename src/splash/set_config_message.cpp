@@ -1,8 +1,10 @@
 #include "splash/set_config_message.h"
 
+#include "apis/log_masking.h"
 #include "platform/json_nesting/json_nesting.h"
 
 #include <nlohmann/json.hpp>
+#include <vector>
 
 namespace onboarding {
 namespace {
@@ -11,6 +13,25 @@ using Json = nlohmann::ordered_json;
 
 QString toQString(const Json& json) {
     return QString::fromStdString(json.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
+// The message as the log shows it: each text cut on its own, so that a huge value leaves the keys
+// after it in the line, and the whole line made loggable (the JSON text escapes only C0).
+QString loggableMessage(Json message) {
+    std::vector<Json*> pending{&message};
+    while (!pending.empty()) {
+        Json* node = pending.back();
+        pending.pop_back();
+        if (node->is_string()) {
+            const QString text = QString::fromStdString(node->get_ref<const std::string&>());
+            *node = cutLoggedText(text, kLoggedSettingLimit).toStdString();
+        } else if (node->is_structured()) {
+            for (Json& child : *node) {
+                pending.push_back(&child);
+            }
+        }
+    }
+    return loggableText(toQString(message));
 }
 
 // Reads a text key; false when it holds another JSON type.
@@ -71,7 +92,7 @@ SetConfigParse parseSetConfigArgument(const platform::HostValue& argument) {
     Json loggable = json;
     loggable.erase("tarsk_token_key");
     loggable.erase("tarsk_xcsrf_token");
-    result.loggableText = toQString(loggable);
+    result.loggableText = loggableMessage(std::move(loggable));
 
     SetConfigMessage message;
     message.loggableText = *result.loggableText;

@@ -16,7 +16,8 @@ struct SetConfigMessage {
     ConfigValues values;
     // The route that replaces the waiting screen: "screen_id", or "/step_one" when absent or empty.
     QString targetRoute;
-    // The message re-encoded without "tarsk_token_key" and "tarsk_xcsrf_token", for the log.
+    // The message re-encoded without "tarsk_token_key" and "tarsk_xcsrf_token", each text cut and
+    // the line escaped, for the log.
     QString loggableText;
 };
 

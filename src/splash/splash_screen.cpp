@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 
+#include "apis/log_masking.h"
 #include "app/state_models.h"
 #include "helpers/app_config.h"
 #include "helpers/console_log.h"
@@ -52,7 +53,7 @@ platform::HostMethodHandler configHandler(SplashScreen* screen) {
     QPointer<SplashScreen> owner(screen);
     return [owner](const platform::HostMethodCall& call, platform::HostReply reply) {
         consoleLog(QStringLiteral("COME ------"));
-        consoleLog(QStringLiteral("Call method: ") + call.method);
+        consoleLog(QStringLiteral("Call method: ") + loggableText(call.method));
         if (call.method != QStringLiteral("set_config")) {
             reply(platform::HostAnswer::success());
             return;

@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "apis/log_masking.h"
 #include "foundation_fixture.h"
 #include "helpers/event_helper.h"
 #include "helpers/i18n_helper.h"
@@ -102,6 +103,36 @@ TEST_F(AppConfigTest, DumpListsEighteenFieldsAndNeverTheTarskTokens) {
     EXPECT_EQ(lines[19], "    ");
     EXPECT_FALSE(log.text().contains("secret"));
     EXPECT_EQ(AppConfig::instance().tarskTokenKey(), QStringLiteral("secret-token-key"));
+}
+
+// The host's values can neither break the settings lines nor fill the log: each is escaped
+// and cut on its own, and the dump keeps its twenty lines.
+TEST_F(AppConfigTest, SettingsLinesEscapeAndCutEachOfTheHostsValues) {
+    test_support::LogCapture log;
+    AppConfig::instance().setConfigTarsk(QStringLiteral("https://t/\r\nSET-CONFIG"), {}, {});
+    EXPECT_EQ(log.lines(), QStringList{R"(SET-CONFIG
+    _tarskUrl = https://t/\r\nSET-CONFIG;
+    )"});
+
+    AppConfig::instance().setConfig(withColor("#1A2B3\x1b"));
+    log.clear();
+    EXPECT_EQ(AppConfig::instance().getColor(), AppConfig::fallbackGreen());
+    EXPECT_EQ(log.lines(), QStringList{R"(Invalid radix-16 number: FF1A2B3\u001b)"});
+
+    ConfigValues values;
+    values.logo = "https://l/" + QString(1 << 20, 'A');
+    values.color = QStringLiteral("#112233\n    _env = forged;\x1b[2K");
+    values.language = QString(QChar(0x2028)) + QChar(0x85);
+    log.clear();
+    AppConfig::instance().setConfig(values);
+    ASSERT_EQ(log.lines().size(), 1);
+    const QStringList lines = log.lines().first().split('\n');
+    ASSERT_EQ(lines.size(), 20);
+    EXPECT_EQ(lines[1], "    _logo = https://l/" + QString(kLoggedSettingLimit - 10, 'A') +
+                            QStringLiteral("… [cut: %1 bytes in all];").arg((1 << 20) + 10));
+    EXPECT_EQ(lines[2], R"(    _color = #112233\n    _env = forged;\u001b[2K;)");
+    EXPECT_EQ(lines[11], R"(    _language = \u2028\u0085;)");
+    EXPECT_EQ(lines[12], "    _env = null;");
 }
 
 TEST_F(AppConfigTest, TarskSettingsLogOnlyTheAddressAndANewMessageClearsThem) {
@@ -222,6 +253,20 @@ TEST(SetConfigMessageTest, ReadsEveryKeyTargetRouteAndLogsWithoutTokens) {
     const SetConfigParse capture =
         parseSetConfigArgument(HostValue(R"({"screen_id":"/capture_liveness"})"));
     EXPECT_EQ(capture.message->targetRoute, "/capture_liveness");
+}
+
+TEST(SetConfigMessageTest, LoggedMessageHasEachTextCutAndItsControlsEscaped) {
+    const QString huge(1 << 20, 'A');
+    const SetConfigParse parsed = parseSetConfigArgument(
+        HostValue(R"({"logo":")" + huge + R"(","extra":{"list":[")" + huge +
+                  QStringLiteral(R"("]},"color":"#1\u001b[2K\nSET-CONFIG forged)") + QChar(0x2028) +
+                  QChar(0x85) + R"(","tarsk_token_key":"KEY-SECRET","language":"vi"})"));
+    ASSERT_TRUE(parsed.message);
+    const QString cut = QString(kLoggedSettingLimit, 'A') +
+                        QStringLiteral("… [cut: %1 bytes in all]").arg(huge.size());
+    EXPECT_EQ(*parsed.loggableText,
+              R"({"logo":")" + cut + R"(","extra":{"list":[")" + cut +
+                  R"("]},"color":"#1\u001b[2K\nSET-CONFIG forged\u2028\u0085","language":"vi"})");
 }
 
 // ---- analytics events ----

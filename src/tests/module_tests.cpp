@@ -1,6 +1,9 @@
 // Start-up and the waiting screen's "config" channel, through the host bridge double.
 #include <QGuiApplication>
 
+#include <nlohmann/json.hpp>
+
+#include "apis/log_masking.h"
 #include "app/placeholder_page.h"
 #include "app/state_models.h"
 #include "capture/capture_liveness.h"
@@ -132,6 +135,49 @@ TEST_F(ModuleTest, OtherMethodsGetAnEmptySuccessAndChangeNothing) {
     EXPECT_EQ(answer, HostAnswer::success());
     EXPECT_EQ(log.lines(), (QStringList{"COME ------", "Call method: get_config"}));
     EXPECT_EQ(topName(), "/");
+
+    log.clear();
+    bridge.callModule("config", "get\r\nCOME ------\x1b[2K", HostValue("{}"));
+    EXPECT_EQ(log.lines(),
+              (QStringList{"COME ------", R"(Call method: get\r\nCOME ------\u001b[2K)"}));
+}
+
+// A host that sends huge values writes some tens of kilobytes per message, not the values, and
+// no line of the module's own.
+TEST_F(ModuleTest, SettingsLinesHoldEachValueCutAndEscaped) {
+    start();
+    log.clear();
+    const std::string huge(256 * 1024, 'A');
+    nlohmann::json message;
+    for (const char* key :
+         {"partner_code", "color", "device_type", "referral_code", "campaign_id", "env",
+          "tarsk_url", "faceIdType", "liveness_type", "language", "adjustAdid", "adjustNetworkName",
+          "adjustCampaignName", "adjustTrackerName", "adjustAdgroupName", "adjustCreativeName"}) {
+        message[key] = huge;
+    }
+    message["logo"] = "https://" + huge;
+    // A route that no table knows, named to look like the route history's own lines.
+    message["screen_id"] = "/x\r\n1. /step_one\x1b[2K" + huge;
+    ASSERT_TRUE(sendConfig(QString::fromStdString(message.dump()))->isSuccess());
+    const QStringList result = log.startingWith("SET-CONFIG result ");
+    const QStringList dump = log.startingWith("SET-CONFIG\n");
+    ASSERT_EQ(result.size(), 1);
+    ASSERT_EQ(dump.size(), 1);
+    EXPECT_EQ(result.first().count(QStringLiteral("[cut: 262144 bytes in all]")), 16);
+    EXPECT_EQ(dump.first().count(QStringLiteral("[cut: 262144 bytes in all]")), 16);
+    EXPECT_EQ(dump.first().split('\n').size(), 20);
+    EXPECT_TRUE(log.contains(R"(1. /x\r\n1. /step_one\u001b[2K)" +
+                             QString(kLoggedSettingLimit - 27, 'A') +
+                             QStringLiteral("… [cut: %1 bytes in all]").arg(huge.size() + 20)));
+    for (const QString& entry : log.lines()) {
+        if (entry != dump.first()) {
+            EXPECT_FALSE(entry.contains('\n') || entry.contains('\r') || entry.contains('\x1b'))
+                << entry.left(200).toStdString();
+        }
+    }
+    // Two entries of seventeen or eighteen cut values each, the route's lines and the few short
+    // lines around.
+    EXPECT_LT(log.text().toUtf8().size(), 2 * 18 * (kLoggedSettingLimit + 64) + 8 * 4096);
 }
 
 TEST_F(ModuleTest, SecondMessageWithoutAWaitingScreenIsRefused) {

@@ -7,6 +7,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 #include "apis/api_helper.h"
 #include "apis/api_tarsk_helper.h"
@@ -269,6 +270,77 @@ TEST_F(ApiClients, SecretsNeverReachTheLog) {
         log.contains(QStringLiteral(R"(API_REQUEST: {"sessionToConfirmed":"***","otp":"***"})")));
     EXPECT_TRUE(text.contains(QStringLiteral(R"("jwt":"***")")));
     ASSERT_TRUE(registration);
+}
+
+// Characters that would let a text break its log line or drive the terminal.
+bool holdsAControl(const QString& line) {
+    return std::any_of(line.begin(), line.end(), [](QChar c) {
+        return c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() <= 0x9f) ||
+               c.unicode() == 0x2028 || c.unicode() == 0x2029;
+    });
+}
+
+// Answers that try to write lines of their own into the log, and a host's address that does.
+TEST_F(ApiClients, OutsideTextsCannotWriteLinesOfTheirOwn) {
+    ConfigValues values;
+    values.tarskUrl = sandbox->tarskBaseUrl();
+    AppConfig::instance().setConfig(values);
+    log.clear();  // the settings dump keeps its own line breaks
+    // JSON, for the POST decodes its answer before logging it: a line break between members,
+    // and escapes that decode to controls in the message.
+    const QByteArray envelope =
+        "{\"status\":\"FAIL\",\r\n\"message\":\"x\\u001b[2K\\nAPI_RESPONSE: forged\"}";
+    QByteArray raw = envelope;  // every control byte, then a forged line: no JSON
+    for (int c = 0; c < 0x20; ++c) {
+        raw += char(c);
+    }
+    raw += "\x7f\xc2\x9b\xe2\x80\xa8\nAPI_RESPONSE: forged\r\n\x1b[2K===> API_RESPONSE: forged";
+    for (const QString& path : {kLead42, kFront, kLiveness, kTarskFront, kTarskVideo}) {
+        ASSERT_TRUE(sandbox->setFault(path, SandboxFault::answer(200, raw)));
+    }
+    ASSERT_TRUE(sandbox->setFault(kRegister, SandboxFault::answer(200, envelope)));
+    const QString picture = writeFile("f.jpg", "jpeg");
+    int done = 0;
+    auto count = [&done](const ApiResult<HttpAnswer>&) { ++done; };
+    ApiHelper().get(screen, kLead42, count);
+    ApiHelper().post(screen, kRegister, QStringLiteral("{}"), count);
+    ApiHelper().upload(screen, kFront, picture, "front", count);
+    ApiHelper().uploadVideo(screen, picture, count);
+    ApiTarskHelper().upload(screen, kTarskFront, picture, "front", count);
+    ApiTarskHelper().uploadVideo(screen, kTarskVideo, picture, count);
+    ASSERT_TRUE(waitFor([&] { return done == 6; }));
+
+    // Each forged line stays inside the line of the answer that carried it: the five raw
+    // answers' lines, the POST's answer line and its message line.
+    EXPECT_EQ(log.filter("forged").size(), 7) << log.join('\n').toStdString();
+    EXPECT_EQ(log.filter(R"(\u001b[2K)").size(), 7);
+    EXPECT_TRUE(log.contains(QStringLiteral(R"(API_RESPONSE: x\u001b[2K\nAPI_RESPONSE: forged)")));
+    for (const QString& line : log) {
+        EXPECT_FALSE(holdsAControl(line)) << line.toStdString();
+    }
+
+    // The host's address: refused before sending when it breaks the line, sent when the
+    // characters are ones that an address may carry encoded.
+    const std::pair<QString, QStringList> addresses[] = {
+        {QStringLiteral("https://tarsk.example/\r\nurl: forged/"),
+         {R"(url: https://tarsk.example/\r\nurl: forged/)" + kTarskFront}},
+        {sandbox->tarskBaseUrl() + QChar(0x2028) + QChar(0x85) + "x/",
+         {R"(url: )" + sandbox->tarskBaseUrl() + R"(\u2028\u0085x/)" + kTarskFront,
+          R"(===API_REQUEST upload image: )" + sandbox->tarskBaseUrl() + R"(\u2028\u0085x/)" +
+              kTarskFront}},
+    };
+    for (const auto& [address, lines] : addresses) {
+        values.tarskUrl = address;
+        AppConfig::instance().setConfig(values);
+        log.clear();
+        Outcome<HttpAnswer> uploaded;
+        ApiTarskHelper().upload(screen, kTarskFront, picture, "front", uploaded.callback());
+        await(uploaded);
+        EXPECT_EQ(log.mid(0, lines.size()), lines);
+        for (const QString& line : log) {
+            EXPECT_FALSE(holdsAControl(line)) << line.toStdString();
+        }
+    }
 }
 
 TEST_F(ApiClients, PostFailureRowsShowTheirToasts) {

@@ -464,9 +464,12 @@ TEST(LogMasking, AddressesHideTheirPersonalQueryValuesOnly) {
         {"https://h/rest/parse?parseType=LegalIdFront&faceIdType=",
          "https://h/rest/parse?parseType=LegalIdFront&faceIdType="},
         {"https://h/api/leadInfo", "https://h/api/leadInfo"},
+        {"https://h/api/leadInfo\r\nAPI_REQUEST: x", R"(https://h/api/leadInfo\r\nAPI_REQUEST: x)"},
+        {"https://h/api/daoInfo?daoNumber=1&x=\n\x1b[2K",
+         R"(https://h/api/daoInfo?daoNumber=***&x=\n\u001b[2K)"},
     };
     for (const auto& [address, logged] : cases) {
-        EXPECT_EQ(maskedAddress(address), logged);
+        EXPECT_EQ(maskedAddress(address), logged) << address.toStdString();
     }
 }
 
@@ -485,7 +488,7 @@ TEST(LogMasking, TextThatIsNotJsonNeverShowsASecret) {
         {"a 30,000-character value before a secret",
          R"({"note":")" + longValue + R"(","otp":"123456",)",
          R"({"note":")" + longValue + R"(","otp":"***",)"},
-        {"blanks around the colon", "<p>{ \"otp\" :\n 99 } cut", "<p>{ \"otp\" :\n \"***\" } cut"},
+        {"blanks around the colon", "<p>{ \"otp\" :\n 99 } cut", "<p>{ \"otp\" :\\n \"***\" } cut"},
         {"an object-valued secret", R"({"answerQuestion":{"q":"a","x":"123456"},"y":1,)",
          R"({"answerQuestion":"***","y":1,)"},
         {"no secret at all", "<html>Service unavailable</html>",
@@ -523,6 +526,57 @@ TEST(LogMasking, BodiesPastTheLimitAreCutAndSayTheirSize) {
 
     const QByteArray small = R"({"status":"OK"})";
     EXPECT_EQ(maskedBody(small), QString::fromUtf8(small));
+}
+
+// What a service or a host writes can neither break the line it is logged in nor drive the
+// terminal; the rest reads as it came.
+TEST(LogMasking, OutsideTextsHaveTheirControlCharactersEscaped) {
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("Đã có lỗi xảy ra 😀"), QStringLiteral("Đã có lỗi xảy ra 😀")},
+        {"x\nAPI_RESPONSE: forged", R"(x\nAPI_RESPONSE: forged)"},
+        {"\r\t", R"(\r\t)"},
+        {"\x1b[2K\x1b]0;title\x07", R"(\u001b[2K\u001b]0;title\u0007)"},
+        {QString(QChar(0)) + QChar(0x1f) + QChar(0x7f), R"(\u0000\u001f\u007f)"},
+        {QString(QChar(0x85)) + QChar(0x9b) + QChar(0x9f) + QChar(0xa0),
+         QStringLiteral(R"(\u0085\u009b\u009f)") + QChar(0xa0)},
+        {QString(QChar(0x2028)) + QChar(0x2029), R"(\u2028\u2029)"},
+        {R"({"a":"\n\u001b"})", R"({"a":"\n\u001b"})"},
+    };
+    for (const auto& [text, logged] : cases) {
+        EXPECT_EQ(loggableText(text), logged) << text.toStdString();
+    }
+    // A body that is no JSON, and one that is JSON without a masked member, both logged as they
+    // came but for their controls.
+    EXPECT_EQ(maskedBody(QByteArray("{\"status\":\"OK\"}\r\n\x1b[1mAPI_RESPONSE: forged")),
+              R"({"status":"OK"}\r\n\u001b[1mAPI_RESPONSE: forged)");
+    EXPECT_EQ(maskedBody(QByteArray("{\"status\":\"OK\",\n\"message\":\"x\"}")),
+              R"({"status":"OK",\n"message":"x"})");
+}
+
+TEST(LogMasking, TheCutKeepsEscapesWholeAndSaysTheSizeThatCame) {
+    struct Case {
+        QString text;
+        qsizetype limit;
+        QString logged;
+        QString cutOnly;
+    };
+    const Case cases[] = {
+        {"abc\ndef", 100, R"(abc\ndef)", "abc\ndef"},
+        {"abc\ndef", 5, R"(abc\n… [cut: 7 bytes in all])", "abc\nd… [cut: 7 bytes in all]"},
+        {"abc\ndef", 4, "abc… [cut: 7 bytes in all]", "abc\n… [cut: 7 bytes in all]"},
+        {QStringLiteral("lỗi"), 2, QStringLiteral("l… [cut: 5 bytes in all]"),
+         QStringLiteral("l… [cut: 5 bytes in all]")},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(loggableText(c.text, c.limit), c.logged) << c.text.toStdString();
+        EXPECT_EQ(cutLoggedText(c.text, c.limit), c.cutOnly) << c.text.toStdString();
+    }
+    // Escapes make a body longer than it came: the cut counts what is logged, says what came.
+    const QByteArray escapes(20000, '\x1b');
+    const QString logged = maskedBody(escapes);
+    const QString kept = logged.left(logged.indexOf(QStringLiteral("…")));
+    EXPECT_TRUE(logged.endsWith(QStringLiteral("… [cut: 20000 bytes in all]")));
+    EXPECT_EQ(kept, QStringLiteral(R"(\u001b)").repeated(kLoggedBodyLimit / 6));
 }
 
 }  // namespace
