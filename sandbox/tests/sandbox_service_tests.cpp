@@ -216,6 +216,23 @@ TEST_F(SandboxTest, ServesOverTlsWithItsOwnCertificateOnly) {
 
 // As the service sends it: a branch of a district stands in its district's list and again, with
 // the same name and address, in its province's own; the tree without branches lists none.
+// The partner logo that the demo's deployment names, fetched as the banner fetches it: with none
+// of the app's headers. Three times as wide as high, so it fills the banner's width when the host
+// gives no ratio, on a transparent ground.
+TEST_F(SandboxTest, ServesThePartnerLogoToAPictureLoader) {
+    Client c(*sandbox);
+    const Reply r = c.run("GET", url("images/logo.png"), {}, nullptr, {}, {});
+    ASSERT_EQ(r.status, 200);
+    const QImage logo = QImage::fromData(r.body, "PNG");
+    ASSERT_FALSE(logo.isNull());
+    EXPECT_EQ(logo.width(), 3 * logo.height());
+    EXPECT_EQ(qAlpha(logo.pixel(0, 0)), 0);
+    int drawn = 0;
+    for (int x = 0; x < logo.width(); ++x)
+        drawn += qAlpha(logo.pixel(x, logo.height() / 2)) == 255 ? 1 : 0;
+    EXPECT_GT(drawn, logo.width() / 4) << "the emblem and the letters cross the middle line";
+}
+
 TEST_F(SandboxTest, TheProvinceTreeListsADistrictsBranchUnderItsProvinceToo) {
     Client c(*sandbox);
     const auto provinces = [&](const QString& hasBranch) {
