@@ -12,6 +12,8 @@ onboarding::DeploymentSettings demoDeployment(const QString& baseUrl,
     deployment.productionBaseUrl = baseUrl;
     deployment.pilotBaseUrl = baseUrl;
     deployment.testBaseUrl = baseUrl;
+    // The banner shows a logo, as a customer sees it, even with no "logo" in the settings.
+    deployment.defaultLogoUrl = baseUrl + QStringLiteral("images/logo.png");
     deployment.extraCaCertificates = authorities;
     return deployment;
 }

@@ -12,8 +12,9 @@
 
 namespace demo {
 
-// Every environment on `baseUrl` with exactly `authorities` trusted; with no sandbox (an empty
-// address) the build's addresses stay, and no authority at all is trusted.
+// Every environment on `baseUrl` with exactly `authorities` trusted, and the sandbox's logo as
+// the default logo; with no sandbox (an empty address) the build's addresses stay, and no
+// authority at all is trusted.
 onboarding::DeploymentSettings demoDeployment(const QString& baseUrl,
                                               const QList<QSslCertificate>& authorities);
 

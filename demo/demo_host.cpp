@@ -79,7 +79,7 @@ bool DemoHost::start() {
 
     // Every environment points at the sandbox: the demo never reaches a real service.
     if (!_sandbox.start(QStringLiteral(ONBOARDING_DEMO_SANDBOX))) {
-        warn(QStringLiteral("no sandbox, the module's requests will fail: ") +
+        warn(QStringLiteral("no sandbox, the module's requests will fail and no logo will show: ") +
              _sandbox.errorString());
     }
     onboarding::DeploymentSettings deployment =

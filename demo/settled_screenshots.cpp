@@ -5,6 +5,7 @@
 #include "app/route.h"
 #include "app/state_models.h"
 #include "capture/capture_liveness.h"
+#include "components/ekyc_banner.h"
 #include "components/trusted_web_view.h"
 #include "helpers/toast_sheet.h"
 #include "platform/camera/camera_preview.h"
@@ -80,6 +81,17 @@ bool showsSomething(QWidget* view) {
     return false;
 }
 
+// The partner's logo is part of what the customer sees: a page's picture waits until it has come
+// or cannot come.
+bool logosLoaded(const QWidget* screen) {
+    for (const auto* banner : screen->findChildren<EKycBanner*>()) {
+        if (banner->isVisible() && banner->isLoadingLogo()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool ownLoadEnded(const QWidget* screen) {
     if (const auto* liveness = qobject_cast<const EKycStepThreeLiveness*>(screen)) {
         return !liveness->promptBox()->text().isEmpty();
@@ -131,7 +143,7 @@ bool SettledScreenshots::hasSettled(const QWidget* screen) {
         overlay && overlay->isShowing()) {
         return false;
     }
-    return camerasShowAPicture(screen) && ownLoadEnded(screen);
+    return camerasShowAPicture(screen) && logosLoaded(screen) && ownLoadEnded(screen);
 }
 
 void SettledScreenshots::pageShown(const QString& name) {

@@ -1,10 +1,10 @@
 // When the demo's --screenshots pictures are taken: each new page once it has settled (the
-// app-wide loading veil gone, its cameras showing their first picture, its own load ended and
-// its first prompt shown), and each dialog (a route without a name: an alert, a sheet, the terms
-// dialog) once, named after the page it opens over with the dialog's own suffix. A page that
-// has not settled after a while is taken as it stands, with a line on stderr, so that a spinner
-// that never ends shows too; toasts get no picture of their own, and nothing is taken while the
-// host keeps the module's view hidden.
+// app-wide loading veil gone, its cameras showing their first picture, its banner's logo shown
+// or failed, its own load ended and its first prompt shown), and each dialog (a route without a
+// name: an alert, a sheet, the terms dialog) once, named after the page it opens over with the
+// dialog's own suffix. A page that has not settled after a while is taken as it stands, with a line
+// on stderr, so that a spinner that never ends shows too; toasts get no picture of their own, and
+// nothing is taken while the host keeps the module's view hidden.
 #pragma once
 
 #include "demo/screenshot_writer.h"

@@ -7,7 +7,8 @@
 //
 //   --port N            listen on 127.0.0.1:N; 0 (the default) picks a free port.
 //   --ca-out FILE       where to write, as PEM, the CA certificate that clients must trust
-//                       (default: onboarding-sandbox-ca-<pid>.pem in the temporary folder).
+//                       (default: ca.pem in a new owner-only folder onboarding-sandbox-XXXXXX
+//                       of the temporary folder, removed with the file when the service ends).
 //                       A new CA and a server certificate for IP 127.0.0.1 and DNS localhost
 //                       are made at every start.
 //   --cert/--key FILE   serve this PEM certificate and key instead; clients then trust --cert.
@@ -68,7 +69,6 @@
 
 #include <pthread.h>
 #include <signal.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -140,11 +140,6 @@ Arguments parseArguments(int argc, char** argv) {
         a.tokenKey = randomHex();
     if (a.csrfToken.empty())
         a.csrfToken = randomHex();
-    if (a.caOut.empty() && a.cert.empty()) {
-        a.caOut = (std::filesystem::temp_directory_path() /
-                   ("onboarding-sandbox-ca-" + std::to_string(::getpid()) + ".pem"))
-                      .string();
-    }
     return a;
 }
 
@@ -189,8 +184,15 @@ int main(int argc, char** argv) {
 
     TlsIdentity identity;
     std::string caFile;
+    // A name of its own in the shared temporary folder, where anyone may have left a link at a
+    // name that could be foreseen.
+    const bool ownFolder = args.cert.empty() && args.caOut.empty();
     try {
-        if (args.cert.empty()) {
+        if (ownFolder) {
+            identity = makeLoopbackIdentity();
+            caFile = writeCertificateInOwnFolder(identity.issuer.get(),
+                                                 std::filesystem::temp_directory_path().string());
+        } else if (args.cert.empty()) {
             identity = makeLoopbackIdentity();
             writeCertificatePem(identity.issuer.get(), args.caOut);
             caFile = args.caOut;
@@ -231,6 +233,16 @@ int main(int argc, char** argv) {
     while (!server.is_running())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
+    // The file this run wrote goes with it; a given certificate stays.
+    auto removeCaFile = [&] {
+        std::error_code failure;
+        if (ownFolder) {
+            if (!removeCertificateFolder(caFile))
+                sandbox::logLine("sandbox_service: cannot remove the folder of " + caFile);
+        } else if (args.cert.empty() && !std::filesystem::remove(caFile, failure) && failure) {
+            sandbox::logLine("sandbox_service: cannot remove " + caFile + ": " + failure.message());
+        }
+    };
     std::once_flag stopped;
     auto stopAll = [&] {
         std::call_once(stopped, [&] {
@@ -248,9 +260,7 @@ int main(int argc, char** argv) {
         // In control mode the main thread may sit in a read of stdin: end the process here,
         // without leaving the certificate file that a normal end removes.
         if (args.controlStdin) {
-            std::error_code ignored;
-            if (args.cert.empty())
-                std::filesystem::remove(caFile, ignored);
+            removeCaFile();
             std::_Exit(0);
         }
     });
@@ -297,7 +307,6 @@ int main(int argc, char** argv) {
         listener.join();
         signalWatcher.join();
     }
-    if (args.cert.empty())
-        std::filesystem::remove(caFile);
+    removeCaFile();
     return 0;
 }

@@ -1,9 +1,10 @@
-// The onboarding service's routes, the checks every request passes and the shared answers;
-// the steps' handlers live in onboarding_step_*.cpp.
+// The onboarding service's routes, the checks every request passes, the shared answers and the
+// partner logo; the steps' handlers live in onboarding_step_*.cpp.
 #include "sandbox/onboarding_service.h"
 
 #include "sandbox/checks.h"
 #include "sandbox/onboarding_rules.h"
+#include "sandbox/png_picture.h"
 
 namespace sandbox {
 
@@ -35,6 +36,7 @@ const std::map<std::string, OnboardingService::Route>& OnboardingService::routes
         {"user-api/lead-auth/private/api/registerOTP", {"POST", &S::finalOtp, true, false}},
         {"user-api/lead-auth/private/api/confirmOTP", {"POST", &S::confirmFinalOtp, true, false}},
         {"user-api/lead-auth/public/api/card/images", {"GET", &S::cardPicture, false, true}},
+        {"images/logo.png", {"GET", &S::logoPicture, false, true}},
         {"contract", {"GET", &S::contractPage, false, true}},
         {"tutorial", {"GET", &S::tutorialPage, false, true}},
     };
@@ -126,6 +128,11 @@ OnboardingService::Lead* OnboardingService::leadForBearer(const Exchange& ex) {
         return nullptr;
     const auto lead = _leads.find(it->second);
     return lead == _leads.end() ? nullptr : &lead->second;
+}
+
+Answer OnboardingService::logoPicture(const Exchange&, Lead*) {
+    static const std::string logo = logoPng();
+    return Answer{200, logo, "image/png"};
 }
 
 Answer OnboardingService::handle(const Exchange& ex) {

@@ -92,6 +92,8 @@ private:
     Answer finalOtp(const Exchange& ex, Lead* lead);
     Answer confirmFinalOtp(const Exchange& ex, Lead* lead);
     Answer cardPicture(const Exchange& ex, Lead* lead);
+    // The partner logo that a deployment names as its default, for the banner of the screens.
+    Answer logoPicture(const Exchange& ex, Lead* lead);
     Answer contractPage(const Exchange& ex, Lead* lead);
     Answer tutorialPage(const Exchange& ex, Lead* lead);
 

@@ -7,8 +7,17 @@
 #include <openssl/rand.h>
 #include <openssl/x509v3.h>
 
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <stdexcept>
+#include <system_error>
+#include <vector>
 
 namespace sandbox {
 namespace {
@@ -28,6 +37,13 @@ void addExtension(X509* cert, X509* issuer, int nid, const char* value) {
         fail("certificate extension");
     X509_add_ext(cert, ext, -1);
     X509_EXTENSION_free(ext);
+}
+
+// Writes the certificate as PEM to an open file and closes it.
+void writeAndClose(X509* certificate, FILE* f, const std::string& name) {
+    const bool ok = PEM_write_X509(f, certificate) == 1;
+    if (std::fclose(f) != 0 || !ok)
+        throw std::runtime_error("cannot write " + name);
 }
 
 }  // namespace
@@ -113,9 +129,40 @@ void writeCertificatePem(X509* certificate, const std::string& file) {
     FILE* f = std::fopen(file.c_str(), "w");
     if (!f)
         throw std::runtime_error("cannot write " + file);
-    const bool ok = PEM_write_X509(f, certificate) == 1;
-    if (std::fclose(f) != 0 || !ok)
-        throw std::runtime_error("cannot write " + file);
+    writeAndClose(certificate, f, file);
+}
+
+std::string writeCertificateInOwnFolder(X509* certificate, const std::string& parent) {
+    const std::string pattern =
+        (std::filesystem::path(parent) / "onboarding-sandbox-XXXXXX").string();
+    std::vector<char> folder(pattern.begin(), pattern.end());
+    folder.push_back('\0');
+    if (!::mkdtemp(folder.data()))
+        throw std::runtime_error("cannot make a folder in " + parent + ": " + std::strerror(errno));
+    const std::string file = std::string(folder.data()) + "/ca.pem";
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    FILE* f = fd < 0 ? nullptr : ::fdopen(fd, "w");
+    if (!f) {
+        const std::string reason = std::strerror(errno);
+        if (fd >= 0)
+            ::close(fd);
+        removeCertificateFolder(file);
+        throw std::runtime_error("cannot write " + file + ": " + reason);
+    }
+    try {
+        writeAndClose(certificate, f, file);
+    } catch (...) {
+        removeCertificateFolder(file);
+        throw;
+    }
+    return file;
+}
+
+bool removeCertificateFolder(const std::string& file) {
+    std::error_code ignored;
+    std::filesystem::remove(file, ignored);
+    std::filesystem::remove(std::filesystem::path(file).parent_path(), ignored);
+    return !std::filesystem::exists(std::filesystem::path(file).parent_path(), ignored);
 }
 
 }  // namespace sandbox

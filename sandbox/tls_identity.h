@@ -44,4 +44,14 @@ TlsIdentity loadIdentity(const std::string& certFile, const std::string& keyFile
 // Writes one certificate as PEM, replacing the file. Throws std::runtime_error.
 void writeCertificatePem(X509* certificate, const std::string& file);
 
+// Writes one certificate as PEM into "ca.pem" of a new folder under `parent`, made with mkdtemp:
+// owner-only, under a name no one could foresee, so no link can wait there to be followed; the
+// file itself is made anew, never through a link. Answers the file's path. Throws
+// std::runtime_error.
+std::string writeCertificateInOwnFolder(X509* certificate, const std::string& parent);
+
+// Removes a file that writeCertificateInOwnFolder wrote, and its folder. Quiet about what has
+// gone already; false when something is left.
+bool removeCertificateFolder(const std::string& file);
+
 }  // namespace sandbox

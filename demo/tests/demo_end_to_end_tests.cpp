@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QNetworkRequest>
 #include <QProcess>
@@ -21,6 +22,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -219,6 +221,9 @@ TEST(DemoEndToEnd, DefaultSettingsOpenStepOneAndTheDemoEndsOnTime) {
     EXPECT_EQ(demo.process().exitCode(), 0);
     demo.waitFor([](const Json&) { return false; }, 0);  // reads and checks the last lines
     EXPECT_EQ(demo.routes(), (std::vector<std::string>{"/", "/step_one"}));
+    // The banner's logo came from the sandbox.
+    const QByteArray errors = demo.process().readAllStandardError();
+    EXPECT_FALSE(errors.contains("Logo not loaded")) << errors.toStdString();
 
     // The waiting screen is replaced at once by the settings call queued behind it: it shows
     // for no frame and has no picture.
@@ -227,6 +232,18 @@ TEST(DemoEndToEnd, DefaultSettingsOpenStepOneAndTheDemoEndsOnTime) {
     ASSERT_EQ(pictures.join(' ').toStdString(), "001_step_one.png");
     const QImage stepOne(QDir(shots.path()).filePath(pictures[0]));
     EXPECT_EQ(stepOne.size(), QSize(390, 844));
+    // As the customer sees the page: the sandbox's logo in its greens across the banner, which
+    // is 138 high at this width (the page's own greens begin below it).
+    int logoPixels = 0;
+    for (int y = 0; y < 130; ++y) {
+        for (int x = 0; x < stepOne.width(); ++x) {
+            const QColor shown = stepOne.pixelColor(x, y);
+            if (shown.green() > shown.red() + 40 && shown.green() > shown.blue() + 20) {
+                ++logoPixels;
+            }
+        }
+    }
+    EXPECT_GT(logoPixels, 500);
 }
 
 TEST(DemoEndToEnd, AStopSignalEndsTheDemoAsANormalEndDoesAndLeavesNoFiles) {
@@ -270,6 +287,39 @@ TEST(DemoEndToEnd, AStopSignalEndsTheDemoAsANormalEndDoesAndLeavesNoFiles) {
         EXPECT_EQ(demo.process().exitCode(), 128 + c.signal);
         EXPECT_TRUE(left().isEmpty()) << left().join(' ').toStdString();
     }
+}
+
+// A sandbox that cannot start (here the temporary folder is a file, so it has nowhere to put its
+// certificate) leaves the module with no service and its banner with no logo: the demo says both.
+TEST(DemoEndToEnd, WithoutItsSandboxTheDemoSaysThatRequestsFailAndNoLogoWillShow) {
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+    const QString notAFolder = temporary.filePath(QStringLiteral("not-a-folder"));
+    QFile file(notAFolder);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    DemoProcess demo({QStringLiteral("--exit-after"), QStringLiteral("60000")},
+                     [&](QProcess& process) {
+                         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+                         environment.insert(QStringLiteral("TMPDIR"), notAFolder);
+                         process.setProcessEnvironment(environment);
+                     });
+    ASSERT_TRUE(demo.started());
+    QByteArray errors;
+    QElapsedTimer waited;
+    waited.start();
+    while (!errors.contains("no sandbox") && waited.elapsed() < 30000 &&
+           demo.process().state() == QProcess::Running) {
+        demo.process().waitForReadyRead(100);
+        errors += demo.process().readAllStandardError();
+    }
+    const QList<QByteArray> lines = errors.split('\n');
+    const auto warning = std::find_if(lines.begin(), lines.end(), [](const QByteArray& line) {
+        return line.startsWith("onboarding_demo: no sandbox");
+    });
+    ASSERT_NE(warning, lines.end()) << errors.toStdString();
+    EXPECT_TRUE(warning->contains("requests will fail")) << warning->toStdString();
+    EXPECT_TRUE(warning->contains("no logo will show")) << warning->toStdString();
 }
 
 TEST(DemoEndToEnd, BadOptionsEndTheDemoWithAReason) {
@@ -436,6 +486,35 @@ TEST(DemoDeployment, TrustsExactlyTheSandboxsAuthority) {
     EXPECT_EQ(outcomeOf(other.baseUrl() + "tutorial"), onboarding::HttpExchange::Outcome::failed);
     EXPECT_TRUE(other.requests().isEmpty()) << "refused before anything was sent";
     onboarding::DeploymentSettings::setCurrent({});
+}
+
+// The banner's default logo is the picture the sandbox serves, reached as every exchange of the
+// module is: trusting the sandbox's authority alone.
+TEST(DemoDeployment, NamesTheLogoThatTheSandboxServes) {
+    test_support::SandboxService sandbox;
+    ASSERT_TRUE(sandbox.isRunning()) << sandbox.errorString().toStdString();
+    const onboarding::DeploymentSettings deployment =
+        demo::demoDeployment(sandbox.baseUrl(), sandbox.caCertificates());
+    EXPECT_TRUE(deployment.defaultLogoUrl.startsWith(sandbox.baseUrl()))
+        << deployment.defaultLogoUrl.toStdString();
+    onboarding::DeploymentSettings::setCurrent(deployment);
+    std::optional<onboarding::HttpAnswer> answer;
+    onboarding::HttpExchange::start(
+        nullptr, onboarding::HttpExchange::Verb::get,
+        QNetworkRequest(QUrl(deployment.defaultLogoUrl)), std::nullopt, nullptr,
+        {.whole = std::chrono::seconds(20)},
+        [&answer](onboarding::HttpExchange::Outcome, onboarding::HttpAnswer given, QString) {
+            answer = std::move(given);
+        });
+    QElapsedTimer timer;
+    timer.start();
+    while (!answer && timer.elapsed() < 20000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    onboarding::DeploymentSettings::setCurrent({});
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->statusCode, 200);
+    EXPECT_FALSE(QImage::fromData(answer->body).isNull());
 }
 
 TEST(ScreenshotWriter, RouteNamesFromTheHostStayInsideTheFolder) {

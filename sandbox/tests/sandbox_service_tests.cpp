@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QHttpMultiPart>
 #include <QImage>
 #include <QJsonArray>
@@ -15,6 +16,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -214,6 +216,23 @@ TEST_F(SandboxTest, ServesOverTlsWithItsOwnCertificateOnly) {
 
 // As the service sends it: a branch of a district stands in its district's list and again, with
 // the same name and address, in its province's own; the tree without branches lists none.
+// The partner logo that the demo's deployment names, fetched as the banner fetches it: with none
+// of the app's headers. Three times as wide as high, so it fills the banner's width when the host
+// gives no ratio, on a transparent ground.
+TEST_F(SandboxTest, ServesThePartnerLogoToAPictureLoader) {
+    Client c(*sandbox);
+    const Reply r = c.run("GET", url("images/logo.png"), {}, nullptr, {}, {});
+    ASSERT_EQ(r.status, 200);
+    const QImage logo = QImage::fromData(r.body, "PNG");
+    ASSERT_FALSE(logo.isNull());
+    EXPECT_EQ(logo.width(), 3 * logo.height());
+    EXPECT_EQ(qAlpha(logo.pixel(0, 0)), 0);
+    int drawn = 0;
+    for (int x = 0; x < logo.width(); ++x)
+        drawn += qAlpha(logo.pixel(x, logo.height() / 2)) == 255 ? 1 : 0;
+    EXPECT_GT(drawn, logo.width() / 4) << "the emblem and the letters cross the middle line";
+}
+
 TEST_F(SandboxTest, TheProvinceTreeListsADistrictsBranchUnderItsProvinceToo) {
     Client c(*sandbox);
     const auto provinces = [&](const QString& hasBranch) {
@@ -764,6 +783,67 @@ TEST(SandboxGivenCertificate, ServesTheCertificateItIsGiven) {
     EXPECT_EQ(given.caCertificates(), QSslCertificate::fromPath(cert));
     Client c(given);
     EXPECT_EQ(c.get(given.baseUrl() + "tutorial").status, 200);
+}
+
+// Where the sandbox writes its certificate authority: a link that someone left in the shared
+// temporary folder at a name the sandbox could be expected to use (the one it once used,
+// onboarding-sandbox-ca-<its pid>.pem) is not followed, and the file the link names keeps what it
+// held. The certificate lies in an owner-only folder of the sandbox's own, which goes with the
+// file when the sandbox ends, by its stop command or by a signal.
+TEST(SandboxCertificateFile, IsWrittenInAFolderOfItsOwnThatGoesWithIt) {
+    for (const bool bySignal : {false, true}) {
+        SCOPED_TRACE(bySignal ? "ended by SIGTERM" : "ended by its stop command");
+        QTemporaryDir temporary;
+        ASSERT_TRUE(temporary.isValid());
+        const QString target = temporary.filePath("someone-elses-file");
+        {
+            QFile file(target);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("kept as it was\n");
+        }
+        QProcess sandbox;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("TMPDIR", temporary.path());
+        sandbox.setProcessEnvironment(environment);
+        // The shell plants the link under the process number that the sandbox then takes over.
+        sandbox.start(
+            "/bin/sh",
+            {"-c", R"(ln -s "$1" "$TMPDIR/onboarding-sandbox-ca-$$.pem" && exec "$2" "$3")", "sh",
+             target, ONBOARDING_BINARY_DIR "/sandbox/sandbox_service", "--control-stdin"});
+        ASSERT_TRUE(sandbox.waitForStarted(10000));
+        QElapsedTimer waited;
+        waited.start();
+        while (!sandbox.canReadLine() && sandbox.state() == QProcess::Running &&
+               waited.elapsed() < 20000) {
+            sandbox.waitForReadyRead(100);
+        }
+        const QJsonObject announced = QJsonDocument::fromJson(sandbox.readLine()).object();
+        const QFileInfo ca(announced["ca"].toString());
+        ASSERT_TRUE(ca.isFile()) << ca.filePath().toStdString();
+        EXPECT_FALSE(ca.isSymLink());
+        EXPECT_FALSE(QSslCertificate::fromPath(ca.filePath(), QSsl::Pem).isEmpty());
+        const QFileInfo folder(ca.absolutePath());
+        EXPECT_EQ(QFileInfo(folder.absolutePath()).canonicalFilePath(),
+                  QFileInfo(temporary.path()).canonicalFilePath());
+        EXPECT_TRUE(folder.fileName().startsWith("onboarding-sandbox-"))
+            << folder.fileName().toStdString();
+        EXPECT_EQ(folder.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                          QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
+                  QFile::Permissions());
+
+        if (bySignal) {
+            sandbox.terminate();
+        } else {
+            sandbox.write("{\"cmd\":\"stop\"}\n");
+            sandbox.closeWriteChannel();
+        }
+        ASSERT_TRUE(sandbox.waitForFinished(15000));
+        EXPECT_EQ(sandbox.exitCode(), 0);
+        EXPECT_FALSE(QFileInfo::exists(folder.filePath())) << "the folder is left";
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), "kept as it was\n");
+    }
 }
 
 }  // namespace

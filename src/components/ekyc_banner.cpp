@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScreen>
 #include <algorithm>
 
@@ -93,10 +94,12 @@ void EKycBanner::load(const QString& address) {
         _logo = *cached;
         return;
     }
+    _loadingLogo = true;
     HttpExchange::start(
         this, HttpExchange::Verb::get, QNetworkRequest(QUrl(address)), std::nullopt, nullptr,
         {.body = kLogoSizeLimit, .whole = kLogoTimeout},
         [this, address](HttpExchange::Outcome outcome, HttpAnswer answer, QString error) {
+            auto ended = qScopeGuard([this] { _loadingLogo = false; });
             if (outcome == HttpExchange::Outcome::timedOut) {
                 consoleLog(QStringLiteral("Logo not loaded: timed out"));
                 return;
@@ -109,9 +112,11 @@ void EKycBanner::load(const QString& address) {
                 consoleLog(QStringLiteral("Logo not loaded: HTTP %1").arg(answer.statusCode));
                 return;
             }
+            ended.dismiss();
             decodeBoundedPictureInBackground(
                 this, std::move(answer.body), largestLogo(), Qt::KeepAspectRatio,
                 [this, address](const BoundedPicture& picture) {
+                    _loadingLogo = false;
                     if (picture.outcome == BoundedPicture::Outcome::tooLarge) {
                         consoleLog(QStringLiteral("Logo not loaded: too large"));
                         return;

@@ -25,6 +25,8 @@ public:
     static constexpr qint64 kLogoSizeLimit = 4 * 1024 * 1024;
 
     bool hasLogo() const { return !_logo.isNull(); }
+    // While the logo is on its way or being decoded; false once it is shown or cannot be.
+    bool isLoadingLogo() const { return _loadingLogo; }
 
     QSize sizeHint() const override;
 
@@ -41,6 +43,7 @@ private:
 
     qreal _height;
     QPixmap _logo;
+    bool _loadingLogo = false;
     QPointer<QWidget> _watchedWindow;
 };
 

@@ -1,11 +1,12 @@
 #include "step_two/fee_modal/fee_detail_modal.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "app/navigator.h"
 #include "app/route.h"
@@ -14,13 +15,10 @@
 #include "components/ekyc_style.h"
 #include "helpers/navigator_helper.h"
 #include "step_two/fee_modal/fee_detail_modal_notifier.h"
+#include "step_two/fee_modal/fee_table.h"
 
 namespace onboarding {
 namespace {
-
-constexpr int kFeeHeaderHeight = 46;
-constexpr int kFeeRowHeight = 73;
-const QColor kEvenRowGrey{0xF4, 0xF5, 0xF7};
 
 QWidget* filled(QWidget* widget, const QColor& color) {
     widget->setAutoFillBackground(true);
@@ -28,16 +26,6 @@ QWidget* filled(QWidget* widget, const QColor& color) {
     palette.setColor(QPalette::Window, color);
     widget->setPalette(palette);
     return widget;
-}
-
-QLabel* smallGrey(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setFont(ekyc_style::medium(12));
-    label->setAlignment(Qt::AlignCenter);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, ekyc_style::mutedGrey);
-    label->setPalette(palette);
-    return label;
 }
 
 QWidget* closeBar(QWidget* page) {
@@ -70,50 +58,41 @@ QWidget* closeBar(QWidget* page) {
     return bar;
 }
 
-QWidget* feeTable(QWidget* page) {
-    auto* box = filled(new QWidget(page), Qt::white);
-    box->setObjectName(QStringLiteral("fee_table"));
-    auto* rows = new QVBoxLayout(box);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(0);
-
-    auto* header = new QWidget(box);
-    header->setFixedHeight(kFeeHeaderHeight);
-    auto* titles = new QHBoxLayout(header);
-    for (const QString& title :
-         {QStringLiteral("Gói"), QStringLiteral("Phí đăng ký"), QStringLiteral("Ví dụ")}) {
-        auto* label = new QLabel(title, header);
-        label->setFont(ekyc_style::medium(14, QFont::DemiBold));
-        label->setAlignment(Qt::AlignCenter);
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, ekyc_style::brandColor());
-        label->setPalette(palette);
-        titles->addWidget(label, 1);
+// The schedule's picture as wide as its box allows, never wider than the file, in its own
+// proportions.
+class SchedulePicture : public QWidget {
+public:
+    SchedulePicture(QPixmap picture, QWidget* parent)
+        : QWidget(parent), _picture(std::move(picture)) {
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
     }
-    rows->addWidget(header);
-
-    for (const FeeDetailModel& entry :
-         StateModels::of<FeeDetailModalNotifier>().lstFeeDetailModel()) {
-        auto* line =
-            filled(new QWidget(box), entry.index % 2 == 1 ? QColor(Qt::white) : kEvenRowGrey);
-        line->setObjectName(QStringLiteral("fee_row_%1").arg(entry.index));
-        line->setMinimumHeight(kFeeRowHeight);
-        auto* cells = new QHBoxLayout(line);
-        cells->addWidget(smallGrey(entry.packageNameDescription, line), 1);
-        auto* pill = new QLabel(entry.fee, line);
-        pill->setAlignment(Qt::AlignCenter);
-        pill->setFixedSize(100, 30);
-        pill->setFont(ekyc_style::medium(12, QFont::DemiBold));
-        pill->setStyleSheet(QStringLiteral("color: white; border-radius: 15px; background: %1;")
-                                .arg(ekyc_style::brandColor().name()));
-        auto* pillCell = new QHBoxLayout;
-        pillCell->addWidget(pill, 0, Qt::AlignCenter);
-        cells->addLayout(pillCell, 1);
-        cells->addWidget(smallGrey(entry.example, line), 1);
-        rows->addWidget(line);
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override {
+        if (_picture.isNull()) {
+            return 0;
+        }
+        const int shown = std::min(width, _picture.width());
+        return shown * _picture.height() / _picture.width();
     }
-    return box;
-}
+    QSize sizeHint() const override { return {_picture.width(), _picture.height()}; }
+    QSize minimumSizeHint() const override { return {0, 0}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (_picture.isNull()) {
+            return;
+        }
+        const QSize shown(std::min(width(), _picture.width()), heightForWidth(width()));
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawPixmap(QRect(QPoint((width() - shown.width()) / 2, 0), shown), _picture);
+    }
+
+private:
+    QPixmap _picture;
+};
 
 }  // namespace
 
@@ -128,17 +107,16 @@ FeeDetailModal::FeeDetailModal(QWidget* parent) : QWidget(parent) {
     column->addWidget(closeBar(this));
     auto* table = new QHBoxLayout;
     table->setContentsMargins(18, 0, 18, 0);
-    table->addWidget(feeTable(this));
+    table->addWidget(
+        new FeeTable(StateModels::of<FeeDetailModalNotifier>().lstFeeDetailModel(), this));
     column->addLayout(table);
 
     auto* pictureBox = filled(new QWidget(this), Qt::white);
+    pictureBox->setObjectName(QStringLiteral("fee_picture_box"));
     auto* pictureLayout = new QVBoxLayout(pictureBox);
-    auto* picture = new QLabel(pictureBox);
-    picture->setAlignment(Qt::AlignCenter);
-    picture->setPixmap(
-        QPixmap(ekyc_style::assetPath(QStringLiteral("./assets/images/img_bieuphi.png")))
-            .scaledToWidth(320, Qt::SmoothTransformation));
-    pictureLayout->addWidget(picture);
+    pictureLayout->addWidget(new SchedulePicture(
+        QPixmap(ekyc_style::assetPath(QStringLiteral("./assets/images/img_bieuphi.png"))),
+        pictureBox));
     auto* pictureRow = new QHBoxLayout;
     pictureRow->setContentsMargins(18, 12, 18, 0);
     pictureRow->addWidget(pictureBox);

@@ -1,14 +1,10 @@
 #include "step_two/select_buttons/ekyc_step_two_select_buttons.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScrollBar>
 
-#include <cmath>
-
+#include "components/drag_scroll.h"
 #include "components/ekyc_style.h"
 #include "helpers/console_log.h"
 
@@ -18,67 +14,6 @@ namespace {
 constexpr int kTabHeight = 36;
 constexpr int kTabPadding = 14;
 constexpr int kGap = 8;
-
-// A phone scrolls the row under the finger: a drag over the tabs moves it sideways, and a tab
-// dragged on is not pressed by that drag. There is no bar to take hold of.
-class DragScroll : public QObject {
-public:
-    explicit DragScroll(QScrollArea* area) : QObject(area), _area(area) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        switch (event->type()) {
-            case QEvent::MouseButtonPress: {
-                auto* press = static_cast<QMouseEvent*>(event);
-                if (press->button() == Qt::LeftButton) {
-                    _pressX = press->globalPosition().x();
-                    _startValue = _area->horizontalScrollBar()->value();
-                    _dragging = false;
-                    _pressed = true;
-                }
-                break;
-            }
-            case QEvent::MouseMove: {
-                auto* move = static_cast<QMouseEvent*>(event);
-                if (!_pressed || !(move->buttons() & Qt::LeftButton)) {
-                    break;
-                }
-                const qreal moved = move->globalPosition().x() - _pressX;
-                if (!_dragging && std::abs(moved) >= QApplication::startDragDistance()) {
-                    _dragging = true;
-                    if (auto* button = qobject_cast<QAbstractButton*>(watched)) {
-                        button->setDown(false);
-                    }
-                }
-                if (_dragging) {
-                    _area->horizontalScrollBar()->setValue(_startValue - qRound(moved));
-                    return true;
-                }
-                break;
-            }
-            case QEvent::MouseButtonRelease:
-                _pressed = false;
-                if (_dragging) {
-                    _dragging = false;
-                    if (auto* button = qobject_cast<QAbstractButton*>(watched)) {
-                        button->setDown(false);
-                    }
-                    return true;
-                }
-                break;
-            default:
-                break;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QScrollArea* _area;
-    qreal _pressX = 0;
-    int _startValue = 0;
-    bool _pressed = false;
-    bool _dragging = false;
-};
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSet>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -25,7 +26,9 @@
 #include "step_two/ekyc_step_two.h"
 #include "step_two/ekyc_step_two_notifier.h"
 #include "step_two/fee_modal/fee_detail_modal.h"
+#include "step_two/fee_modal/fee_table.h"
 #include "step_two/select_buttons/ekyc_step_two_select_buttons.h"
+#include "test_support/layout_check.h"
 #include "test_support/phone_keyboard.h"
 #include "test_support/widget_helpers.h"
 
@@ -117,6 +120,22 @@ protected:
         auto* dropDown =
             screen()->findChild<EKycDropDownButton*>(QStringLiteral("ekyc_range_drop_down"));
         return dropDown ? dropDown->comboBox() : nullptr;
+    }
+    // A finger pressed on the middle of `target`, moved `distance` sideways in eight steps and
+    // lifted.
+    static void dragSideways(QWidget* target, int distance) {
+        const auto send = [target](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+            QMouseEvent event(type, QPointF(at), QPointF(target->mapToGlobal(at)), Qt::LeftButton,
+                              held, Qt::NoModifier);
+            QApplication::sendEvent(target, &event);
+        };
+        const QPoint start = target->rect().center();
+        send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+        for (int step = 1; step <= 8; ++step) {
+            send(QEvent::MouseMove, start + QPoint(distance * step / 8, 0), Qt::LeftButton);
+        }
+        send(QEvent::MouseButtonRelease, start + QPoint(distance, 0), Qt::NoButton);
+        test_support::settle();
     }
     bool searchFound() {
         click(screen()->mainButton());
@@ -345,19 +364,7 @@ TEST_F(StepTwoTest, LengthTabsScrollByDraggingWithoutABar) {
     }
     EXPECT_EQ(row->viewport()->height(), row->height() - row->frameWidth() * 2);
 
-    const auto send = [](QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButtons held) {
-        QMouseEvent event(type, QPointF(at), QPointF(target->mapToGlobal(at)), Qt::LeftButton, held,
-                          Qt::NoModifier);
-        QApplication::sendEvent(target, &event);
-    };
-    QWidget* second = row->tabs()[1];
-    const QPoint start = second->rect().center();
-    send(second, QEvent::MouseButtonPress, start, Qt::LeftButton);
-    for (int step = 1; step <= 8; ++step) {
-        send(second, QEvent::MouseMove, start - QPoint(10 * step, 0), Qt::LeftButton);
-    }
-    send(second, QEvent::MouseButtonRelease, start - QPoint(80, 0), Qt::NoButton);
-    test_support::settle();
+    dragSideways(row->tabs()[1], -80);
     EXPECT_GT(row->horizontalScrollBar()->value(), 0);
     EXPECT_EQ(model().getCurrentSelectedAccountLength(), 13) << "the drag pressed no tab";
 
@@ -493,6 +500,84 @@ TEST_F(StepTwoTest, FeePageShowsTheScheduleAndClosesWithoutTouchingTheHistory) {
         test_support::settle();
         EXPECT_EQ(topName(), QStringLiteral("/step_two"));
         EXPECT_EQ(NavigatorHelper::routingHistory(), history);
+    }
+}
+
+// The fee table on phones of 320 x 568 and 390 x 844, at the schedule's sizes (the box as wide
+// as the screen less 36, bands 73 high, pills 100 x 30): every text whole in its cell on its own
+// lines, and nothing outside the window but the part of the table that lies past the box's
+// edge. Where the columns need more than the box (at 320) the table scrolls sideways, titles and
+// rows together, and a drag across it brings every cell whole into view; at 390 they fit.
+TEST_F(StepTwoTest, FeeTableShowsEveryCellWholeAndScrollsSidewaysOnANarrowPhone) {
+    reachStepTwo();
+    click(screen()->findChild<QPushButton*>(QStringLiteral("ekyc_fee_link")));
+    auto* page = qobject_cast<FeeDetailModal*>(Navigator::primary()->topRoute()->widget());
+    ASSERT_NE(page, nullptr);
+    auto* table = page->findChild<FeeTable*>();
+    ASSERT_NE(table, nullptr);
+    QWidget* content = table->widget();
+    QList<QWidget*> cells;
+    for (QWidget* child : content->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!child->objectName().startsWith(QStringLiteral("fee_row_"))) {
+            cells << child;
+        }
+    }
+    ASSERT_EQ(cells.size(), 3 + 3 * 4);
+    const QString cellNames = QStringLiteral("fee_table_content");
+
+    for (const QSize phone : {QSize(320, 568), QSize(390, 844)}) {
+        SCOPED_TRACE(phone.width());
+        module->view()->resize(phone);
+        test_support::settle();
+        screenshot(QStringLiteral("fee_table_%1").arg(phone.width()));
+        EXPECT_EQ((test_support::textsCut(module->view()) + test_support::inkCut(module->view()))
+                      .join('\n')
+                      .toStdString(),
+                  "");
+        for (const QLabel* label : content->findChildren<QLabel*>()) {
+            EXPECT_FALSE(label->wordWrap()) << label->text().toStdString();
+        }
+        EXPECT_EQ(table->width(), phone.width() - 36);
+        for (int row = 1; row <= 4; ++row) {
+            EXPECT_EQ(content->findChild<QWidget*>(QStringLiteral("fee_row_%1").arg(row))->height(),
+                      73);
+        }
+        const QList<QLabel*> pills = content->findChildren<QLabel*>(QStringLiteral("fee_pill"));
+        EXPECT_EQ(pills.size(), 4);
+        for (const QLabel* pill : pills) {
+            EXPECT_EQ(pill->size(), QSize(100, 30)) << pill->text().toStdString();
+        }
+        for (const QString& fault : test_support::widgetsOutsideWindow(page)) {
+            EXPECT_TRUE(fault.contains(cellNames)) << fault.toStdString();
+        }
+
+        QScrollBar* sideways = table->horizontalScrollBar();
+        const bool scrolls = sideways->maximum() > 0;
+        EXPECT_EQ(scrolls, phone.width() == 320);
+        EXPECT_EQ(content->height(), table->viewport()->height()) << "nothing scrolls up or down";
+        QSet<const QWidget*> seenWhole;
+        const auto look = [&] {
+            for (const QWidget* cell : cells) {
+                if (test_support::widgetsOutsideWindow(cell).isEmpty()) {
+                    seenWhole.insert(cell);
+                }
+            }
+        };
+        look();
+        if (scrolls) {
+            // The titles go with the rows.
+            dragSideways(cells.first(), -content->width());
+            EXPECT_EQ(sideways->value(), sideways->maximum());
+            screenshot(QStringLiteral("fee_table_%1_scrolled").arg(phone.width()));
+            look();
+            dragSideways(cells.last(), content->width());
+            EXPECT_EQ(sideways->value(), 0);
+        }
+        for (const QWidget* cell : cells) {
+            const auto* label = qobject_cast<const QLabel*>(cell);
+            EXPECT_TRUE(seenWhole.contains(cell))
+                << (label ? label->text() : QStringLiteral("a fee pill")).toStdString();
+        }
     }
 }
 
