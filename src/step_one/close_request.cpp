@@ -4,6 +4,7 @@
 #include "app/state_models.h"
 #include "helpers/console_log.h"
 #include "helpers/host_call.h"
+#include "helpers/module_dismissal.h"
 #include "helpers/mounted.h"
 #include "helpers/navigator_helper.h"
 #include "helpers/platform_services.h"
@@ -29,16 +30,8 @@ CloseRequest::CloseRequest(QWidget* screen, std::function<void()> leave)
 
 void CloseRequest::send() {
     const PlatformServices& services = PlatformServices::current();
-    platform::HostBridge* bridge = services.hostBridge;
-    if (!services.isIOS()) {
-        if (bridge) {
-            bridge->dismiss();
-        }
-        _leave();
-        return;
-    }
-    if (!bridge) {
-        _leave();
+    if (!services.isIOS() || !services.hostBridge) {
+        end(!services.isIOS());
         return;
     }
     const int request = ++_sent;
@@ -68,9 +61,13 @@ void CloseRequest::onAnswer(int request, const platform::HostAnswer& answer) {
         consoleLog(QStringLiteral("Close request failed: the host does not handle it"));
         return;
     }
-    platform::HostBridge* bridge = PlatformServices::current().hostBridge;
-    if (answer.isText(u"true") && bridge) {
-        bridge->dismiss();
+    end(answer.isText(u"true"));
+}
+
+void CloseRequest::end(bool dismissFirst) {
+    // This object may go with the screen inside the dismissal.
+    if (dismissFirst && !dismissModuleView(_screen)) {
+        return;
     }
     _leave();
 }

@@ -20,6 +20,8 @@ namespace onboarding {
 // iOS; on iOS after any answer of the host (its text "true" dismisses the view first), provided
 // the screen is still the one on top. An error or "not implemented" answer leaves the screen as
 // it is; an answer that comes after the screen has been covered or has gone changes nothing.
+// The host may delete the view, or the whole module, as it dismisses it: `leave` then does not
+// run.
 class CloseRequest : public QObject {
 public:
     CloseRequest(QWidget* screen, std::function<void()> leave);
@@ -28,6 +30,8 @@ public:
 
 private:
     void onAnswer(int request, const platform::HostAnswer& answer);
+    // Dismisses the view first when asked to, then runs `_leave` if the screen still stands.
+    void end(bool dismissFirst);
 
     QWidget* _screen;
     std::function<void()> _leave;

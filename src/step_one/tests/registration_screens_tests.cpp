@@ -588,6 +588,53 @@ TEST_F(FlowTest, CloseRequestWaitsForALateAnswerWhileTheScreenStaysUsable) {
     EXPECT_EQ(bridge.dismissCount(), dismissedThen);
 }
 
+TEST_F(FlowTest, AHostThatDeletesTheViewOrTheModuleAsItDismissesThemIsLeftAlone) {
+    struct Case {
+        const char* name;
+        platform::OperatingSystem os;
+        OnDismiss host;
+    };
+    const std::vector<Case> cases = {
+        {"android, the host keeps the view", platform::OperatingSystem::android,
+         OnDismiss::keepsTheView},
+        {"android, the host deletes the view", platform::OperatingSystem::android,
+         OnDismiss::deletesTheView},
+        {"android, the host deletes the module", platform::OperatingSystem::android,
+         OnDismiss::deletesTheModule},
+        {"ios, the host keeps the view", platform::OperatingSystem::ios, OnDismiss::keepsTheView},
+        {"ios, the host deletes the view", platform::OperatingSystem::ios,
+         OnDismiss::deletesTheView},
+        {"ios, the host deletes the module", platform::OperatingSystem::ios,
+         OnDismiss::deletesTheModule},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        module.reset();
+        NavigatorHelper::resetForTests();
+        bridge.clearCalls();
+        start(c.os);
+        const int dismissedBefore = bridge.dismissCount();
+        hostOnDismiss(c.host);
+        click(top()->findChild<QPushButton*>("ekyc_step_back"));
+        if (c.os == platform::OperatingSystem::ios) {
+            ASSERT_TRUE(bridge.answerNext(QStringLiteral("close"),
+                                          platform::HostAnswer::success(QStringLiteral("true"))));
+        }
+        QApplication::processEvents();
+        hostOnDismiss(OnDismiss::keepsTheView);
+        EXPECT_EQ(bridge.dismissCount() - dismissedBefore, 1);
+        EXPECT_EQ(module != nullptr, c.host != OnDismiss::deletesTheModule);
+        // The waiting screen comes after the dismissal, over a screen that still stands only.
+        EXPECT_EQ(pageAtDismissal, QStringLiteral("/step_one"));
+        if (c.host == OnDismiss::keepsTheView) {
+            EXPECT_EQ(topName(), QStringLiteral("/"));
+            EXPECT_EQ(NavigatorHelper::routingHistory(), (QStringList{"/step_one", "/"}));
+        } else {
+            EXPECT_EQ(NavigatorHelper::routingHistory(), QStringList{"/step_one"});
+        }
+    }
+}
+
 TEST_F(FlowTest, BackOnAndroidDismissesAtOnceWithoutAsking) {
     start(platform::OperatingSystem::android);
     const int before = bridge.dismissCount();
