@@ -85,6 +85,11 @@ public:
                       const QObject* context = nullptr, HostReply onAnswer = {});
 
     // Asks the system to dismiss the module's view (the host app's screen takes over).
+    //
+    // This runs the host's own code, which may delete the module's view, or the whole module,
+    // before it returns (the module deletes its view when it goes). The module's screens and
+    // models, the caller's own object among them, may then have gone: a caller touches nothing
+    // of the module after this call unless it has checked that what it touches still stands.
     virtual void dismiss() = 0;
 
 signals:

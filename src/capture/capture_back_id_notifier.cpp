@@ -96,6 +96,8 @@ void CaptureBackIDNotifier::uploadImageBack(QWidget* context, const QImage& pict
                 _captureBackIDModel = model;
             }
             dropKeyboardFocus();
+            // The host may end the module inside the call that hands it the result.
+            const QPointer<CaptureBackIDNotifier> self(this);
             sendCaptureResult(
                 message, page, [page, onSuccess](const platform::HostAnswer& hostAnswer) {
                     if (!hostAnswer.isText(u"true") || !CaptureCardPage::mayMoveOn(page)) {
@@ -106,6 +108,9 @@ void CaptureBackIDNotifier::uploadImageBack(QWidget* context, const QImage& pict
                     }
                     NavigatorHelper::pushReplacementNamed(page, QStringLiteral("/"));
                 });
+            if (!self) {
+                return;
+            }
             if (isAcceptedCardAnswer(answer.httpStatus, answer.object) &&
                 CaptureCardPage::mayMoveOn(page)) {
                 if (onSuccess) {

@@ -11,9 +11,9 @@
 #include "capture/capture_texts.h"
 #include "capture/card_side_upload.h"
 #include "helpers/console_log.h"
+#include "helpers/module_dismissal.h"
 #include "helpers/mounted.h"
 #include "helpers/picture_file.h"
-#include "helpers/platform_services.h"
 #include "helpers/toast_helper.h"
 
 namespace onboarding {
@@ -104,15 +104,14 @@ void CaptureFrontIDNotifier::uploadImageFront(
             dropKeyboardFocus();
             sendCaptureResult(message, this, [](const platform::HostAnswer& hostAnswer) {
                 // Only the dismissal: a host that keeps the view finds whatever shows working,
-                // the back screen with its camera included.
-                if (!hostAnswer.isText(u"true")) {
-                    return;
-                }
-                if (platform::HostBridge* bridge = PlatformServices::current().hostBridge) {
-                    bridge->dismiss();
+                // the back screen with its camera included. Nothing runs after it here.
+                if (hostAnswer.isText(u"true")) {
+                    dismissModuleView();
                 }
             });
-            // A page that has gone, or whose back action has started, is not moved on.
+            // A page that has gone, or whose back action has started, is not moved on. The
+            // host may have answered at once and deleted the view or the module meanwhile:
+            // then the page has gone too.
             if (!isAcceptedCardAnswer(answer.httpStatus, answer.object) ||
                 !CaptureCardPage::mayMoveOn(page)) {
                 return;

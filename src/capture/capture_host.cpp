@@ -11,6 +11,7 @@
 #include "helpers/app_config.h"
 #include "helpers/console_log.h"
 #include "helpers/host_call.h"
+#include "helpers/module_dismissal.h"
 #include "helpers/mounted.h"
 #include "helpers/navigator_helper.h"
 #include "helpers/platform_services.h"
@@ -49,34 +50,29 @@ void sendCaptureResult(const QString& message, const QObject* context,
 
 void leaveCaptureMode(QWidget* page, std::function<void()> onCloseFailed) {
     QPointer<QWidget> self(page);
-    auto toWaitingScreen = [self] {
+    // The dismissal first, as asked; the waiting screen then only where the page still stands
+    // (the host may have deleted the view, or the module, inside the dismissal).
+    auto leave = [self](bool dismissFirst) {
+        if (dismissFirst && !dismissModuleView(self)) {
+            return;
+        }
         if (self && isMounted(self)) {
             NavigatorHelper::pushReplacementNamed(self, QStringLiteral("/"));
         }
     };
-    platform::HostBridge* bridge = PlatformServices::current().hostBridge;
     if (!PlatformServices::current().isIOS()) {
-        if (bridge) {
-            bridge->dismiss();
-        }
-        toWaitingScreen();
+        leave(true);
         return;
     }
     callHost(kCloseChannel, QStringLiteral("close"),
              platform::HostValue::map({{QStringLiteral("data"), QStringLiteral("EKyc Closing")}}),
              page,
-             [toWaitingScreen,
-              onCloseFailed = std::move(onCloseFailed)](const platform::HostAnswer& answer) {
+             [leave, onCloseFailed = std::move(onCloseFailed)](const platform::HostAnswer& answer) {
                  if (!answer.isSuccess() && onCloseFailed) {
                      onCloseFailed();
                      return;
                  }
-                 if (answer.isText(u"true")) {
-                     if (platform::HostBridge* bridge = PlatformServices::current().hostBridge) {
-                         bridge->dismiss();
-                     }
-                 }
-                 toWaitingScreen();
+                 leave(answer.isText(u"true"));
              });
 }
 

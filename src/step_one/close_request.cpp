@@ -1,9 +1,11 @@
 #include "step_one/close_request.h"
 
 #include "app/navigator.h"
+#include "app/route.h"
 #include "app/state_models.h"
 #include "helpers/console_log.h"
 #include "helpers/host_call.h"
+#include "helpers/module_dismissal.h"
 #include "helpers/mounted.h"
 #include "helpers/navigator_helper.h"
 #include "helpers/platform_services.h"
@@ -12,14 +14,21 @@
 namespace onboarding {
 namespace {
 
-// The screen's page is the navigator's top route (no other screen pushed over it).
-bool isShownOnTop(QWidget* screen) {
+// The screen's page is the navigator's top page: toasts, alerts and sheets above it are popups,
+// which leave it showing, so they do not count.
+bool isTopPage(QWidget* screen) {
     Navigator* navigator = Navigator::rootOf(screen);
     if (!navigator) {
         return false;
     }
-    Route* top = navigator->topRoute();
-    return top && top == navigator->routeOf(screen);
+    Route* own = navigator->routeOf(screen);
+    const std::vector<Route*>& routes = navigator->routes();
+    for (auto it = routes.rbegin(); it != routes.rend(); ++it) {
+        if ((*it)->kind() == Route::Kind::page) {
+            return own && *it == own;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -29,16 +38,8 @@ CloseRequest::CloseRequest(QWidget* screen, std::function<void()> leave)
 
 void CloseRequest::send() {
     const PlatformServices& services = PlatformServices::current();
-    platform::HostBridge* bridge = services.hostBridge;
-    if (!services.isIOS()) {
-        if (bridge) {
-            bridge->dismiss();
-        }
-        _leave();
-        return;
-    }
-    if (!bridge) {
-        _leave();
+    if (!services.isIOS() || !services.hostBridge) {
+        end(!services.isIOS());
         return;
     }
     const int request = ++_sent;
@@ -51,13 +52,13 @@ void CloseRequest::send() {
 }
 
 void CloseRequest::onAnswer(int request, const platform::HostAnswer& answer) {
-    // The customer pressed the back arrow again meanwhile: that request's answer decides.
-    if (request != _sent) {
+    // An earlier answer has already dismissed the view or pushed the waiting screen.
+    if (request <= _endedThrough) {
         return;
     }
     // The customer may have moved on while the host was silent: the answer then belongs to a
     // screen that is no longer shown and changes nothing.
-    if (!isMounted(_screen) || !isShownOnTop(_screen)) {
+    if (!isMounted(_screen) || !isTopPage(_screen)) {
         return;
     }
     if (answer.isError()) {
@@ -68,9 +69,14 @@ void CloseRequest::onAnswer(int request, const platform::HostAnswer& answer) {
         consoleLog(QStringLiteral("Close request failed: the host does not handle it"));
         return;
     }
-    platform::HostBridge* bridge = PlatformServices::current().hostBridge;
-    if (answer.isText(u"true") && bridge) {
-        bridge->dismiss();
+    end(answer.isText(u"true"));
+}
+
+void CloseRequest::end(bool dismissFirst) {
+    // Before the dismissal: this object may go with the screen inside it.
+    _endedThrough = _sent;
+    if (dismissFirst && !dismissModuleView(_screen)) {
+        return;
     }
     _leave();
 }

@@ -139,6 +139,20 @@ protected:
         return cameras;
     }
 
+    // What the host app does inside the module's request to dismiss its view, from now on; the
+    // top page's name at that moment goes to `pageAtDismissal`.
+    enum class OnDismiss { keepsTheView, deletesTheView, deletesTheModule };
+    void hostOnDismiss(OnDismiss what) {
+        bridge.setOnDismiss([this, what] {
+            pageAtDismissal = topName();
+            if (what == OnDismiss::deletesTheView) {
+                delete module->view();
+            } else if (what == OnDismiss::deletesTheModule) {
+                module.reset();
+            }
+        });
+    }
+
     // The topmost page (under any toast or dialog), its requested route name, and the names of
     // every page on the navigator, bottom first.
     QWidget* top() const { return topPage(); }
@@ -302,6 +316,7 @@ protected:
     platform::RecordingUrlOpener urlOpener;
     std::unique_ptr<platform::SimulatedCameraService> cameraService;
     std::unique_ptr<OnboardingModule> module;
+    QString pageAtDismissal;
 
 private:
     AfterInput _afterInput;

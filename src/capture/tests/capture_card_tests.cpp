@@ -326,6 +326,90 @@ TEST_F(CaptureCards, BackActionsLeadOnceToTheWaitingScreen) {
     EXPECT_EQ(bridge.dismissCount(), 2);
 }
 
+TEST_F(CaptureCards, AHostThatDeletesTheViewOrTheModuleAsItDismissesThemIsLeftAlone) {
+    for (const OnDismiss host : {OnDismiss::deletesTheView, OnDismiss::deletesTheModule}) {
+        const char* deletes = host == OnDismiss::deletesTheView ? "the view" : "the module";
+        // The front's back arrow: the dismissal at once on Android, after "true" on iOS; the
+        // waiting screen is not pushed where the page has gone.
+        for (const OperatingSystem os : {OperatingSystem::android, OperatingSystem::ios}) {
+            SCOPED_TRACE(::testing::Message()
+                         << "back arrow on " << (os == OperatingSystem::ios ? "iOS" : "Android")
+                         << ", the host deletes " << deletes);
+            bridge.clearCalls();
+            openFront(os);
+            const int dismissed = bridge.dismissCount();
+            hostOnDismiss(host);
+            click(front()->backButton());
+            if (os == OperatingSystem::ios) {
+                ASSERT_TRUE(
+                    bridge.answerNext(QStringLiteral("close"), HostAnswer::success("true")));
+            }
+            test_support::settle();
+            hostOnDismiss(OnDismiss::keepsTheView);
+            EXPECT_EQ(bridge.dismissCount() - dismissed, 1);
+            EXPECT_EQ(pageAtDismissal, QStringLiteral("/capture_front_id"));
+            EXPECT_EQ(module != nullptr, host == OnDismiss::deletesTheView);
+            EXPECT_EQ(NavigatorHelper::routingHistory(), QStringList{"/capture_front_id"});
+            EXPECT_FALSE(cameraService->isFilming(kBackCamera));
+        }
+
+        // The host's "true" to the front's result, answered at once, inside the module's call,
+        // while the upload's answer is still being handled.
+        SCOPED_TRACE(::testing::Message() << "front result, the host deletes " << deletes);
+        bridge.clearCalls();
+        openFront();
+        ASSERT_TRUE(sandbox->setFault(kParse, SandboxFault::answer(200, kFrontAnswer).once()));
+        bridge.setAutoAnswer(QStringLiteral("close"), HostAnswer::success("true"));
+        const int dismissed = bridge.dismissCount();
+        hostOnDismiss(host);
+        // The card model loads on the engine's workers in real time: until it is in, a capture
+        // gives no picture, and the customer presses again.
+        for (int attempt = 0; attempt < 20 && bridge.dismissCount() == dismissed; ++attempt) {
+            ASSERT_TRUE(filmUntil([&] { return page() && page()->hasFrame(); }));
+            click(page()->captureControl());
+            if (!filmUntil([&] { return bridge.dismissCount() > dismissed; }, 4000)) {
+                ASSERT_TRUE(untilItCanCaptureAgain());
+            }
+        }
+        test_support::settle();
+        bridge.clearAutoAnswer(QStringLiteral("close"));
+        hostOnDismiss(OnDismiss::keepsTheView);
+        ASSERT_EQ(bridge.dismissCount() - dismissed, 1);
+        EXPECT_EQ(closeCaptureCalls().size(), 1u);
+        EXPECT_EQ(module != nullptr, host == OnDismiss::deletesTheView);
+        // No back screen was made for a view that has gone.
+        EXPECT_FALSE(cameraService->isFilming(kBackCamera));
+    }
+}
+
+TEST_F(CaptureCards, AHostThatDeletesTheModuleAsTheBackResultReachesItIsLeftAlone) {
+    openFront();
+    ASSERT_TRUE(sandbox->setFault(kParse, SandboxFault::answer(200, kFrontAnswer).once()));
+    capture(1);
+    ASSERT_TRUE(waitFor([&] { return back() && cameraService->isFilming(kBackCamera); }));
+    showBackOfCard();
+    ASSERT_TRUE(sandbox->setFault(kParse, SandboxFault::answer(200, kBackAnswer).once()));
+    // The host has its result and ends the module inside the call that hands it over.
+    bridge.setOnCall([&](const platform::FakeHostBridge::RecordedCall& call) {
+        if (call.method == QLatin1String("close_capture")) {
+            module.reset();
+        }
+    });
+    for (int attempt = 0; attempt < 20 && module; ++attempt) {
+        ASSERT_TRUE(filmUntil([&] { return page() && page()->hasFrame(); }));
+        click(page()->captureControl());
+        if (!filmUntil([&] { return !module; }, 4000)) {
+            ASSERT_TRUE(untilItCanCaptureAgain());
+        }
+    }
+    test_support::settle();
+    bridge.setOnCall({});
+    EXPECT_EQ(module, nullptr);
+    ASSERT_EQ(closeCaptureCalls().size(), 2u);
+    EXPECT_TRUE(closeCaptureCalls().back().argument.toText().contains(
+        QStringLiteral(R"("screen_id":"/capture_back_id")")));
+}
+
 // Uploads under way while the customer or the host does something else.
 class CaptureCardUploads : public CaptureCards {
 protected:

@@ -21,6 +21,7 @@
 #include "capture/tests/capture_fixture.h"
 #include "components/camera_page.h"
 #include "components/ekyc_style.h"
+#include "helpers/navigator_helper.h"
 #include "helpers/private_folder.h"
 #include "platform/camera/face_scenes.h"
 #include "test_support/layout_check.h"
@@ -485,6 +486,33 @@ TEST_F(CaptureLivenessTest, IosCloseAnswersAllLeadToTheWaitingScreen) {
         QApplication::processEvents();
         EXPECT_EQ(topName(), QStringLiteral("/"));
         EXPECT_EQ(bridge.dismissCount() - dismissed, c.dismissals);
+    }
+}
+
+TEST_F(CaptureLivenessTest, AHostThatDeletesTheViewOrTheModuleAsItDismissesThemIsLeftAlone) {
+    for (const OnDismiss host : {OnDismiss::deletesTheView, OnDismiss::deletesTheModule}) {
+        for (const OperatingSystem os : {OperatingSystem::android, OperatingSystem::ios}) {
+            SCOPED_TRACE(::testing::Message()
+                         << (os == OperatingSystem::ios ? "iOS" : "Android")
+                         << ", the host deletes "
+                         << (host == OnDismiss::deletesTheView ? "the view" : "the module"));
+            bridge.clearCalls();
+            open(os, R"("liveness_type":"OPEN_CARD")");
+            const int dismissed = bridge.dismissCount();
+            hostOnDismiss(host);
+            click(page()->closeControl());
+            if (os == OperatingSystem::ios) {
+                ASSERT_TRUE(
+                    bridge.answerNext(QStringLiteral("close"), HostAnswer::success("true")));
+            }
+            test_support::settle();
+            hostOnDismiss(OnDismiss::keepsTheView);
+            EXPECT_EQ(bridge.dismissCount() - dismissed, 1);
+            EXPECT_EQ(pageAtDismissal, QStringLiteral("/capture_liveness"));
+            EXPECT_EQ(module != nullptr, host == OnDismiss::deletesTheView);
+            EXPECT_EQ(NavigatorHelper::routingHistory(), QStringList{"/capture_liveness"});
+            EXPECT_FALSE(cameraService->isFilming(kFrontCamera));
+        }
     }
 }
 

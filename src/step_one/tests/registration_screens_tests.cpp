@@ -509,8 +509,8 @@ TEST_F(FlowTest, CloseRequestOnIosDismissesOnlyForTheTextTrueAndAFailureKeepsThe
         start(platform::OperatingSystem::ios);
         auto* back = top()->findChild<QPushButton*>("ekyc_step_back");
         click(back);
-        // Pressed again while the host has not answered: asked again, and only the newest
-        // request's answer counts.
+        // Pressed again while the host has not answered (a double tap): asked again, and each
+        // request waits for its own answer.
         click(back);
         const auto calls = bridge.callsOn(QStringLiteral("close"));
         ASSERT_EQ(calls.size(), 2u);
@@ -518,13 +518,8 @@ TEST_F(FlowTest, CloseRequestOnIosDismissesOnlyForTheTextTrueAndAFailureKeepsThe
             EXPECT_EQ(call.method, QStringLiteral("close"));
             EXPECT_EQ(call.argument, platform::HostValue::map({{"data", "EKyc Closing"}}));
         }
-        ASSERT_TRUE(bridge.answerNext(QStringLiteral("close"),
-                                      platform::HostAnswer::success(QStringLiteral("true"))));
-        QApplication::processEvents();
-        EXPECT_EQ(bridge.dismissCount(), dismissedBefore);
-        EXPECT_EQ(topName(), QStringLiteral("/step_one"));
-
-        ASSERT_TRUE(bridge.answerNext(QStringLiteral("close"), c.answer));
+        // A host that asks its user once answers the first request only: that answer acts.
+        ASSERT_TRUE(bridge.answer(0, c.answer));
         QApplication::processEvents();
         EXPECT_EQ(bridge.dismissCount() - dismissedBefore, c.dismissals);
         if (c.leaves) {
@@ -536,6 +531,25 @@ TEST_F(FlowTest, CloseRequestOnIosDismissesOnlyForTheTextTrueAndAFailureKeepsThe
             // The arrow still works.
             click(back);
             EXPECT_EQ(bridge.callsOn(QStringLiteral("close")).size(), 3u);
+        }
+
+        // The second request's "true": after an answer that left, it changes nothing, even
+        // with the first screen on top again (the waiting screen popped by the system back);
+        // after a failure it acts as any answer does.
+        if (c.leaves) {
+            ASSERT_TRUE(module->handleBackAction());
+            ASSERT_EQ(topName(), QStringLiteral("/step_one"));
+        }
+        const QStringList history = NavigatorHelper::routingHistory();
+        ASSERT_TRUE(bridge.answer(1, platform::HostAnswer::success(QStringLiteral("true"))));
+        QApplication::processEvents();
+        if (c.leaves) {
+            EXPECT_EQ(bridge.dismissCount() - dismissedBefore, c.dismissals);
+            EXPECT_EQ(topName(), QStringLiteral("/step_one"));
+            EXPECT_EQ(NavigatorHelper::routingHistory(), history);
+        } else {
+            EXPECT_EQ(bridge.dismissCount() - dismissedBefore, 1);
+            EXPECT_EQ(topName(), QStringLiteral("/"));
         }
     }
 }
@@ -586,6 +600,120 @@ TEST_F(FlowTest, CloseRequestWaitsForALateAnswerWhileTheScreenStaysUsable) {
                                   platform::HostAnswer::success(QStringLiteral("true"))));
     QApplication::processEvents();
     EXPECT_EQ(bridge.dismissCount(), dismissedThen);
+}
+
+TEST_F(FlowTest, CloseAnswerActsUnderAToastOrAnAlertOverTheFirstScreen) {
+    // The back arrow pressed, then a popup opens over the first screen while the host asks its
+    // user: a toast of a failed registration, or the alert that asks which phone number counts.
+    struct Case {
+        const char* name;
+        std::function<void()> pressBackThenCover;
+        bool alert;
+    };
+    const auto pressBack = [&] { click(top()->findChild<QPushButton*>("ekyc_step_back")); };
+    const std::vector<Case> cases = {
+        {"toast",
+         [&] {
+             clickAndType(topAs<EKycStepOne>()->phoneField()->input(), kPhone);
+             clickAndType(topAs<EKycStepOne>()->idNumberField()->input(),
+                          SandboxService::pidResumingAt(""));
+             pressBack();
+             sandbox->setFault(kRegister, SandboxFault::http500().once());
+             click(topAs<EKycStepOne>()->submitButton());
+             ASSERT_TRUE(waitFor([&] { return !toastText().isEmpty(); }));
+         },
+         false},
+        {"alert",
+         [&] {
+             ASSERT_TRUE(registerWith(kPhone, SandboxService::pidResumingAt("")));
+             click(topAs<EKycOtp>()->backButton());
+             ASSERT_EQ(topName(), QStringLiteral("/step_one"));
+             pressBack();
+             topAs<EKycStepOne>()->phoneField()->input()->clear();
+             clickAndType(topAs<EKycStepOne>()->phoneField()->input(),
+                          QStringLiteral("0911111111"));
+             click(topAs<EKycStepOne>()->submitButton());
+             ASSERT_TRUE(waitFor([&] { return dialog("alert_dialog_lead_02") != nullptr; }));
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        module.reset();
+        NavigatorHelper::resetForTests();
+        ToastHelper::resetForTests();
+        bridge.clearCalls();
+        start(platform::OperatingSystem::ios);
+        ASSERT_NO_FATAL_FAILURE(c.pressBackThenCover());
+        ASSERT_EQ(bridge.callsOn(QStringLiteral("close")).size(), 1u);
+        const int dismissedBefore = bridge.dismissCount();
+        const QStringList history = NavigatorHelper::routingHistory();
+        ASSERT_TRUE(bridge.answerNext(QStringLiteral("close"),
+                                      platform::HostAnswer::success(QStringLiteral("true"))));
+        QApplication::processEvents();
+        EXPECT_EQ(bridge.dismissCount() - dismissedBefore, 1);
+        EXPECT_EQ(topName(), QStringLiteral("/"));
+        EXPECT_EQ(NavigatorHelper::routingHistory(), history + QStringList{"/"});
+        // The waiting screen lies over the popup, which stays beneath it, covered as beneath
+        // any page; a toast still closes on its timer.
+        EXPECT_EQ(topmost(), top());
+        clock.advance(3s);
+        QApplication::processEvents();
+        EXPECT_TRUE(openToastTexts().isEmpty());
+        QWidget* alert = dialog(QStringLiteral("alert_dialog_lead_02"));
+        EXPECT_EQ(alert != nullptr, c.alert);
+        if (alert) {
+            EXPECT_FALSE(alert->isVisible());
+        }
+        EXPECT_EQ(topName(), QStringLiteral("/"));
+    }
+}
+
+TEST_F(FlowTest, AHostThatDeletesTheViewOrTheModuleAsItDismissesThemIsLeftAlone) {
+    struct Case {
+        const char* name;
+        platform::OperatingSystem os;
+        OnDismiss host;
+    };
+    const std::vector<Case> cases = {
+        {"android, the host keeps the view", platform::OperatingSystem::android,
+         OnDismiss::keepsTheView},
+        {"android, the host deletes the view", platform::OperatingSystem::android,
+         OnDismiss::deletesTheView},
+        {"android, the host deletes the module", platform::OperatingSystem::android,
+         OnDismiss::deletesTheModule},
+        {"ios, the host keeps the view", platform::OperatingSystem::ios, OnDismiss::keepsTheView},
+        {"ios, the host deletes the view", platform::OperatingSystem::ios,
+         OnDismiss::deletesTheView},
+        {"ios, the host deletes the module", platform::OperatingSystem::ios,
+         OnDismiss::deletesTheModule},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        module.reset();
+        NavigatorHelper::resetForTests();
+        bridge.clearCalls();
+        start(c.os);
+        const int dismissedBefore = bridge.dismissCount();
+        hostOnDismiss(c.host);
+        click(top()->findChild<QPushButton*>("ekyc_step_back"));
+        if (c.os == platform::OperatingSystem::ios) {
+            ASSERT_TRUE(bridge.answerNext(QStringLiteral("close"),
+                                          platform::HostAnswer::success(QStringLiteral("true"))));
+        }
+        QApplication::processEvents();
+        hostOnDismiss(OnDismiss::keepsTheView);
+        EXPECT_EQ(bridge.dismissCount() - dismissedBefore, 1);
+        EXPECT_EQ(module != nullptr, c.host != OnDismiss::deletesTheModule);
+        // The waiting screen comes after the dismissal, over a screen that still stands only.
+        EXPECT_EQ(pageAtDismissal, QStringLiteral("/step_one"));
+        if (c.host == OnDismiss::keepsTheView) {
+            EXPECT_EQ(topName(), QStringLiteral("/"));
+            EXPECT_EQ(NavigatorHelper::routingHistory(), (QStringList{"/step_one", "/"}));
+        } else {
+            EXPECT_EQ(NavigatorHelper::routingHistory(), QStringList{"/step_one"});
+        }
+    }
 }
 
 TEST_F(FlowTest, BackOnAndroidDismissesAtOnceWithoutAsking) {

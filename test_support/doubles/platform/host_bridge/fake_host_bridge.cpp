@@ -55,6 +55,11 @@ void FakeHostBridge::clearCalls() {
 void FakeHostBridge::dismiss() {
     ++_dismissCount;
     emit dismissRequested();
+    if (_onDismiss) {
+        // A copy: the action may replace itself from inside.
+        const std::function<void()> action = _onDismiss;
+        action();
+    }
 }
 
 std::optional<HostAnswer> FakeHostBridge::callModule(const QString& channel, const QString& method,
@@ -77,6 +82,12 @@ void FakeHostBridge::sendToHost(const QString& channel, const HostMethodCall& ca
                                 HostReply onAnswer) {
     _calls.push_back(RecordedCall{channel, call.method, call.argument, false});
     _pending.push_back(std::move(onAnswer));
+    if (_onCall) {
+        // Copies: the action may replace itself or clear the calls from inside.
+        const auto action = _onCall;
+        const RecordedCall recorded = _calls.back();
+        action(recorded);
+    }
     const auto automatic = _autoAnswers.find(channel);
     if (automatic != _autoAnswers.end()) {
         const HostAnswer automaticAnswer = automatic->second;

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -27,6 +28,12 @@ public:
     // --answer); calls already pending stay pending.
     void setAutoAnswer(const QString& channel, HostAnswer answer);
     void clearAutoAnswer(const QString& channel);
+    // Runs inside every later call of the module, once it is recorded and before any automatic
+    // answer, as a host app's own code would: it may delete the module's view or the whole
+    // module. An empty action ends that.
+    void setOnCall(std::function<void(const RecordedCall& call)> action) {
+        _onCall = std::move(action);
+    }
 
     const std::vector<RecordedCall>& calls() const { return _calls; }
     // Calls on one channel, in order.
@@ -39,6 +46,9 @@ public:
 
     int dismissCount() const { return _dismissCount; }
     void dismiss() override;
+    // Runs inside every later dismiss(), once it has been counted, as a host app's own code
+    // would: it may delete the module's view or the whole module. An empty action ends that.
+    void setOnDismiss(std::function<void()> action) { _onDismiss = std::move(action); }
 
     // Calls the module's handler on that channel as the host would. The reply is returned if
     // the handler answered before returning; a later reply lands in lastReplyFromModule().
@@ -55,6 +65,8 @@ private:
     std::vector<HostReply> _pending;
     std::map<QString, HostAnswer> _autoAnswers;
     std::optional<HostAnswer> _lastReply;
+    std::function<void(const RecordedCall&)> _onCall;
+    std::function<void()> _onDismiss;
     int _dismissCount = 0;
 };
 
