@@ -29,7 +29,7 @@ const std::vector<EKycDropDownButtonModel>& questions() {
     return list;
 }
 
-QLabel* redLine(const QString& text, QWidget* parent) {
+QLabel* virtualCardRedLine(const QString& text, QWidget* parent) {
     auto* line = new WholeMarksLabel(text, parent);
     line->setObjectName(QStringLiteral("ekyc_virtual_card_error"));
     line->setFont(ekyc_style::medium(12));
@@ -111,7 +111,7 @@ void EKycOpenVirtualCard::build() {
     _row->setObjectName(QStringLiteral("ekyc_virtual_card_row"));
     body->addWidget(_row);
     if (!_model.virtualCardError().isEmpty()) {
-        body->addWidget(redLine(_model.virtualCardError(), _body));
+        body->addWidget(virtualCardRedLine(_model.virtualCardError(), _body));
     }
     body->addWidget(
         new EKycStepFourTitleWithCard(QStringLiteral("Thông tin kích hoạt thẻ"), _body));
@@ -176,7 +176,7 @@ void EKycOpenVirtualCard::build() {
         body->addWidget(placeholder);
     }
     if (!_model.answerError().isEmpty()) {
-        body->addWidget(redLine(_model.answerError(), _body));
+        body->addWidget(virtualCardRedLine(_model.answerError(), _body));
     }
 
     if (previousBody) {
