@@ -112,7 +112,16 @@ private:
     // address's token to a host nobody chose.
     static void redirect(QWebEngineUrlRequestJob* job, const QUrl& address,
                          const HttpAnswer& answer) {
-        const QUrl target = address.resolved(QUrl::fromEncoded(answerHeader(answer, "Location")));
+        const QByteArray location = answerHeader(answer, "Location").trimmed();
+        // Resolved, an empty Location is the same address again: the engine would ask for it
+        // over and over.
+        if (location.isEmpty()) {
+            consoleLog(QStringLiteral("Web view: a redirect from %1 named no address")
+                           .arg(trusted_web_scheme::originText(address)));
+            job->fail(QWebEngineUrlRequestJob::RequestFailed);
+            return;
+        }
+        const QUrl target = address.resolved(QUrl::fromEncoded(location));
         if (!target.isValid() || !trusted_web_scheme::sameOrigin(target, address)) {
             consoleLog(QStringLiteral("Web view: a redirect from %1 to another origin (%2) was "
                                       "refused")

@@ -20,7 +20,7 @@
 // the server's own error page is not shown, and of an answer's headers only its content type
 // reaches the page; a page's `fetch` of the scheme's addresses fails (XMLHttpRequest works). A
 // redirect on the same origin is handed to the engine, so the page takes the new address; one
-// to another origin fails its request, as everywhere in the module.
+// to another origin, or one that names no address, fails its request.
 //
 // The scheme is registered with the engine while the program loads, before main(); a host has
 // nothing to call before making its QApplication. A host that loads the module later (from a

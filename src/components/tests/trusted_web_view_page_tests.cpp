@@ -1,8 +1,8 @@
 // What a page in the web view does on its own: the engine's switches join the host's, a page and
 // its frames and workers reach no server past the module's client (WebRTC, WebTransport, at
 // listeners of the test's own on loopback), and a redirect on the page's origin is the page's
-// own while one elsewhere is refused. Pages come from a loopback HTTPS server of the test's own,
-// which can answer a redirect.
+// own while one elsewhere, or one that names no address, is refused. Pages come from a loopback
+// HTTPS server of the test's own, which can answer a redirect.
 #include <gtest/gtest.h>
 
 #include <QHostAddress>
@@ -273,6 +273,19 @@ TEST_F(TrustedWebViewPageTest, ARedirectOnThePagesOriginIsThePagesOwn) {
             .arg(server.origin(), elsewhere.origin())))
         << log.text().toStdString();
     EXPECT_FALSE(log.text().contains("secret"));
+
+    // Resolved, an empty Location would be the same address again and again.
+    for (const int status : {301, 302, 303, 307, 308}) {
+        SCOPED_TRACE(status);
+        const QString path = QStringLiteral("/nowhere/%1").arg(status);
+        server.answer(path, {status, {}, {}});
+        log.clear();
+        EXPECT_FALSE(visit(view, QUrl(server.origin() + path + "?token=secret")).loaded);
+        EXPECT_EQ(server.requestedPaths().count(path), 1);
+        EXPECT_TRUE(log.contains(
+            QStringLiteral("Web view: a redirect from %1 named no address").arg(server.origin())))
+            << log.text().toStdString();
+    }
 }
 
 }  // namespace
