@@ -12,6 +12,7 @@
 #include <QWebEngineUrlSchemeHandler>
 
 #include "apis/http_exchange.h"
+#include "components/trusted_web_peer_guard.h"
 #include "components/trusted_web_scheme.h"
 #include "helpers/console_log.h"
 
@@ -40,22 +41,6 @@ QByteArray contentType(const HttpAnswer& answer) {
 // The statuses whose Location the engine follows as a redirect; any other 3xx is an answer.
 bool isRedirectStatus(int status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-}
-
-// The engine has no switch for WebRTC: its connections (STUN over UDP, TURN over TCP and TLS)
-// would leave through the engine's own network stack, past the module's client, to whatever
-// addresses a page names. So its constructors go before any script of a document runs.
-QWebEngineScript withoutPeerConnections() {
-    QWebEngineScript script;
-    script.setName(QStringLiteral("onboarding-without-peer-connections"));
-    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    script.setWorldId(QWebEngineScript::MainWorld);
-    script.setRunsOnSubFrames(true);
-    script.setSourceCode(
-        QStringLiteral("delete window.RTCPeerConnection;"
-                       "delete window.webkitRTCPeerConnection;"
-                       "delete window.RTCDataChannel;"));
-    return script;
 }
 
 // Answers the view's scheme with the module's own HTTPS exchange of the same address.
@@ -176,7 +161,7 @@ TrustedWebView::TrustedWebView(QWidget* parent)
         _profile->installUrlSchemeHandler(trusted_web_scheme::kName,
                                           new FetchingSchemeHandler(_profile));
     }
-    _profile->scripts()->insert(withoutPeerConnections());
+    _profile->scripts()->insert(trusted_web_peer_guard::script());
     _page = new QWebEnginePage(_profile, this);
     _page->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
     _page->settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, true);

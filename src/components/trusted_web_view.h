@@ -4,8 +4,8 @@
 // fetches nothing, so its own certificate store (the system's or a user database) decides
 // nothing; a page's own connections (WebRTC, WebTransport) are kept off the network by the
 // engine's switches (trusted_web_scheme.h) and by removing WebRTC from every document the
-// engine loads, before its scripts run. A frame that a script makes without loading anything in
-// it keeps WebRTC: from there TURN over TCP and TLS still leave (UDP does not).
+// engine loads and every window of its own origin that a page reaches, before its scripts hold
+// it (trusted_web_peer_guard.h says where a frame still keeps it).
 //
 // How: every https address the view loads, as a page, a frame or a resource, is taken over by
 // the module's scheme "onboarding-https" (trusted_web_scheme.h), whose handler fetches the same
