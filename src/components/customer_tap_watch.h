@@ -4,10 +4,12 @@
 //
 // Watches the view's surface (the engine's own child widget, made again whenever the engine
 // makes a new one) for taps and for the keys that follow a focused link. A tap counts for as
-// long as the engine lets a tap start a pop-up, and starts one thing at most.
+// long as the engine lets a tap start a pop-up, and starts one thing at most. A press that moves
+// as far as the platform's drag distance is a scroll or a drag, not a tap, whatever it ends on.
 #pragma once
 
 #include <QObject>
+#include <QPointF>
 #include <optional>
 
 #include "helpers/clock.h"
@@ -33,8 +35,14 @@ protected:
 
 private:
     void watch(QObject* object);
+    // Points on the screen: where a press or touch starts, where it moves to, where it ends.
+    void pressed(QPointF at);
+    void moved(QPointF to);
+    void released(QPointF at);
 
     std::optional<Milliseconds> _tappedAt;
+    // Where the press now held down started; none once it moved as far as a drag.
+    std::optional<QPointF> _pressedAt;
 };
 
 }  // namespace onboarding

@@ -12,6 +12,7 @@
 #include <QWebEngineUrlSchemeHandler>
 
 #include "apis/http_exchange.h"
+#include "components/trusted_web_peer_guard.h"
 #include "components/trusted_web_scheme.h"
 #include "helpers/console_log.h"
 
@@ -40,22 +41,6 @@ QByteArray contentType(const HttpAnswer& answer) {
 // The statuses whose Location the engine follows as a redirect; any other 3xx is an answer.
 bool isRedirectStatus(int status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-}
-
-// The engine has no switch for WebRTC: its connections (STUN over UDP, TURN over TCP and TLS)
-// would leave through the engine's own network stack, past the module's client, to whatever
-// addresses a page names. So its constructors go before any script of a document runs.
-QWebEngineScript withoutPeerConnections() {
-    QWebEngineScript script;
-    script.setName(QStringLiteral("onboarding-without-peer-connections"));
-    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    script.setWorldId(QWebEngineScript::MainWorld);
-    script.setRunsOnSubFrames(true);
-    script.setSourceCode(
-        QStringLiteral("delete window.RTCPeerConnection;"
-                       "delete window.webkitRTCPeerConnection;"
-                       "delete window.RTCDataChannel;"));
-    return script;
 }
 
 // Answers the view's scheme with the module's own HTTPS exchange of the same address.
@@ -112,7 +97,16 @@ private:
     // address's token to a host nobody chose.
     static void redirect(QWebEngineUrlRequestJob* job, const QUrl& address,
                          const HttpAnswer& answer) {
-        const QUrl target = address.resolved(QUrl::fromEncoded(answerHeader(answer, "Location")));
+        const QByteArray location = answerHeader(answer, "Location").trimmed();
+        // Resolved, an empty Location is the same address again: the engine would ask for it
+        // over and over.
+        if (location.isEmpty()) {
+            consoleLog(QStringLiteral("Web view: a redirect from %1 named no address")
+                           .arg(trusted_web_scheme::originText(address)));
+            job->fail(QWebEngineUrlRequestJob::RequestFailed);
+            return;
+        }
+        const QUrl target = address.resolved(QUrl::fromEncoded(location));
         if (!target.isValid() || !trusted_web_scheme::sameOrigin(target, address)) {
             consoleLog(QStringLiteral("Web view: a redirect from %1 to another origin (%2) was "
                                       "refused")
@@ -167,7 +161,7 @@ TrustedWebView::TrustedWebView(QWidget* parent)
         _profile->installUrlSchemeHandler(trusted_web_scheme::kName,
                                           new FetchingSchemeHandler(_profile));
     }
-    _profile->scripts()->insert(withoutPeerConnections());
+    _profile->scripts()->insert(trusted_web_peer_guard::script());
     _page = new QWebEnginePage(_profile, this);
     _page->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
     _page->settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, true);

@@ -4,8 +4,8 @@
 // fetches nothing, so its own certificate store (the system's or a user database) decides
 // nothing; a page's own connections (WebRTC, WebTransport) are kept off the network by the
 // engine's switches (trusted_web_scheme.h) and by removing WebRTC from every document the
-// engine loads, before its scripts run. A frame that a script makes without loading anything in
-// it keeps WebRTC: from there TURN over TCP and TLS still leave (UDP does not).
+// engine loads and every window of its own origin that a page reaches, before its scripts hold
+// it (trusted_web_peer_guard.h says where a frame still keeps it).
 //
 // How: every https address the view loads, as a page, a frame or a resource, is taken over by
 // the module's scheme "onboarding-https" (trusted_web_scheme.h), whose handler fetches the same
@@ -20,7 +20,7 @@
 // the server's own error page is not shown, and of an answer's headers only its content type
 // reaches the page; a page's `fetch` of the scheme's addresses fails (XMLHttpRequest works). A
 // redirect on the same origin is handed to the engine, so the page takes the new address; one
-// to another origin fails its request, as everywhere in the module.
+// to another origin, or one that names no address, fails its request.
 //
 // The scheme is registered with the engine while the program loads, before main(); a host has
 // nothing to call before making its QApplication. A host that loads the module later (from a

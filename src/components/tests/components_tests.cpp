@@ -8,6 +8,7 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyleHints>
 #include <QStyleOptionComboBox>
 #include <QTest>
 #include <QVBoxLayout>
@@ -637,6 +638,14 @@ protected:
     void mousePressEvent(QMouseEvent* event) override { event->accept(); }
     void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
     void keyPressEvent(QKeyEvent* event) override { event->accept(); }
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::TouchBegin || event->type() == QEvent::TouchUpdate ||
+            event->type() == QEvent::TouchEnd) {
+            event->accept();
+            return true;
+        }
+        return QWidget::event(event);
+    }
 };
 
 TEST(CustomerTapWatch, ATapOnTheViewsSurfaceCountsOnceWithinItsSpan) {
@@ -664,4 +673,48 @@ TEST(CustomerTapWatch, ATapOnTheViewsSurfaceCountsOnceWithinItsSpan) {
     QTest::keyClick(surface, Qt::Key_A);
     QTest::mouseClick(surface, Qt::RightButton);
     EXPECT_FALSE(watch->takeRecentTap());
+}
+
+// The end of a scroll is no tap: a press counts only while it stays within the platform's drag
+// distance, by mouse as by touch.
+TEST(CustomerTapWatch, APressThatMovesAsFarAsADragIsNoTap) {
+    ManualClock clock;
+    QWidget view;
+    view.resize(300, 300);
+    auto* surface = new EngineSurface(&view);
+    surface->setAttribute(Qt::WA_AcceptTouchEvents);
+    surface->resize(300, 300);
+    auto* watch = new CustomerTapWatch(&view);
+    test_support::showOffscreen(&view);
+    const int drag = QGuiApplication::styleHints()->startDragDistance();
+    const QPoint start(100, 100);
+    struct Case {
+        const char* what;
+        QList<QPoint> path;  // where the press moves and, last, where it ends
+        bool tap;
+    };
+    const std::vector<Case> cases = {
+        {"in place", {start}, true},
+        {"a tremble within the distance", {start + QPoint(drag - 2, 1), start}, true},
+        {"ended as far as the distance", {start + QPoint(drag, 0)}, false},
+        {"a scroll that came back", {start + QPoint(0, 4 * drag), start}, false},
+    };
+    // The test owns the touch screen it makes.
+    const std::unique_ptr<QPointingDevice> touchScreen(QTest::createTouchDevice());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTest::mousePress(surface, Qt::LeftButton, {}, start);
+        for (const QPoint& to : c.path) {
+            QTest::mouseMove(surface, to);
+        }
+        QTest::mouseRelease(surface, Qt::LeftButton, {}, c.path.last());
+        EXPECT_EQ(watch->takeRecentTap(), c.tap) << "by mouse";
+
+        QTest::touchEvent(surface, touchScreen.get()).press(0, start);
+        for (const QPoint& to : c.path) {
+            QTest::touchEvent(surface, touchScreen.get()).move(0, to);
+        }
+        QTest::touchEvent(surface, touchScreen.get()).release(0, c.path.last());
+        EXPECT_EQ(watch->takeRecentTap(), c.tap) << "by touch";
+    }
 }

@@ -1,8 +1,8 @@
 // What a page in the web view does on its own: the engine's switches join the host's, a page and
 // its frames and workers reach no server past the module's client (WebRTC, WebTransport, at
 // listeners of the test's own on loopback), and a redirect on the page's origin is the page's
-// own while one elsewhere is refused. Pages come from a loopback HTTPS server of the test's own,
-// which can answer a redirect.
+// own while one elsewhere, or one that names no address, is refused. Pages come from a loopback
+// HTTPS server of the test's own, which can answer a redirect.
 #include <gtest/gtest.h>
 
 #include <QHostAddress>
@@ -10,8 +10,12 @@
 #include <QJsonObject>
 #include <QNetworkDatagram>
 #include <QTcpServer>
+#include <QTest>
 #include <QUdpSocket>
 #include <QWebEngineView>
+#include <map>
+#include <memory>
+#include <vector>
 
 #include "components/tests/loopback_https_server.h"
 #include "components/tests/web_view_fixture.h"
@@ -111,17 +115,15 @@ protected:
 QByteArray reachingScript(quint16 udp, quint16 tcp) {
     return QStringLiteral(R"(
 self.reached = {};
-self.tryToReach = function (scope, withTurn = true) {
+self.tryToReach = function (scope, tcp = @TCP@) {
   const seen = {peer: typeof scope.RTCPeerConnection, oldPeer: typeof scope.webkitRTCPeerConnection,
                 channel: typeof scope.RTCDataChannel, transport: typeof scope.WebTransport,
                 settled: true};
   const Peer = scope.RTCPeerConnection || scope.webkitRTCPeerConnection;
   if (Peer) {
-    const servers = [{urls: 'stun:127.0.0.1:@UDP@'}];
-    if (withTurn) {
-      servers.push({urls: 'turn:127.0.0.1:@TCP@?transport=tcp', username: 'u', credential: 'c'},
-                   {urls: 'turns:127.0.0.1:@TCP@?transport=tcp', username: 'u', credential: 'c'});
-    }
+    const servers = [{urls: 'stun:127.0.0.1:@UDP@'},
+                     {urls: `turn:127.0.0.1:${tcp}?transport=tcp`, username: 'u', credential: 'c'},
+                     {urls: `turns:127.0.0.1:${tcp}?transport=tcp`, username: 'u', credential: 'c'}];
     seen.settled = false;
     const peer = new Peer({iceServers: servers});
     peer.createDataChannel('d');
@@ -171,15 +173,9 @@ TEST_F(TrustedWebViewPageTest, APageAndItsFramesAndWorkersReachNoServerOfTheirOw
     server.answer("/worker.js",
                   cannedAnswer("text/javascript",
                                "importScripts('tries.js'); postMessage(tryToReach(self));"));
-    // A frame that a script makes has its first, empty document before any script of the view
-    // can run in it, so it keeps WebRTC and its TURN over TCP would still leave (the README
-    // says so): that one tries STUN only, against the engine's UDP rule.
     server.answer("/page", cannedPage(R"(<script src="tries.js"></script></head><body>
 <script>
 reached.main = tryToReach(window);
-const blank = document.createElement('iframe');
-document.body.appendChild(blank);
-reached.blank = tryToReach(blank.contentWindow, false);
 const own = document.createElement('iframe');
 own.srcdoc = '<script>parent.reached.srcdoc = parent.tryToReach(window);<\/script>';
 document.body.appendChild(own);
@@ -195,7 +191,7 @@ worker.onerror = (event) => { reached.worker = {error: event.message, settled: t
     EXPECT_TRUE(test_support::waitUntil(
         [&] {
             const QJsonObject reached = evaluateObject(view, everything);
-            for (const char* where : {"main", "blank", "srcdoc", "worker"}) {
+            for (const char* where : {"main", "srcdoc", "worker"}) {
                 if (!reached[where].toObject()["settled"].toBool()) {
                     return false;
                 }
@@ -211,7 +207,7 @@ worker.onerror = (event) => { reached.worker = {error: event.message, settled: t
         EXPECT_EQ(seen["oldPeer"].toString().toStdString(), "undefined");
         EXPECT_EQ(seen["channel"].toString().toStdString(), "undefined");
     }
-    for (const char* where : {"main", "blank", "srcdoc", "worker"}) {
+    for (const char* where : {"main", "srcdoc", "worker"}) {
         SCOPED_TRACE(where);
         EXPECT_EQ(reached[where].toObject()["transport"].toString().toStdString(), "undefined");
     }
@@ -221,6 +217,217 @@ worker.onerror = (event) => { reached.worker = {error: event.message, settled: t
     EXPECT_FALSE(test_support::waitUntil([&] { return datagramCount + connectionCount > 0; }, 500));
     EXPECT_EQ(datagramCount, 0);
     EXPECT_EQ(connectionCount, 0);
+}
+
+// Counts the connections that reach it, one listener per way the page tries.
+class ConnectionCounter {
+public:
+    ConnectionCounter() {
+        _server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&_server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* socket = _server.nextPendingConnection()) {
+                socket->setParent(&_server);
+                ++_count;
+            }
+        });
+    }
+    bool isListening() const { return _server.isListening(); }
+    quint16 port() const { return _server.serverPort(); }
+    int count() const { return _count; }
+
+private:
+    QTcpServer _server;
+    int _count = 0;
+};
+
+// Each way of reaching a frame's window that the test below tries, in the page's own script.
+const char kFramesPage[] = R"html(<script src="tries.js"></script>
+<script>const ports = @PORTS@;</script></head><body>
+<iframe></iframe>
+<script>reached.markup = tryToReach(frames[0], ports.markup);</script>
+<iframe onload="reached.markupLoad = reached.markupLoad || tryToReach(frames[1], ports.markupLoad)">
+</iframe>
+<iframe src="/file/inner.html"></iframe>
+<script>reached.markupBeforeItsPage = tryToReach(frames[2], ports.markupBeforeItsPage);</script>
+<div id="holder"></div><button id="opener" style="width:200px;height:80px">open</button>
+<script>
+const frame = (src) => {
+  const made = document.createElement('iframe');
+  if (src) made.src = src;
+  document.body.appendChild(made);
+  return made;
+};
+const whenLoaded = (made, use) => {
+  made.addEventListener('load', () => {
+    if (made.contentDocument && made.contentDocument.body &&
+        made.contentDocument.body.textContent.includes('inner')) {
+      use();
+    }
+  });
+};
+
+reached.made = tryToReach(frame().contentWindow, ports.made);
+
+const written = frame().contentDocument;
+written.open();
+written.write('<body><script>parent.reached.written = parent.tryToReach(window,' +
+              ports.written + ');<\/script></body>');
+written.close();
+
+const writtenWithFrame = frame().contentDocument;
+writtenWithFrame.open();
+writtenWithFrame.write('<body><iframe></iframe><script>parent.reached.writtenFrame = ' +
+                       'parent.tryToReach(frames[0], ' + ports.writtenFrame + ');<\/script></body>');
+writtenWithFrame.close();
+
+const scripted = document.createElement('iframe');
+scripted.src = "javascript:'<body>inner</body>'";
+whenLoaded(scripted, () => {
+  reached.javascriptUrl = tryToReach(scripted.contentWindow, ports.javascriptUrl);
+});
+document.body.appendChild(scripted);
+
+const madeFirst = frame();
+const keptFromMade = madeFirst.contentWindow.RTCPeerConnection;
+whenLoaded(madeFirst, () => {
+  reached.keptFromMade = tryToReach({RTCPeerConnection: keptFromMade}, ports.keptFromMade);
+  reached.keptFromMade.ownPeer = typeof madeFirst.contentWindow.RTCPeerConnection;
+});
+madeFirst.src = '/file/inner.html';
+
+const early = frame('/file/inner.html');
+const keptFromEarly = early.contentWindow.RTCPeerConnection;
+whenLoaded(early, () => {
+  reached.keptFromEarly = tryToReach({RTCPeerConnection: keptFromEarly}, ports.keptFromEarly);
+});
+
+frame();
+reached.indexed = tryToReach(frames[frames.length - 1], ports.indexed);
+frame('/file/inner.html');
+reached.indexedBeforeItsPage = tryToReach(frames[frames.length - 1], ports.indexedBeforeItsPage);
+
+document.getElementById('holder').innerHTML = '<iframe name="byName"></iframe>';
+reached.named = tryToReach(window.byName, ports.named);
+
+const loading = document.createElement('iframe');
+loading.onload = () => {
+  reached.loadOnInsertion =
+      reached.loadOnInsertion || tryToReach(frames[frames.length - 1], ports.loadOnInsertion);
+};
+document.body.appendChild(loading);
+
+const withScript = document.createElement('iframe');
+withScript.src = '/file/inner.html';
+const script = document.createElement('script');
+script.textContent = 'reached.scriptInsertedWithIt = ' +
+                     'tryToReach(withScript.contentWindow, ports.scriptInsertedWithIt);';
+document.body.append(withScript, script);
+
+document.getElementById('opener').addEventListener('click', () => {
+  const opened = window.open('about:blank');
+  reached.opened = {peer: typeof opened.RTCPeerConnection,
+                    oldPeer: typeof opened.webkitRTCPeerConnection, settled: true};
+});
+
+const outer = frame().contentDocument;
+outer.body.appendChild(outer.createElement('iframe'));
+reached.nested = tryToReach(frames[frames.length - 1][0], ports.nested);
+</script></body>)html";
+
+// The ways a page's script reaches the window of a frame it made and loaded nothing in, and
+// takes its WebRTC constructor: each tries TURN over TCP and TLS at a listener of its own.
+TEST_F(TrustedWebViewPageTest, AFrameThePageMakesHasNoWebRtcWhereverThePageReachesItFirst) {
+    QUdpSocket datagrams;
+    ASSERT_TRUE(datagrams.bind(QHostAddress::LocalHost, 0));
+    int datagramCount = 0;
+    QObject::connect(&datagrams, &QUdpSocket::readyRead, [&] {
+        while (datagrams.hasPendingDatagrams()) {
+            datagrams.receiveDatagram();
+            ++datagramCount;
+        }
+    });
+    const std::vector<const char*> ways = {
+        "made",                  // appended, its first, empty document used at once
+        "written",               // its document written with document.write, whose script uses it
+        "writtenFrame",          // a frame in such a document, by index from its written script
+        "javascriptUrl",         // a javascript: address, at the frame's load event
+        "keptFromMade",          // taken from the first and used once the frame loaded a page
+        "keptFromEarly",         // taken from the first document of a frame given a page to load
+        "indexed",               // reached as frames[i] right after it was appended
+        "named",                 // reached by its name right after innerHTML made it
+        "nested",                // a frame made inside such a frame, reached by index
+        "markup",                // a frame of the page's markup, by index in the next script
+        "markupLoad",            // a frame of the page's markup, by index at its load event
+        "markupBeforeItsPage",   // by index, while a frame of the markup has yet to load its page
+        "indexedBeforeItsPage",  // by index, while a frame just appended has yet to load its page
+        "loadOnInsertion",       // by index at the load event that comes while it is appended
+        "scriptInsertedWithIt",  // by contentWindow from a script appended with it
+        "opened",                // the window that a tap's window.open gives
+    };
+    std::map<std::string, std::unique_ptr<ConnectionCounter>> listeners;
+    QJsonObject ports;
+    for (const char* way : ways) {
+        auto& listener = listeners[way];
+        listener = std::make_unique<ConnectionCounter>();
+        ASSERT_TRUE(listener->isListening());
+        ports[way] = listener->port();
+    }
+
+    LoopbackHttpsServer server(authority);
+    ASSERT_TRUE(server.isListening());
+    server.answer("/tries.js",
+                  // Every way names a listener of its own.
+                  cannedAnswer("text/javascript", reachingScript(datagrams.localPort(), 0)));
+    server.answer("/file/inner.html", cannedPage("</head><body>inner</body>"));
+    server.answer("/page", cannedPage(QString::fromUtf8(kFramesPage)
+                                          .replace(QStringLiteral("@PORTS@"),
+                                                   QString::fromUtf8(QJsonDocument(ports).toJson(
+                                                       QJsonDocument::Compact)))));
+    TrustedWebView view;
+    test_support::showOffscreen(&view);
+    ASSERT_TRUE(visit(view, QUrl(server.origin() + "/page")).loaded);
+    // A window opens only at the customer's tap.
+    const QVariantList opener =
+        evaluate(view,
+                 "(() => { const box = document.getElementById('opener').getBoundingClientRect();"
+                 " return [box.left + box.width / 2, box.top + box.height / 2]; })()")
+            .toList();
+    ASSERT_EQ(opener.size(), 2);
+    ASSERT_NE(view.focusProxy(), nullptr);
+    QTest::mouseClick(view.focusProxy(), Qt::LeftButton, {},
+                      QPoint(qRound(opener[0].toDouble()), qRound(opener[1].toDouble())));
+    const QString everything = QStringLiteral("JSON.stringify(reached)");
+    EXPECT_TRUE(test_support::waitUntil(
+        [&] {
+            const QJsonObject reached = evaluateObject(view, everything);
+            for (const char* way : ways) {
+                if (!reached[way].toObject()["settled"].toBool()) {
+                    return false;
+                }
+            }
+            return true;
+        },
+        20000));
+    // Anything on its way comes within moments on loopback.
+    EXPECT_FALSE(test_support::waitUntil(
+        [&] {
+            int connections = 0;
+            for (const auto& [way, listener] : listeners) {
+                connections += listener->count();
+            }
+            return datagramCount + connections > 0;
+        },
+        500));
+    const QJsonObject reached = evaluateObject(view, everything);
+    for (const char* way : ways) {
+        SCOPED_TRACE(way);
+        const QJsonObject seen = reached[way].toObject();
+        EXPECT_EQ(seen["peer"].toString().toStdString(), "undefined");
+        EXPECT_EQ(seen["oldPeer"].toString().toStdString(), "undefined");
+        EXPECT_EQ(listeners[way]->count(), 0);
+    }
+    EXPECT_EQ(reached["keptFromMade"].toObject()["ownPeer"].toString().toStdString(), "undefined");
+    EXPECT_EQ(datagramCount, 0);
 }
 
 TEST_F(TrustedWebViewPageTest, ARedirectOnThePagesOriginIsThePagesOwn) {
@@ -273,6 +480,19 @@ TEST_F(TrustedWebViewPageTest, ARedirectOnThePagesOriginIsThePagesOwn) {
             .arg(server.origin(), elsewhere.origin())))
         << log.text().toStdString();
     EXPECT_FALSE(log.text().contains("secret"));
+
+    // Resolved, an empty Location would be the same address again and again.
+    for (const int status : {301, 302, 303, 307, 308}) {
+        SCOPED_TRACE(status);
+        const QString path = QStringLiteral("/nowhere/%1").arg(status);
+        server.answer(path, {status, {}, {}});
+        log.clear();
+        EXPECT_FALSE(visit(view, QUrl(server.origin() + path + "?token=secret")).loaded);
+        EXPECT_EQ(server.requestedPaths().count(path), 1);
+        EXPECT_TRUE(log.contains(
+            QStringLiteral("Web view: a redirect from %1 named no address").arg(server.origin())))
+            << log.text().toStdString();
+    }
 }
 
 }  // namespace

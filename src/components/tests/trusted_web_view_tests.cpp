@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <openssl/pem.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
@@ -250,6 +252,53 @@ TEST_F(TrustedWebViewTest, APagesResourcesComeOnlyThroughTheModulesOwnClient) {
     for (const test_support::SandboxRequest& request : requests) {
         SCOPED_TRACE(request.path.toStdString());
         EXPECT_FALSE(request.header("User-Agent").contains("QtWebEngine"));
+    }
+}
+
+// What a page can still reach: any server that the deployment trusts, whatever its origin, gets
+// the page's GET requests with what their addresses carry, fetched by the module's client, which
+// sends neither the page's address nor a cookie.
+TEST_F(TrustedWebViewTest, APagesRequestsReachAnotherOriginThatTheDeploymentTrusts) {
+    SandboxService sandbox;
+    SandboxService other;  // another port and another authority, both trusted below
+    ASSERT_TRUE(sandbox.isRunning()) << sandbox.errorString().toStdString();
+    ASSERT_TRUE(other.isRunning()) << other.errorString().toStdString();
+    const QStringList paths = {"web/picture", "web/script", "web/fetched", "web/requested"};
+    for (const QString& path : paths) {
+        ASSERT_TRUE(other.setFault(path, SandboxFault::answer(200, "", "text/plain")));
+    }
+    const QString page =
+        QStringLiteral(
+            "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>%1</title></head><body>"
+            "<script>document.cookie = 'visit=1';</script>"
+            "<img src=\"%2web/picture?note=from-the-page\">"
+            "<script src=\"%2web/script?note=from-the-page\"></script>"
+            "<script>fetch('%2web/fetched?note=from-the-page').catch(() => {});"
+            "const request = new XMLHttpRequest();"
+            "request.open('GET', '%2web/requested?note=from-the-page'); request.send();</script>"
+            "</body></html>")
+            .arg(kPageTitle, other.baseUrl());
+    ASSERT_TRUE(
+        sandbox.setFault("web/page", SandboxFault::answer(200, page.toUtf8(), "text/html")));
+    trustOnly(sandbox.caCertificates() + other.caCertificates());
+
+    TrustedWebView view;
+    test_support::showOffscreen(&view);
+    EXPECT_TRUE(visit(view, QUrl(sandbox.baseUrl() + "web/page?token=secret")).loaded);
+    EXPECT_TRUE(test_support::waitUntil(
+        [&] {
+            return std::all_of(paths.begin(), paths.end(), [&](const QString& path) {
+                return !other.requests(path).isEmpty();
+            });
+        },
+        20000));
+    for (const QString& path : paths) {
+        SCOPED_TRACE(path.toStdString());
+        const QList<test_support::SandboxRequest> requests = other.requests(path);
+        ASSERT_EQ(requests.size(), 1);
+        EXPECT_EQ(requests.first().query.toStdString(), "note=from-the-page");
+        EXPECT_FALSE(requests.first().hasHeader("Referer"));
+        EXPECT_FALSE(requests.first().hasHeader("Cookie"));
     }
 }
 
