@@ -94,7 +94,7 @@ void EKycBanner::load(const QString& address) {
         return;
     }
     HttpExchange::start(
-        this, HttpExchange::Verb::get, QNetworkRequest(QUrl(address)), std::nullopt, nullptr,
+        this, HttpExchange::Verb::get, QNetworkRequest(QUrl(address)), std::nullopt,
         {.body = kLogoSizeLimit, .whole = kLogoTimeout},
         [this, address](HttpExchange::Outcome outcome, HttpAnswer answer, QString error) {
             if (outcome == HttpExchange::Outcome::timedOut) {
