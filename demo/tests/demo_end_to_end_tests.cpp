@@ -470,7 +470,7 @@ TEST(DemoDeployment, TrustsExactlyTheSandboxsAuthority) {
         std::optional<onboarding::HttpExchange::Outcome> ended;
         onboarding::HttpExchange::start(
             nullptr, onboarding::HttpExchange::Verb::get, QNetworkRequest(QUrl(address)),
-            std::nullopt, nullptr, {.whole = std::chrono::seconds(20)},
+            std::nullopt, {.whole = std::chrono::seconds(20)},
             [&ended](onboarding::HttpExchange::Outcome outcome, onboarding::HttpAnswer, QString) {
                 ended = outcome;
             });

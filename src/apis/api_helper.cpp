@@ -1,7 +1,5 @@
 #include "apis/api_helper.h"
 
-#include <QHttpMultiPart>
-
 #include "apis/http_exchange.h"
 #include "apis/log_masking.h"
 #include "apis/models/response/base_response_model.h"
@@ -137,7 +135,7 @@ void ApiHelper::getWith(QWidget* context, const QString& path, bool logAnswer,
     QPointer<QWidget> screen(context);
     HttpExchange::start(
         context, HttpExchange::Verb::get,
-        makeRequest(address, headerMap, QStringLiteral("application/json")), std::nullopt, nullptr,
+        makeRequest(address, headerMap, QStringLiteral("application/json")), std::nullopt,
         {.whole = kJsonTimeout},
         [helper = *this, screen, address, logAnswer, done = std::move(done)](
             HttpExchange::Outcome outcome, HttpAnswer answer, QString error) {
@@ -174,7 +172,8 @@ void ApiHelper::post(QWidget* context, const QString& path, const std::optional<
     QPointer<QWidget> screen(context);
     HttpExchange::start(
         context, HttpExchange::Verb::post, makeRequest(address, headerMap, contentType),
-        std::move(bytes), nullptr, {.whole = kJsonTimeout},
+        bytes ? std::make_optional(QByteArrayList{*std::move(bytes)}) : std::nullopt,
+        {.whole = kJsonTimeout},
         [helper = *this, screen, address, done = std::move(done)](
             HttpExchange::Outcome outcome, HttpAnswer answer, QString error) {
             if (settledWithoutAnswer(helper, screen, address, outcome, error, done)) {
@@ -211,7 +210,7 @@ void ApiHelper::upload(QWidget* context, const QString& path, const QString& fil
     QPointer<QWidget> screen(context);
     HttpExchange::start(
         context, HttpExchange::Verb::post, makeRequest(address, headerMap, upload.contentType),
-        std::nullopt, upload.body, {.whole = kUploadDeadline, .afterHeaders = kUploadReadTimeout},
+        upload.body, {.whole = kUploadDeadline, .afterHeaders = kUploadReadTimeout},
         [helper = *this, screen, address, done = std::move(done)](
             HttpExchange::Outcome outcome, HttpAnswer answer, QString error) {
             if (settledWithoutAnswer(helper, screen, address, outcome, error, done)) {
@@ -243,7 +242,7 @@ void ApiHelper::uploadVideo(QObject* context, const QString& filePath,
     consoleLog(QStringLiteral("===> API_REQUEST: ") + address);
     HttpExchange::start(
         context, HttpExchange::Verb::post, makeRequest(address, headerMap, upload.contentType),
-        std::nullopt, upload.body, {.whole = kVideoTimeout},
+        upload.body, {.whole = kVideoTimeout},
         [done = std::move(done)](HttpExchange::Outcome outcome, HttpAnswer answer, QString error) {
             if (outcome == HttpExchange::Outcome::timedOut) {
                 done(syntheticAnswer(kVideoTimeoutBody));

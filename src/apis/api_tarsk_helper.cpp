@@ -88,7 +88,7 @@ void ApiTarskHelper::send(Kind kind, QObject* context, QWidget* toastContext, co
     QPointer<QWidget> screen(toastContext);
     HttpExchange::start(
         context, HttpExchange::Verb::post, makeRequest(address, headerMap, upload.contentType),
-        std::nullopt, upload.body, {.whole = kUploadTimeout},
+        upload.body, {.whole = kUploadTimeout},
         [kind, screen, done = std::move(done)](HttpExchange::Outcome outcome, HttpAnswer answer,
                                                QString error) {
             if (outcome == HttpExchange::Outcome::timedOut) {

@@ -1,12 +1,12 @@
 #include "apis/http_exchange.h"
 
-#include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSslConfiguration>
 #include <QSslSocket>
 
 #include "apis/body_inflater.h"
+#include "apis/unrewindable_body.h"
 #include "helpers/deployment_settings.h"
 #include "helpers/mounted.h"
 
@@ -22,6 +22,23 @@ bool isTransportError(QNetworkReply::NetworkError error) {
     return error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
 }
 
+// Qt gives "Unknown error" when it would send a POST again but cannot rewind its body: what the
+// log should say is what happened.
+QString failureOf(const QNetworkReply& reply) {
+    if (reply.error() != QNetworkReply::ContentReSendError) {
+        return reply.errorString();
+    }
+    // A 307 or 308 keeps the method and the body: following it means sending the body again.
+    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid()) {
+        return QStringLiteral(
+                   "the answer (HTTP %1) redirects the request with its body; it was not sent "
+                   "again")
+            .arg(status.toInt());
+    }
+    return HttpExchange::kBrokenAnswerError;
+}
+
 QSslConfiguration verifyingConfiguration() {
     QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
     ssl.setCaCertificates(DeploymentSettings::current().caCertificates());
@@ -32,10 +49,9 @@ QSslConfiguration verifyingConfiguration() {
 }  // namespace
 
 void HttpExchange::start(QObject* context, Verb verb, QNetworkRequest request,
-                         std::optional<QByteArray> body, QHttpMultiPart* multipart, Limits limits,
-                         Done done) {
+                         std::optional<QByteArrayList> body, Limits limits, Done done) {
     auto* exchange = new HttpExchange(context, limits, std::move(done));
-    exchange->send(verb, std::move(request), std::move(body), multipart);
+    exchange->send(verb, std::move(request), std::move(body));
 }
 
 HttpExchange::HttpExchange(QObject* context, Limits limits, Done done)
@@ -59,8 +75,7 @@ int HttpExchange::openCount() {
     return openExchanges;
 }
 
-void HttpExchange::send(Verb verb, QNetworkRequest request, std::optional<QByteArray> body,
-                        QHttpMultiPart* multipart) {
+void HttpExchange::send(Verb verb, QNetworkRequest request, std::optional<QByteArrayList> body) {
     request.setSslConfiguration(verifyingConfiguration());
     // Asking for the encodings itself turns Qt's decompression off: the body is decompressed
     // here, within its limit (see onBodyBytes).
@@ -74,15 +89,13 @@ void HttpExchange::send(Verb verb, QNetworkRequest request, std::optional<QByteA
     }
     if (verb == Verb::get) {
         _reply = _manager->get(request);
-    } else if (multipart) {
-        _reply = _manager->post(request, multipart);
-        multipart->setParent(_reply);
-    } else if (body) {
-        _reply = _manager->post(request, *body);
     } else {
-        // An empty body still says so ("Content-Length: 0"): without it a server may wait for
-        // a body that never comes.
-        _reply = _manager->post(request, QByteArray());
+        // One press, one request: a body Qt cannot rewind is never sent twice. An empty body
+        // still says so ("Content-Length: 0"): without it a server may wait for a body that
+        // never comes. A child made after the manager, the body outlives the reply that reads it.
+        auto* upload = new UnrewindableBody(std::move(body).value_or(QByteArrayList{}), this);
+        upload->prepare(request);
+        _reply = _manager->post(request, upload);
     }
     connect(_reply, &QNetworkReply::metaDataChanged, this, &HttpExchange::onHeaders);
     connect(_reply, &QNetworkReply::readyRead, this, &HttpExchange::onBodyBytes);
@@ -173,7 +186,7 @@ void HttpExchange::onFinished() {
     }
     const QVariant status = _reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (isTransportError(_reply->error()) || !status.isValid()) {
-        finish(Outcome::failed, {}, _reply->errorString());
+        finish(Outcome::failed, {}, failureOf(*_reply));
         return;
     }
     HttpAnswer answer;
@@ -205,7 +218,7 @@ void HttpExchange::onError() {
     if (status.isValid() && status.toInt() >= 400) {
         return;
     }
-    finish(Outcome::failed, {}, _reply->errorString());
+    finish(Outcome::failed, {}, failureOf(*_reply));
 }
 
 void HttpExchange::onTimeout() {

@@ -3,14 +3,18 @@
 // Each exchange has a network manager of its own (no connection is reused between exchanges),
 // trusts exactly the deployment's certificate authorities and never ignores a certificate
 // error. It follows redirects on the same origin only, or none when the request's
-// RedirectPolicyAttribute is ManualRedirectPolicy (the redirect is then the answer). It lives as
+// RedirectPolicyAttribute is ManualRedirectPolicy (the redirect is then the answer); a POST's
+// 307 or 308, which would send its body again, fails it. It lives as
 // a child of the caller's context: when the context goes, the request is aborted and nothing is
 // reported; when the context's page has left the navigator, the result is dropped. Time comes
-// from `Clock::instance()`. The answer's body is read as it arrives and refused once it passes
-// its limit, so that no answer can take the memory or the loop; a compressed body is
+// from `Clock::instance()`. A POST goes once: its body cannot be rewound, so Qt's HTTP stack fails
+// it after a broken answer instead of sending it again (see UnrewindableBody); a GET it may send
+// again, which changes nothing on the server. The answer's body is read as it arrives and refused
+// once it passes its limit, so that no answer can take the memory or the loop; a compressed body is
 // decompressed here as it arrives, and the limit holds for what it decompresses to.
 #pragma once
 
+#include <QByteArrayList>
 #include <QNetworkRequest>
 #include <QObject>
 #include <QPointer>
@@ -21,7 +25,6 @@
 #include "apis/api_result.h"
 #include "helpers/clock.h"
 
-class QHttpMultiPart;
 class QNetworkAccessManager;
 class QNetworkReply;
 
@@ -46,15 +49,20 @@ public:
         std::optional<Milliseconds> afterHeaders = std::nullopt;
     };
 
+    // Why a POST failed whose answer broke before a status line came (bytes that are not HTTP, a
+    // connection closed without an answer).
+    static inline const QString kBrokenAnswerError = QStringLiteral(
+        "the connection broke before an HTTP answer came; the request was not sent again");
+
     enum class Outcome { answered, timedOut, failed };
     using Done = std::function<void(Outcome outcome, HttpAnswer answer, QString error)>;
 
     enum class Verb { get, post };
 
-    // `body`: the bytes of a POST (none: a POST without a body). `multipart`: taken over.
+    // `body`: the bytes of a POST, in pieces sent one after another (none: a POST without a
+    // body).
     static void start(QObject* context, Verb verb, QNetworkRequest request,
-                      std::optional<QByteArray> body, QHttpMultiPart* multipart, Limits limits,
-                      Done done);
+                      std::optional<QByteArrayList> body, Limits limits, Done done);
 
     ~HttpExchange() override;
 
@@ -66,8 +74,7 @@ public:
 private:
     HttpExchange(QObject* context, Limits limits, Done done);
 
-    void send(Verb verb, QNetworkRequest request, std::optional<QByteArray> body,
-              QHttpMultiPart* multipart);
+    void send(Verb verb, QNetworkRequest request, std::optional<QByteArrayList> body);
     void onHeaders();
     void onBodyBytes();
     // The most compressed bytes read: a body that decompresses to at most the limit is never

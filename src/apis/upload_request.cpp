@@ -1,7 +1,6 @@
 #include "apis/upload_request.h"
 
 #include <QFile>
-#include <QHttpMultiPart>
 #include <QRandomGenerator>
 #include <QUrl>
 
@@ -36,17 +35,16 @@ QNetworkRequest makeRequest(const QString& address, const HeaderMap& headers,
 }
 
 SingleFileUpload singleFilePart(const QByteArray& field, const QString& fileName,
-                                const QByteArray& partContentType, const QByteArray& content) {
-    auto* multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+                                const QByteArray& partContentType, QByteArray content) {
     const QByteArray boundary = newBoundary();
-    multipart->setBoundary(boundary);
-    QHttpPart part;
-    part.setRawHeader("Content-Disposition",
-                      "form-data; name=\"" + field + "\"; filename=\"" + fileName.toUtf8() + "\"");
-    part.setRawHeader("Content-Type", partContentType);
-    part.setBody(content);
-    multipart->append(part);
-    return {multipart,
+    // The form Qt's own multipart writer gives: the boundary line, the part's headers, a blank
+    // line, the file, then the closing boundary.
+    QByteArray head = "--" + boundary + "\r\n";
+    head += "Content-Disposition: form-data; name=\"" + field + "\"; filename=\"" +
+            fileName.toUtf8() + "\"\r\n";
+    head += "Content-Type: " + partContentType + "\r\n\r\n";
+    const QByteArray tail = "\r\n--" + boundary + "--\r\n";
+    return {{head, std::move(content), tail},
             QStringLiteral("multipart/form-data; boundary=") + QString::fromLatin1(boundary)};
 }
 

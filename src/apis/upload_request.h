@@ -2,13 +2,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QNetworkRequest>
 #include <QString>
 #include <optional>
 
 #include "apis/api_result.h"
-
-class QHttpMultiPart;
 
 namespace onboarding {
 
@@ -18,12 +17,14 @@ QNetworkRequest makeRequest(const QString& address, const HeaderMap& headers,
                             const QString& contentType);
 
 struct SingleFileUpload {
-    QHttpMultiPart* body = nullptr;  // owned by whoever sends it
-    QString contentType;             // "multipart/form-data; boundary=…"
+    // The multipart body in three pieces, sent one after another: the part's head, the file
+    // as it was read, the closing boundary (the file is never copied to join them).
+    QByteArrayList body;
+    QString contentType;  // "multipart/form-data; boundary=…"
 };
 
 SingleFileUpload singleFilePart(const QByteArray& field, const QString& fileName,
-                                const QByteArray& partContentType, const QByteArray& content);
+                                const QByteArray& partContentType, QByteArray content);
 
 // The most an upload's file may hold, by kind: far above what the camera makes (a card still
 // of a few MiB, an 8-second video of some tens), far below what would strain a phone's memory.

@@ -96,7 +96,7 @@ void EKycBanner::load(const QString& address) {
     }
     _loadingLogo = true;
     HttpExchange::start(
-        this, HttpExchange::Verb::get, QNetworkRequest(QUrl(address)), std::nullopt, nullptr,
+        this, HttpExchange::Verb::get, QNetworkRequest(QUrl(address)), std::nullopt,
         {.body = kLogoSizeLimit, .whole = kLogoTimeout},
         [this, address](HttpExchange::Outcome outcome, HttpAnswer answer, QString error) {
             auto ended = qScopeGuard([this] { _loadingLogo = false; });

@@ -68,7 +68,7 @@ public:
         }
         // The exchange belongs to the job: a request the engine drops takes its exchange along,
         // so the answer never reaches a job that has gone.
-        HttpExchange::start(job, HttpExchange::Verb::get, std::move(request), std::nullopt, nullptr,
+        HttpExchange::start(job, HttpExchange::Verb::get, std::move(request), std::nullopt,
                             {.body = kResourceLimit, .whole = kResourceTimeout},
                             [job, address](HttpExchange::Outcome outcome, HttpAnswer answer,
                                            QString) { handOver(job, address, outcome, answer); });

@@ -20,6 +20,7 @@
 #include "apis/upload_request.h"
 #include "components/ekyc_banner.h"
 #include "helpers/manual_clock.h"
+#include "test_support/raw_answer_server.h"
 #include "test_support/road/late_answers.h"
 
 namespace onboarding {
@@ -108,7 +109,7 @@ protected:
     Ended exchange(const QString& address) {
         std::optional<Ended> ended;
         HttpExchange::start(screen, HttpExchange::Verb::get, QNetworkRequest(QUrl(address)),
-                            std::nullopt, nullptr, {.whole = ApiHelper::kJsonTimeout},
+                            std::nullopt, {.whole = ApiHelper::kJsonTimeout},
                             [&](HttpExchange::Outcome outcome, HttpAnswer answer, QString error) {
                                 ended = Ended{outcome, std::move(answer), std::move(error)};
                             });
@@ -653,6 +654,125 @@ TEST_F(ApiClients, UploadFailuresAnswerLocally) {
     EXPECT_EQ(missing.result->error().kind(), ApiError::Kind::file);
 }
 
+// An answer that is not HTTP, or none before the connection closes, fails the exchange as any
+// broken connection does, and the request has gone once: Qt's HTTP stack would send a POST again
+// by itself after such an answer (and a second registration would then succeed unseen).
+TEST_F(ApiClients, BrokenAnswerFailsTheOneRequestSent) {
+    ManualClock clock;  // held still: every toast shown is still open when counted
+    const QString file = writeFile("front.jpg", "jpeg");
+    const QList<ShownToast> retryLater{{ApiHelper::kRetryLaterMessage, true}};
+    using Send = std::function<void(QWidget*, ApiCallback<HttpAnswer>)>;
+    const struct {
+        const char* name;
+        QString path;
+        Send send;
+        std::optional<QByteArray> localAnswer;  // none: the exchange fails
+        QList<ShownToast> toasts;
+    } cases[] = {
+        {"post with a body", kRegister,
+         [](QWidget* s, auto done) { ApiHelper().post(s, kRegister, R"({"a":1})", done); },
+         std::nullopt, retryLater},
+        {"post without a body", kConfirm,
+         [](QWidget* s, auto done) { ApiHelper().post(s, kConfirm, std::nullopt, done); },
+         std::nullopt, retryLater},
+        {"picture upload", kFront,
+         [&](QWidget* s, auto done) { ApiHelper().upload(s, kFront, file, "front", done); },
+         std::nullopt, retryLater},
+        {"video upload",
+         kLiveness,
+         [&](QWidget* s, auto done) { ApiHelper().uploadVideo(s, file, done); },
+         ApiHelper::kVideoFailureBody,
+         {}},
+        {"Tarsk picture upload",
+         kTarskFront,
+         [&](QWidget* s, auto done) {
+             ApiTarskHelper().upload(s, kTarskFront, file, "front", done);
+         },
+         ApiTarskHelper::kFailureBody,
+         {}},
+        {"Tarsk video upload",
+         kTarskVideo,
+         [&](QWidget* s, auto done) { ApiTarskHelper().uploadVideo(s, kTarskVideo, file, done); },
+         ApiTarskHelper::kFailureBody,
+         {}},
+    };
+    for (const QByteArray& brokenAnswer :
+         {QByteArray(test_support::RawAnswerServer::kNotHttp), QByteArray()}) {
+        SCOPED_TRACE(brokenAnswer.isEmpty() ? "closed without an answer" : "not HTTP");
+        test_support::RawAnswerServer broken(brokenAnswer);
+        ASSERT_TRUE(broken.isListening());
+        DeploymentSettings deployment = DeploymentSettings::current();
+        deployment.productionBaseUrl = broken.baseUrl();
+        deployment.extraCaCertificates = broken.caCertificates();
+        DeploymentSettings::setCurrent(deployment);
+        ConfigValues values;
+        values.tarskUrl = broken.baseUrl();
+        AppConfig::instance().setConfig(values);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            freshScreen();
+            const int openBefore = HttpExchange::openCount();
+            int reports = 0;
+            std::optional<ApiResult<HttpAnswer>> result;
+            c.send(screen, [&](ApiResult<HttpAnswer> r) {
+                ++reports;
+                result.emplace(std::move(r));
+            });
+            ASSERT_TRUE(waitFor([&] { return result.has_value(); }));
+            // The stack sends again before it reports: once the exchange has gone, nothing
+            // more comes.
+            ASSERT_TRUE(waitFor([&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return HttpExchange::openCount() == openBefore;
+            }));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(broken.count(c.path), 1) << broken.requests().join('\n').toStdString();
+            EXPECT_EQ(reports, 1);
+            if (c.localAnswer) {
+                ASSERT_TRUE(result->ok());
+                EXPECT_EQ(result->value().statusCode, 408);
+                EXPECT_EQ(result->value().body, *c.localAnswer);
+                EXPECT_TRUE(log.contains("===> API_ERROR: " + HttpExchange::kBrokenAnswerError))
+                    << log.join('\n').toStdString();
+            } else {
+                ASSERT_FALSE(result->ok());
+                EXPECT_EQ(result->error().kind(), ApiError::Kind::transport);
+                EXPECT_EQ(result->error().message(), HttpExchange::kBrokenAnswerError);
+            }
+            EXPECT_EQ(toasts(), c.toasts);
+        }
+    }
+}
+
+// A POST's 307 or 308 would have Qt send its body again: the exchange fails instead and says
+// why, with the toast of any failed exchange, and the request has gone once.
+TEST_F(ApiClients, RedirectThatKeepsAPostsBodyFailsIt) {
+    ManualClock clock;  // held still: every toast shown is still open when counted
+    for (const int status : {307, 308}) {
+        SCOPED_TRACE(status);
+        test_support::RawAnswerServer redirecting("HTTP/1.1 " + QByteArray::number(status) +
+                                                  " Redirect\r\nLocation: /elsewhere\r\n"
+                                                  "Content-Length: 0\r\n\r\n");
+        ASSERT_TRUE(redirecting.isListening());
+        DeploymentSettings deployment = DeploymentSettings::current();
+        deployment.productionBaseUrl = redirecting.baseUrl();
+        deployment.extraCaCertificates = redirecting.caCertificates();
+        DeploymentSettings::setCurrent(deployment);
+        freshScreen();
+        Outcome<HttpAnswer> outcome;
+        ApiHelper().post(screen, kRegister, R"({"a":1})", outcome.callback());
+        const auto result = await(outcome);
+        ASSERT_FALSE(result.ok());
+        EXPECT_EQ(result.error().message(),
+                  QStringLiteral("the answer (HTTP %1) redirects the request with its body; it "
+                                 "was not sent again")
+                      .arg(status));
+        EXPECT_EQ(redirecting.requests().join('\n').toStdString(),
+                  "POST /" + kRegister.toStdString());
+        EXPECT_EQ(toasts(), (QList<ShownToast>{{ApiHelper::kRetryLaterMessage, true}}));
+    }
+}
+
 TEST_F(ApiClients, TarskSendsOnlyToAnAbsoluteHttpsAddress) {
     const QString picture = writeFile("front.jpg", "jpeg");
     // A live plain-http listener that would answer: only the address check keeps the
@@ -708,7 +828,7 @@ TEST_F(ApiClients, AnswersPastTheirLimitAreRefusedWhileRead) {
     constexpr qint64 limit = 1024 * 1024;
     std::optional<std::pair<HttpExchange::Outcome, QString>> ended;
     HttpExchange::start(screen, HttpExchange::Verb::get,
-                        QNetworkRequest(QUrl(sandbox->baseUrl() + kLead42)), std::nullopt, nullptr,
+                        QNetworkRequest(QUrl(sandbox->baseUrl() + kLead42)), std::nullopt,
                         {.body = limit, .whole = ApiHelper::kJsonTimeout},
                         [&](HttpExchange::Outcome outcome, HttpAnswer, QString error) {
                             ended.emplace(outcome, error);
@@ -1069,7 +1189,7 @@ TEST_F(ApiTimeouts, FailedExchangesReportOnceAndLeaveNoQtWarning) {
         int reports = 0;
         std::optional<HttpExchange::Outcome> outcome;
         HttpExchange::start(screen, HttpExchange::Verb::get, QNetworkRequest(QUrl(c.address)),
-                            std::nullopt, nullptr, {.whole = ApiHelper::kJsonTimeout},
+                            std::nullopt, {.whole = ApiHelper::kJsonTimeout},
                             [&](HttpExchange::Outcome ended, HttpAnswer, QString) {
                                 ++reports;
                                 outcome = ended;

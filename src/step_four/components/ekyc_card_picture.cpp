@@ -87,7 +87,7 @@ void EKycCardPicture::load(const QString& imageUrl) {
     HttpExchange::start(
         this, HttpExchange::Verb::get,
         makeRequest(imageUrl, ApiHelper().getHeader(), QStringLiteral("application/json")),
-        std::nullopt, nullptr, {.whole = ApiHelper::kJsonTimeout},
+        std::nullopt, {.whole = ApiHelper::kJsonTimeout},
         [this, attempt](HttpExchange::Outcome outcome, HttpAnswer answer, QString) {
             if (attempt != _attempt) {
                 return;

@@ -32,6 +32,7 @@
 #include "step_one/tests/flow_fixture.h"
 #include "step_two/ekyc_step_two_notifier.h"
 #include "test_support/phone_keyboard.h"
+#include "test_support/raw_answer_server.h"
 #include "test_support/test_pictures.h"
 
 using namespace onboarding;
@@ -369,11 +370,18 @@ TEST_F(FlowTest, RegistrationThatReachesNoServiceSaysSoOnce) {
         const char* name;
         DeploymentSettings settings;
     };
+    // A server whose answer is not HTTP: Qt's stack would send the registration again by
+    // itself.
+    test_support::RawAnswerServer broken;
+    ASSERT_TRUE(broken.isListening());
     Case cases[] = {{"a loopback port nobody listens on", sandboxDeployment()},
-                    {"the sandbox's certificate, not trusted", sandboxDeployment()}};
+                    {"the sandbox's certificate, not trusted", sandboxDeployment()},
+                    {"a server that answers what is not HTTP", sandboxDeployment()}};
     cases[0].settings.testBaseUrl =
         QStringLiteral("https://127.0.0.1:%1/onboarding/").arg(closedPort);
     cases[1].settings.extraCaCertificates.clear();
+    cases[2].settings.testBaseUrl = broken.baseUrl() + QStringLiteral("onboarding/");
+    cases[2].settings.extraCaCertificates += broken.caCertificates();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         module.reset();
@@ -393,6 +401,9 @@ TEST_F(FlowTest, RegistrationThatReachesNoServiceSaysSoOnce) {
         EXPECT_FALSE(log.lines().filter(QStringLiteral("Registration failed: ")).isEmpty());
     }
     EXPECT_TRUE(sandbox->requests(kRegister).isEmpty());
+    // One press, one registration sent.
+    EXPECT_EQ(broken.requests().join('\n').toStdString(),
+              ("POST /onboarding/" + kRegister).toStdString());
 }
 
 TEST_F(FlowTest, AnswerAfterTheScreenHasGoneNeitherNavigatesNorToasts) {
