@@ -501,7 +501,7 @@ TEST(DemoDeployment, NamesTheLogoThatTheSandboxServes) {
     std::optional<onboarding::HttpAnswer> answer;
     onboarding::HttpExchange::start(
         nullptr, onboarding::HttpExchange::Verb::get,
-        QNetworkRequest(QUrl(deployment.defaultLogoUrl)), std::nullopt, nullptr,
+        QNetworkRequest(QUrl(deployment.defaultLogoUrl)), std::nullopt,
         {.whole = std::chrono::seconds(20)},
         [&answer](onboarding::HttpExchange::Outcome, onboarding::HttpAnswer given, QString) {
             answer = std::move(given);
