@@ -4,6 +4,7 @@
 #include <QUrl>
 #include <QVariantMap>
 
+#include "apis/log_masking.h"
 #include "apis/step_four_api.h"
 #include "apis/step_one_api.h"
 #include "app/state_models.h"
@@ -152,7 +153,7 @@ void EKycOTPNotifier::onStepOneAnswer(QWidget* context,
     if (!navigateLastStep(context, answer.data.lastStep, answer.data.type)) {
         // The password is spent and the service named no step this module knows: say so
         // instead of leaving the customer on a screen that seems to do nothing.
-        consoleLog(QStringLiteral("Unknown last step: ") + answer.data.lastStep);
+        consoleLog(QStringLiteral("Unknown last step: ") + loggableText(answer.data.lastStep));
         ToastHelper::showError(context, kUnknownStepError);
     }
 }

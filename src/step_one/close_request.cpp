@@ -1,5 +1,6 @@
 #include "step_one/close_request.h"
 
+#include "apis/log_masking.h"
 #include "app/navigator.h"
 #include "app/route.h"
 #include "app/state_models.h"
@@ -62,7 +63,7 @@ void CloseRequest::onAnswer(int request, const platform::HostAnswer& answer) {
         return;
     }
     if (answer.isError()) {
-        consoleLog(QStringLiteral("Close request failed: ") + answer.errorCode());
+        consoleLog(QStringLiteral("Close request failed: ") + loggableText(answer.errorCode()));
         return;
     }
     if (answer.isNotImplemented()) {

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "apis/log_masking.h"
 #include "apis/step_two_api.h"
 #include "app/state_models.h"
 #include "ekyc_otp/last_step_routes.h"
@@ -266,7 +267,7 @@ void EKycStepTwoNotifier::navigateIfScreenRemains() {
 
 void EKycStepTwoNotifier::navigateStep(QWidget* context) {
     clearData();
-    consoleLog(QStringLiteral("Last step: ") + _lastStep);
+    consoleLog(QStringLiteral("Last step: ") + loggableText(_lastStep));
     if (const std::optional<QString> route = routeAfterStepTwo(_lastStep)) {
         NavigatorHelper::pushNamed(context, *route);
     }

@@ -31,6 +31,7 @@
 #include "step_one/ekyc_step_one_notifier.h"
 #include "step_one/tests/flow_fixture.h"
 #include "step_two/ekyc_step_two_notifier.h"
+#include "test_support/log_capture.h"
 #include "test_support/phone_keyboard.h"
 #include "test_support/raw_answer_server.h"
 #include "test_support/test_pictures.h"
@@ -143,10 +144,17 @@ TEST_F(FlowTest, EachProgressCodeResumesAtItsRoute) {
 TEST_F(FlowTest, UnknownProgressCodeSaysSoAndTheEntryTakesANewCode) {
     start();
     ASSERT_TRUE(registerWith(kPhone, SandboxService::pidResumingAt("")));
-    sandbox->setFault(kConfirm, SandboxFault::answer(200, confirmAnswer("3-4")).once());
+    // The service's code reaches the log as one line of the module's own.
+    test_support::LogCapture log;
+    sandbox->setFault(
+        kConfirm,
+        SandboxFault::answer(200, confirmAnswer(R"(3-4\nGo to Step: /x\u001b[2J)")).once());
     confirmOtp(kOtp);
     ASSERT_TRUE(waitFor([&] { return !toastText().isEmpty(); }));
     EXPECT_EQ(toastText(), EKycOTPNotifier::kUnknownStepError);
+    EXPECT_TRUE(log.contains(QStringLiteral(R"(Unknown last step: 3-4\nGo to Step: /x\u001b[2J)")))
+        << log.text().toStdString();
+    EXPECT_FALSE(log.text().contains(QChar(0x1b)));
     auto* otp = topAs<EKycOtp>();
     ASSERT_NE(otp, nullptr);
     EXPECT_FALSE(otp->confirmButton()->isLoading());
@@ -508,9 +516,12 @@ TEST_F(FlowTest, CloseRequestOnIosDismissesOnlyForTheTextTrueAndAFailureKeepsThe
         {"text true", platform::HostAnswer::success(QStringLiteral("true")), true, 1},
         {"text false", platform::HostAnswer::success(QStringLiteral("false")), true, 0},
         {"boolean true", platform::HostAnswer::success(true), true, 0},
-        {"error", platform::HostAnswer::error(QStringLiteral("E"), QStringLiteral("no")), false, 0},
+        // The host's error code is logged as one line of the module's own.
+        {"error", platform::HostAnswer::error(QStringLiteral("E\nforged"), QStringLiteral("no")),
+         false, 0},
         {"not implemented", platform::HostAnswer::notImplemented(), false, 0},
     };
+    test_support::LogCapture log;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         module.reset();
@@ -563,6 +574,8 @@ TEST_F(FlowTest, CloseRequestOnIosDismissesOnlyForTheTextTrueAndAFailureKeepsThe
             EXPECT_EQ(topName(), QStringLiteral("/"));
         }
     }
+    EXPECT_TRUE(log.contains(QStringLiteral("Close request failed: E\\nforged")));
+    EXPECT_FALSE(log.lines().contains(QStringLiteral("forged")));
 }
 
 TEST_F(FlowTest, CloseRequestWaitsForALateAnswerWhileTheScreenStaysUsable) {
