@@ -252,9 +252,8 @@ TEST_F(CardUploads, AFailureKeepsTheEarlierAnswerBannerAndReviewPicture) {
 }
 
 TEST_F(CardUploads, ATimeOutShowsTheToastThenTheBannerOfTheLocalAnswer) {
-    // Held longer than the clock takes to reach the deadline, and short enough that the sandbox
-    // has answered before it is asked to stop.
-    sandbox->setFault(kFrontPath, SandboxFault::delayed(std::chrono::milliseconds(4000)));
+    // Held until the client gives up at the deadline on the test's clock.
+    sandbox->setFault(kFrontPath, SandboxFault::held());
     upload(true, plainPicture(Qt::blue));
     // Sent in full; the sandbox holds its answer.
     ASSERT_TRUE(waitFor([&] { return sandbox->lastRequest(kFrontPath).has_value(); }));
@@ -309,15 +308,16 @@ TEST_F(CardUploads, AnAnswerAfterThePageHasGoneIsStoredButNothingNavigates) {
 }
 
 // The customer left the capture page while its upload ran, came back and captured again: only
-// the newer upload's answer may change what the page shows and what is kept.
+// the newer upload's answer may change what the page shows and what is kept. The sandbox holds
+// each answer until the test's next request or the client's own time-out, so that the answers
+// come in the test's order, however busy the machine.
 TEST_F(CardUploads, AnEarlierUploadsAnswerLeavesTheNewerUploadAlone) {
-    using namespace std::chrono_literals;
     const auto frontRequests = [&] { return sandbox->requests(kFrontPath); };
-    // Accepted, but late: the newer upload is still under way when it comes.
-    ASSERT_TRUE(sandbox->setFault(kFrontPath, SandboxFault::delayed(300ms).once()));
+    // Accepted, but late: it goes out once the newer upload's request is in, and the newer one
+    // waits for another request, which does not come, or for its own time-out.
+    ASSERT_TRUE(sandbox->setFault(kFrontPath, SandboxFault::heldUntilRequestOn(kFrontPath)));
     upload(true, picture(QStringLiteral("card-front.png")));
     ASSERT_TRUE(waitFor([&] { return frontRequests().size() == 1; }));
-    ASSERT_TRUE(sandbox->setFault(kFrontPath, SandboxFault::delayed(4000ms)));
     const QImage newer = plainPicture(Qt::blue);
     upload(true, newer);
     ASSERT_TRUE(waitFor([&] {
@@ -344,12 +344,15 @@ TEST_F(CardUploads, AnEarlierUploadsAnswerLeavesTheNewerUploadAlone) {
     model().setIsCaptureFrontCameraError(false);
     model().setCaptureFrontCameraErrorMessage(QString());
     ASSERT_TRUE(sandbox->clearRequests());
+    ASSERT_TRUE(sandbox->setFault(kFrontPath, SandboxFault::held()));
     upload(true, plainPicture(Qt::red));
     ASSERT_TRUE(waitFor([&] { return frontRequests().size() == 1; }));
     advance(60'000, 10'000);
     upload(true, newer);
     ASSERT_TRUE(waitFor([&] { return frontRequests().size() == 2; }));
     advance(60'100, 10'000);
+    ASSERT_TRUE(waitFor([] { return HttpExchange::openCount() == 1; }));
+    test_support::settle();
     EXPECT_TRUE(model().isLoading());
     EXPECT_EQ(model().capturedFrontImage(), newer);
     EXPECT_FALSE(model().isCaptureFrontCameraError());
