@@ -127,6 +127,16 @@ bool Dispatcher::hold(const Connection& connection, std::chrono::milliseconds de
     }
 }
 
+bool Dispatcher::holdUntil(const Connection& connection, const std::function<bool()>& released) {
+    while (!released()) {
+        if (!_steering.pause(std::chrono::milliseconds(20)))
+            return false;
+        if (peerLeft(connection))
+            return false;
+    }
+    return true;
+}
+
 const Mount* Dispatcher::mountFor(const std::string& rawPath, std::string& rest) const {
     for (const auto& m : _mounts) {
         if (rawPath.compare(0, m.prefix.size(), m.prefix) == 0) {
@@ -225,6 +235,20 @@ void Dispatcher::handle(const httplib::Request& req, httplib::Response& res) {
                     return;
                 }
                 break;
+            case Fault::Kind::Held: {
+                // Released by no clock: only by a later request on the path it names, or by the
+                // client's leaving (its own time-out, on the test's clock).
+                const std::string releasedBy = fault->releasedBy;
+                const std::uint64_t number = connection->record;
+                const auto released = [&] {
+                    return !releasedBy.empty() && _steering.overtaken(releasedBy, number);
+                };
+                if (!holdUntil(*connection, released)) {
+                    dropConnection(*connection);
+                    return;
+                }
+                break;
+            }
             case Fault::Kind::WrongJsonType:
                 break;
         }

@@ -8,6 +8,7 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ private:
     void answerError(const httplib::Request& req, httplib::Response& res);
     // Waits out a delay; false when the sandbox stops or the client leaves first.
     bool hold(const Connection& connection, std::chrono::milliseconds delay);
+    // Waits until `released` holds; false when the sandbox stops or the client leaves first.
+    bool holdUntil(const Connection& connection, const std::function<bool()>& released);
     const Mount* mountFor(const std::string& rawPath, std::string& rest) const;
     void record(const Mount* mount, const WireRequest& wire, const std::string& path,
                 const MultipartResult* form);

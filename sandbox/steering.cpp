@@ -22,7 +22,7 @@ Fault faultFromJson(const Json& spec) {
         {"delay", Fault::Kind::Delay},     {"http500", Fault::Kind::Http500},
         {"notJson", Fault::Kind::NotJson}, {"wrongJsonType", Fault::Kind::WrongJsonType},
         {"drop", Fault::Kind::Drop},       {"answer", Fault::Kind::Answer},
-        {"endless", Fault::Kind::Endless},
+        {"endless", Fault::Kind::Endless}, {"held", Fault::Kind::Held},
     };
     Fault f;
     const auto kind = kinds.find(spec.value("kind", std::string()));
@@ -33,6 +33,7 @@ Fault faultFromJson(const Json& spec) {
     if (f.delay.count() < 0)
         throw std::invalid_argument("negative delay");
     f.afterHeaders = spec.value("afterHeaders", false);
+    f.releasedBy = normalisePath(spec.value("releasedBy", std::string()));
     f.member = spec.value("member", std::string());
     f.status = spec.value("status", 200);
     if (f.status < 100 || f.status > 599)
@@ -91,6 +92,7 @@ std::uint64_t Steering::record(Json request) {
     std::lock_guard lock(_mutex);
     request["number"] = ++_lastNumber;
     request["answer"] = "pending";
+    _newestOnPath[request.value("path", std::string())] = _lastNumber;
     _requests.push_back(std::move(request));
     return _lastNumber;
 }
@@ -105,6 +107,12 @@ void Steering::answered(std::uint64_t number, bool sent) {
             return;
         }
     }
+}
+
+bool Steering::overtaken(const std::string& path, std::uint64_t number) const {
+    std::lock_guard lock(_mutex);
+    const auto newest = _newestOnPath.find(path);
+    return newest != _newestOnPath.end() && newest->second > number;
 }
 
 Json Steering::requests() const {

@@ -15,10 +15,11 @@
 namespace sandbox {
 
 struct Fault {
-    enum class Kind { Delay, Http500, NotJson, WrongJsonType, Drop, Answer, Endless };
+    enum class Kind { Delay, Http500, NotJson, WrongJsonType, Drop, Answer, Endless, Held };
     Kind kind = Kind::Http500;
     std::chrono::milliseconds delay{0};
     bool afterHeaders = false;
+    std::string releasedBy;  // Held: the path whose next request releases it; empty: none
     std::string member;
     int status = 200;
     std::string body;
@@ -45,6 +46,9 @@ public:
     std::uint64_t record(Json request);
     // Notes how the numbered request's answer ended: "sent" whole, or "dropped" before that.
     void answered(std::uint64_t number, bool sent);
+    // Whether a request on that path has arrived after the numbered one (whatever has been
+    // cleared from the record since).
+    bool overtaken(const std::string& path, std::uint64_t number) const;
     Json requests() const;
     // Path and answer of each request, without headers or bodies (cheap to ask for often).
     Json answers() const;
@@ -61,6 +65,7 @@ private:
     std::map<std::string, Fault> _faults;
     std::vector<Json> _requests;
     std::uint64_t _lastNumber = 0;
+    std::map<std::string, std::uint64_t> _newestOnPath;
 };
 
 }  // namespace sandbox

@@ -30,10 +30,11 @@ QString normalisedPath(const QString& path) {
 
 QJsonObject faultJson(const SandboxFault& f) {
     static const char* kinds[] = {"delay", "http500", "notJson", "wrongJsonType",
-                                  "drop",  "answer",  "endless"};
+                                  "drop",  "answer",  "endless", "held"};
     QJsonObject o{{"kind", kinds[static_cast<int>(f.kind)]},
                   {"delayMs", static_cast<qint64>(f.delay.count())},
                   {"afterHeaders", f.afterHeaders},
+                  {"releasedBy", f.releasedBy},
                   {"member", f.member},
                   {"status", f.status},
                   {"bodyBase64", QString::fromLatin1(f.body.toBase64())},
@@ -113,6 +114,18 @@ SandboxFault SandboxFault::drop() {
 SandboxFault SandboxFault::endless() {
     SandboxFault f;
     f.kind = Kind::Endless;
+    return f;
+}
+
+SandboxFault SandboxFault::held() {
+    SandboxFault f;
+    f.kind = Kind::Held;
+    return f;
+}
+
+SandboxFault SandboxFault::heldUntilRequestOn(const QString& path) {
+    SandboxFault f = held();
+    f.releasedBy = path;
     return f;
 }
 

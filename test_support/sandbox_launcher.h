@@ -41,10 +41,12 @@ struct SandboxFault {
         Drop,           // close the connection without answering
         Answer,         // answer `status` with `body` of `contentType`
         Endless,        // HTTP 200 with a chunked JSON body that never ends
+        Held,           // hold the answer until the client leaves, or `releasedBy` releases it
     };
     Kind kind = Kind::Http500;
     std::chrono::milliseconds delay{0};
     bool afterHeaders = false;  // Delay: send status line and headers first, then hold the body
+    QString releasedBy;         // Held: the path whose next request lets the answer go; empty: none
     QString member;             // WrongJsonType: dotted member ("data.showData"); empty: "status"
                                 // on the onboarding service, "statusCode" on the Tarsk service
     int status = 200;
@@ -60,6 +62,12 @@ struct SandboxFault {
     static SandboxFault wrongJsonType(const QString& member = {});
     static SandboxFault drop();
     static SandboxFault endless();
+    // Held answers wait for no clock, so that a test on its own clock sets their order: one
+    // held() ends only when the client gives up (its time-out); one heldUntilRequestOn(path)
+    // goes out whole, as the service answers it, once a request on `path` (its own path, or
+    // another) has arrived after it.
+    static SandboxFault held();
+    static SandboxFault heldUntilRequestOn(const QString& path);
     static SandboxFault answer(int status, const QByteArray& body,
                                const QByteArray& contentType = "application/json");
     // Answer: the body followed by spaces up to `size` bytes.

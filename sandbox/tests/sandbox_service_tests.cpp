@@ -480,6 +480,46 @@ TEST_F(SandboxTest, TellsWhenEachAnswerHasGoneOut) {
     EXPECT_FALSE(sandbox->waitUntilAnswered("user-api/no/such/request", 1, 200ms));
 }
 
+// Held answers keep their order by the test's requests alone: one goes out when a later request
+// on the path it names has arrived, and the other only ends when its client leaves.
+TEST_F(SandboxTest, HeldAnswersWaitForALaterRequestOrTheClientsLeave) {
+    const QString path = "user-api/static/province/find-all";
+    QNetworkAccessManager manager;
+    const auto startHeld = [&] {
+        QNetworkRequest request{QUrl(url(path + "?hasBranch=false"))};
+        QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+        ssl.setCaCertificates(sandbox->caCertificates());
+        request.setSslConfiguration(ssl);
+        for (const auto& [k, v] : kAppHeaders)
+            request.setRawHeader(k, v);
+        std::unique_ptr<QNetworkReply> reply(manager.get(request));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return sandbox->lastRequest(path).has_value(); }, 10000));
+        return reply;
+    };
+    Client c(*sandbox);
+
+    ASSERT_TRUE(sandbox->setFault(path, SandboxFault::heldUntilRequestOn("tutorial")));
+    std::unique_ptr<QNetworkReply> untilTutorial = startHeld();
+    // A request on another path, answered whole, lets it be.
+    EXPECT_EQ(c.get(url("user-api/no/such/path")).status, 404);
+    EXPECT_EQ(sandbox->lastRequest(path)->answer, test_support::SandboxAnswer::pending);
+    EXPECT_EQ(c.get(url("tutorial")).status, 200);
+    ASSERT_TRUE(sandbox->waitUntilAnswered(path));
+    EXPECT_EQ(sandbox->lastRequest(path)->answer, test_support::SandboxAnswer::sent);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return untilTutorial->isFinished(); }, 10000));
+    EXPECT_EQ(untilTutorial->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+    EXPECT_EQ(QJsonDocument::fromJson(untilTutorial->readAll())["status"].toString(), "SUCCESS");
+
+    ASSERT_TRUE(sandbox->clearRequests());
+    ASSERT_TRUE(sandbox->setFault(path, SandboxFault::held()));
+    std::unique_ptr<QNetworkReply> untilLeft = startHeld();
+    EXPECT_EQ(c.get(url("tutorial")).status, 200);
+    EXPECT_EQ(sandbox->lastRequest(path)->answer, test_support::SandboxAnswer::pending);
+    untilLeft->abort();
+    ASSERT_TRUE(sandbox->waitUntilAnswered(path));
+    EXPECT_EQ(sandbox->lastRequest(path)->answer, test_support::SandboxAnswer::dropped);
+}
+
 TEST_F(SandboxTest, RecordsRequestsAsSent) {
     Client c(*sandbox);
     c.token = signIn();

@@ -20,9 +20,12 @@ QString clientId() {
                                                : QStringLiteral("MOBILE_KIRA/android");
 }
 
-// The customer hears of every exchange that ends without a usable answer, whatever the reason.
+// The customer hears of every exchange that ends without a usable answer, whatever the reason,
+// unless there is no screen left to tell it on (an upload whose answer no longer counts).
 void showRetryLaterToast(QWidget* screen) {
-    ToastHelper::showError(screen, ApiHelper::kRetryLaterMessage);
+    if (screen) {
+        ToastHelper::showError(screen, ApiHelper::kRetryLaterMessage);
+    }
 }
 
 // What a JSON exchange or a picture upload does without an answer: the local 408 after a
@@ -196,6 +199,14 @@ void ApiHelper::post(QWidget* context, const QString& path, const std::optional<
 
 void ApiHelper::upload(QWidget* context, const QString& path, const QString& filePath,
                        const QString& name, ApiCallback<HttpAnswer> done) const {
+    QPointer<QWidget> screen(context);
+    upload(
+        context, [screen]() -> QWidget* { return screen; }, path, filePath, name, std::move(done));
+}
+
+void ApiHelper::upload(QObject* owner, ToastScreen toastScreen, const QString& path,
+                       const QString& filePath, const QString& name,
+                       ApiCallback<HttpAnswer> done) const {
     const QString address = getUrl() + path;
     const HeaderMap headerMap = getHeaderFileUPload();
     QString readError;
@@ -207,18 +218,18 @@ void ApiHelper::upload(QWidget* context, const QString& path, const QString& fil
     }
     const SingleFileUpload upload =
         singleFilePart("file", name + QStringLiteral(".jpeg"), "file/jpeg", *content);
-    QPointer<QWidget> screen(context);
     HttpExchange::start(
-        context, HttpExchange::Verb::post, makeRequest(address, headerMap, upload.contentType),
+        owner, HttpExchange::Verb::post, makeRequest(address, headerMap, upload.contentType),
         upload.body, {.whole = kUploadDeadline, .afterHeaders = kUploadReadTimeout},
-        [helper = *this, screen, address, done = std::move(done)](
+        [helper = *this, toastScreen = std::move(toastScreen), address, done = std::move(done)](
             HttpExchange::Outcome outcome, HttpAnswer answer, QString error) {
+            QWidget* const screen = toastScreen();
             if (settledWithoutAnswer(helper, screen, address, outcome, error, done)) {
                 return;
             }
             consoleLog(QStringLiteral("API_RESPONSE: ") + maskedBody(answer.body));
             if (answer.statusCode != 200) {
-                ToastHelper::showError(screen, kRetryLaterMessage);
+                showRetryLaterToast(screen);
             }
             done(std::move(answer));
         });

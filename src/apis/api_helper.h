@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 #include "apis/api_result.h"
@@ -56,6 +57,14 @@ public:
     // One card picture as the part "file", file name `name` + ".jpeg".
     void upload(QWidget* context, const QString& path, const QString& filePath, const QString& name,
                 ApiCallback<HttpAnswer> done) const;
+    // Where an upload's error toast goes, asked once its answer (or its failure) has come:
+    // nowhere when it gives none.
+    using ToastScreen = std::function<QWidget*()>;
+    // The same for an upload that outlives its screen: `owner` bounds the callback's lifetime,
+    // and the error toast shows where `toastScreen` says at the end, so that an answer that no
+    // longer counts for its screen shows nothing.
+    void upload(QObject* owner, ToastScreen toastScreen, const QString& path,
+                const QString& filePath, const QString& name, ApiCallback<HttpAnswer> done) const;
     // The liveness video. `context` only bounds the callback's lifetime; nothing is shown.
     void uploadVideo(QObject* context, const QString& filePath, ApiCallback<HttpAnswer> done) const;
 

@@ -173,8 +173,10 @@ void CardCapturePage::switchCamera() {
 
 void CardCapturePage::onBackPressed() {
     disposeCamera();
-    _model.setIsLoading(false);
+    // The customer goes back, perhaps to take the other side again: this page's running upload
+    // no longer counts, and its answer must not free or fill the page the customer is on then.
     if (isFront()) {
+        _model.abandonUploadFront();
         _model.setIsCapturedFrontImage();
         _model.setCaptureFrontCameraErrorMessage(QString());
         const QString intro = QStringLiteral("/step_three");
@@ -184,6 +186,7 @@ void CardCapturePage::onBackPressed() {
             NavigatorHelper::pushReplacementNamed(this, intro);
         }
     } else {
+        _model.abandonUploadBack();
         _model.setIsCapturedBackImage();
         _model.setCaptureBackCameraErrorMessage(QString());
         NavigatorHelper::pop(this);

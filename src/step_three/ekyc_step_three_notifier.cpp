@@ -96,10 +96,25 @@ void EKycStepThreeNotifier::uploadImageBack(QWidget* context, const QImage& pict
     upload(Side::back, context, picture, std::move(onSuccess));
 }
 
+void EKycStepThreeNotifier::abandonUploadFront() {
+    abandon(Side::front);
+}
+
+void EKycStepThreeNotifier::abandonUploadBack() {
+    abandon(Side::back);
+}
+
+bool EKycStepThreeNotifier::counts(Side side, int upload) const {
+    const Uploads& uploads = uploadsOf(side);
+    return uploads.running && upload == uploads.newest;
+}
+
 void EKycStepThreeNotifier::upload(Side side, QWidget* context, const QImage& picture,
                                    std::function<void()> onSuccess) {
     const bool front = side == Side::front;
-    const int upload = front ? ++_frontUploads : ++_backUploads;
+    Uploads& uploads = uploadsOf(side);
+    const int upload = ++uploads.newest;
+    uploads.running = true;
     setIsLoading(true);
     const ApiHelper api;
     const QByteArray jpeg = encodeJpeg(picture);
@@ -114,23 +129,39 @@ void EKycStepThreeNotifier::upload(Side side, QWidget* context, const QImage& pi
         return;
     }
     QPointer<QWidget> page(context);
+    // The client's own error toast follows the same rule as the model's: on the page, while it
+    // is there and this upload still counts.
+    auto toastScreen = [this, side, upload, page]() -> QWidget* {
+        return counts(side, upload) && page && isMounted(page) ? page.data() : nullptr;
+    };
     api.upload(
-        exchangeContext(context), front ? kFrontPath : kBackPath, file,
+        exchangeContext(context), std::move(toastScreen), front ? kFrontPath : kBackPath, file,
         front ? QStringLiteral("front") : QStringLiteral("back"),
         [this, side, upload, page, onSuccess = std::move(onSuccess)](ApiResult<HttpAnswer> result) {
             onAnswer(side, upload, page, onSuccess, std::move(result));
         });
 }
 
+void EKycStepThreeNotifier::abandon(Side side) {
+    uploadsOf(side).running = false;
+    setIsLoading(anyUploadRunning());
+}
+
 void EKycStepThreeNotifier::onAnswer(Side side, int upload, QPointer<QWidget> page,
                                      std::function<void()> onSuccess,
                                      ApiResult<HttpAnswer> result) {
     const bool front = side == Side::front;
-    if (upload != (front ? _frontUploads : _backUploads)) {
+    if (upload != uploadsOf(side).newest) {
         consoleLog(front ? QStringLiteral("An earlier front upload's answer is dropped")
                          : QStringLiteral("An earlier back upload's answer is dropped"));
         return;
     }
+    if (!counts(side, upload)) {
+        consoleLog(front ? QStringLiteral("An abandoned front upload's answer is dropped")
+                         : QStringLiteral("An abandoned back upload's answer is dropped"));
+        return;
+    }
+    uploadsOf(side).running = false;
     if (!result.ok()) {
         fail(side, page, ApiHelper::hasShownToastFor(result.error()));
         return;
@@ -176,7 +207,7 @@ void EKycStepThreeNotifier::onAnswer(Side side, int upload, QPointer<QWidget> pa
                             : QStringLiteral("/step_three_back_camera_review"));
         }
     }
-    setIsLoading(false);
+    setIsLoading(anyUploadRunning());
 }
 
 void EKycStepThreeNotifier::showRefusal(Side side, const QString& message) {
@@ -199,8 +230,9 @@ void EKycStepThreeNotifier::clearCaptured(Side side) {
 }
 
 void EKycStepThreeNotifier::fail(Side side, QWidget* page, bool toastAlreadyShown) {
+    uploadsOf(side).running = false;
     clearCaptured(side);
-    setIsLoading(false);
+    setIsLoading(anyUploadRunning());
     if (!toastAlreadyShown && page && isMounted(page)) {
         ToastHelper::showError(page, ApiHelper::kRetryLaterMessage);
     }

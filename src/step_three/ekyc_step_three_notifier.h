@@ -7,12 +7,16 @@
 //
 // One instance for the whole run; nothing resets it between visits.
 //
-// An answer that arrives after the capture page has gone is still stored (fields, answer,
-// loading flag), but nothing is shown on, run for or navigated from the page that has gone:
-// the exchange lives with the module's navigator, not with the page. Only the answer of the
-// newest upload of a side counts: an earlier one, overtaken by a capture on a page opened
-// again, is dropped, so that it neither clears the newer picture and loading flag nor replaces
-// the newer reading.
+// The page's own back action abandons the upload it runs: the customer has gone back to take a
+// side again, perhaps the other one, and that upload's answer changes nothing at all. An answer
+// that arrives after the page has gone another way (the system back action on the back page) is
+// still stored (fields, answer, loading flag), but nothing is shown on, run for or navigated
+// from the page that has gone: the exchange lives with the module's navigator, not with the
+// page. Only the answer of the newest upload of a side counts: an earlier one, overtaken by a
+// capture on a page opened again, is dropped, so that it neither clears the newer picture and
+// loading flag nor replaces the newer reading. The loading flag stays true while an upload of
+// either side still runs, and an error toast shows only on the page that made the upload,
+// while it is still there and the upload's answer counts.
 #pragma once
 
 #include <QImage>
@@ -85,15 +89,34 @@ public:
     // page is still on the navigator. Started without waiting.
     void uploadImageFront(QWidget* context, const QImage& picture, std::function<void()> onSuccess);
     void uploadImageBack(QWidget* context, const QImage& picture, std::function<void()> onSuccess);
+    // A capture page's back action: the running upload of that side, if any, is abandoned (its
+    // answer will change nothing), and the loading flag goes false unless an upload of the other
+    // side still runs.
+    void abandonUploadFront();
+    void abandonUploadBack();
 
 private:
     enum class Side { front, back };
+    // The uploads of one side: how many have started (the newest one's number), and whether
+    // the newest still runs; an abandoned one runs no more.
+    struct Uploads {
+        int newest = 0;
+        bool running = false;
+    };
+    Uploads& uploadsOf(Side side) { return side == Side::front ? _frontUploads : _backUploads; }
+    const Uploads& uploadsOf(Side side) const {
+        return side == Side::front ? _frontUploads : _backUploads;
+    }
+    // Whether that upload is its side's newest and still runs: the one whose answer counts.
+    bool counts(Side side, int upload) const;
+    bool anyUploadRunning() const { return _frontUploads.running || _backUploads.running; }
     void upload(Side side, QWidget* context, const QImage& picture,
                 std::function<void()> onSuccess);
+    void abandon(Side side);
     void onAnswer(Side side, int upload, QPointer<QWidget> page, std::function<void()> onSuccess,
                   ApiResult<HttpAnswer> result);
-    // The window picture cleared, the loading flag cleared and, unless the service client has
-    // already said so, the error toast on the page.
+    // The window picture cleared, the loading flag cleared unless the other side's upload runs
+    // and, unless the service client has already said so, the error toast on the page.
     void fail(Side side, QWidget* page, bool toastAlreadyShown);
     void clearCaptured(Side side);
     void showRefusal(Side side, const QString& message);
@@ -109,9 +132,8 @@ private:
     bool _isCaptureBackCameraError = false;
     QString _captureBackCameraErrorMessage;
     bool _isLoading = false;
-    // How many uploads of each side have started: the newest one's number.
-    int _frontUploads = 0;
-    int _backUploads = 0;
+    Uploads _frontUploads;
+    Uploads _backUploads;
     std::optional<CaptureFrontResponseModel> _captureFrontResponseModel;
     std::optional<CaptureBackResponseModel> _captureBackResponseModel;
 };

@@ -430,6 +430,79 @@ TEST_F(CapturePages, TheSystemBackActionOnTheBackPagePopsItAndReleasesTheCamera)
     EXPECT_FALSE(routeNames().contains(QStringLiteral("/step_three_back_camera")));
 }
 
+// How the back upload that the customer left with the back arrow ends.
+enum class LeftBackUpload { accepted, timedOut };
+
+class BackArrowDuringTheBackUpload : public CapturePages,
+                                     public ::testing::WithParamInterface<LeftBackUpload> {};
+
+// The back arrow returns to the front review while the back upload runs, and "Chụp lại" starts
+// a new front upload; then the back upload's answer comes. The back arrow abandoned it: its
+// answer changes nothing, so that the one loading flag stays with the front upload (whose own
+// end the upload tests follow) and no toast of the back upload shows on the front page.
+TEST_P(BackArrowDuringTheBackUpload, ItsAnswerLeavesTheFrontUploadRunning) {
+    const bool accepted = GetParam() == LeftBackUpload::accepted;
+    const QString frontPath = EKycStepThreeNotifier::kFrontPath;
+    const QString backPath = EKycStepThreeNotifier::kBackPath;
+    openCapture(QStringLiteral("/step_three_front_camera"));
+    capture();
+    ASSERT_TRUE(waitForTop(QStringLiteral("/step_three_front_camera_review")));
+    click(topAs<CardReviewPage>()->continueButton());
+    ASSERT_TRUE(waitForTop(QStringLiteral("/step_three_back_camera")));
+    ASSERT_TRUE(film(cardScene(QStringLiteral("card-back.png"))));
+    // The back answer goes out once the new front request is in, or waits for its own
+    // time-out; the new front upload waits for its own.
+    ASSERT_TRUE(sandbox->setFault(
+        backPath, accepted ? SandboxFault::heldUntilRequestOn(frontPath) : SandboxFault::held()));
+    ASSERT_TRUE(sandbox->setFault(frontPath, SandboxFault::held()));
+    capture();
+    ASSERT_TRUE(waitFor([&] { return sandbox->lastRequest(backPath).has_value(); }));
+    ASSERT_TRUE(model().isLoading());
+
+    click(page()->backButton());
+    ASSERT_TRUE(waitForTop(QStringLiteral("/step_three_front_camera_review")));
+    EXPECT_FALSE(model().isLoading());
+    // The back upload's time on the clock passes here, where no camera films, and its time-out
+    // comes soon after the front upload has started.
+    const int onTheReview = static_cast<int>(ApiHelper::kUploadDeadline.count()) - 20'000;
+    if (!accepted) {
+        advance(onTheReview, 10'000);
+    }
+    click(topAs<CardReviewPage>()->retakeButton());
+    ASSERT_TRUE(waitForTop(QStringLiteral("/step_three_front_camera")));
+    ASSERT_TRUE(film(cardScene(QStringLiteral("card-front.png"))));
+    capture();
+    ASSERT_TRUE(waitFor([&] { return sandbox->requests(frontPath).size() == 2; }));
+    ASSERT_TRUE(model().isLoading());
+    if (accepted) {
+        ASSERT_TRUE(sandbox->waitUntilAnswered(backPath));
+    } else {
+        advance(static_cast<int>(ApiHelper::kUploadDeadline.count()) - onTheReview + 1000, 1000);
+    }
+    ASSERT_TRUE(waitFor([] { return HttpExchange::openCount() == 1; }));
+    test_support::settle();
+
+    EXPECT_TRUE(log.contains(QStringLiteral("An abandoned back upload's answer is dropped")));
+    EXPECT_EQ(topName(), QStringLiteral("/step_three_front_camera"));
+    EXPECT_TRUE(model().isLoading());
+    EXPECT_TRUE(page()->captureControl()->isLoading());
+    EXPECT_FALSE(page()->frame()->capturedPicture().isNull());
+    EXPECT_FALSE(model().captureBackResponseModel().has_value());
+    EXPECT_FALSE(model().isCaptureBackCameraError());
+    EXPECT_TRUE(toasts.isEmpty()) << toasts.join(QStringLiteral(" | ")).toStdString();
+    // A tap meanwhile starts nothing.
+    click(page()->captureControl());
+    test_support::settle();
+    EXPECT_EQ(eventsNamed(QStringLiteral("reg_ekyc_gttt_start")), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothEnds, BackArrowDuringTheBackUpload,
+                         ::testing::Values(LeftBackUpload::accepted, LeftBackUpload::timedOut),
+                         [](const auto& info) {
+                             return info.param == LeftBackUpload::accepted ? "accepted"
+                                                                           : "timedOut";
+                         });
+
 TEST_F(CapturePages, ALeaveWhileThePhotoIsTakenOnIosJudgesAndSendsNothing) {
     openCapture(QStringLiteral("/step_three_front_camera"), OperatingSystem::ios);
     ASSERT_TRUE(filming());

@@ -252,9 +252,8 @@ TEST_F(CardUploads, AFailureKeepsTheEarlierAnswerBannerAndReviewPicture) {
 }
 
 TEST_F(CardUploads, ATimeOutShowsTheToastThenTheBannerOfTheLocalAnswer) {
-    // Held longer than the clock takes to reach the deadline, and short enough that the sandbox
-    // has answered before it is asked to stop.
-    sandbox->setFault(kFrontPath, SandboxFault::delayed(std::chrono::milliseconds(4000)));
+    // Held until the client gives up at the deadline on the test's clock.
+    sandbox->setFault(kFrontPath, SandboxFault::held());
     upload(true, plainPicture(Qt::blue));
     // Sent in full; the sandbox holds its answer.
     ASSERT_TRUE(waitFor([&] { return sandbox->lastRequest(kFrontPath).has_value(); }));
@@ -308,16 +307,75 @@ TEST_F(CardUploads, AnAnswerAfterThePageHasGoneIsStoredButNothingNavigates) {
     EXPECT_EQ(topName(), QStringLiteral("/step_two"));
 }
 
+// A failure that comes after the page that made the upload has gone shows nothing: the customer
+// is elsewhere. The upload's end still frees the loading flag.
+TEST_F(CardUploads, AFailureAfterThePageHasGoneShowsNoToast) {
+    struct Case {
+        const char* what;
+        SandboxFault fault;
+        int clock;  // how far the clock moves after the page has gone
+    };
+    const Case cases[] = {
+        {"a dropped connection", SandboxFault::drop(), 0},
+        {"a 500 that is not JSON", SandboxFault::answer(500, "<html>oops</html>", "text/html"), 0},
+        {"a time-out", SandboxFault::held(),
+         static_cast<int>(ApiHelper::kUploadDeadline.count()) + 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (topName() != QStringLiteral("/step_three")) {
+            NavigatorHelper::pushReplacementNamed(top(), QStringLiteral("/step_three"));
+            ASSERT_TRUE(waitForTop(QStringLiteral("/step_three")));
+        }
+        ASSERT_TRUE(sandbox->clearRequests());
+        ASSERT_TRUE(sandbox->setFault(kBackPath, c.fault));
+        upload(false, plainPicture(Qt::red));
+        NavigatorHelper::pushReplacementNamed(top(), QStringLiteral("/step_two"));
+        ASSERT_TRUE(waitForTop(QStringLiteral("/step_two")));
+        ASSERT_TRUE(waitFor([&] { return sandbox->lastRequest(kBackPath).has_value(); }));
+        if (c.clock > 0) {
+            advance(c.clock, 10'000);
+        }
+        ASSERT_TRUE(uploadEnded());
+        test_support::settle();
+        EXPECT_TRUE(toasts.isEmpty()) << toasts.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_FALSE(model().isCapturedBackImage());
+    }
+}
+
+// One loading flag serves both sides: the end of one side's upload frees it only when no upload
+// of the other side still runs.
+TEST_F(CardUploads, TheLoadingFlagStaysWhileTheOtherSidesUploadRuns) {
+    // The back answer goes out once the front request is in; the front one waits for its own
+    // time-out.
+    ASSERT_TRUE(sandbox->setFault(kBackPath, SandboxFault::heldUntilRequestOn(kFrontPath)));
+    ASSERT_TRUE(sandbox->setFault(kFrontPath, SandboxFault::held()));
+    upload(false, picture(QStringLiteral("card-back.png")));
+    ASSERT_TRUE(waitFor([&] { return sandbox->lastRequest(kBackPath).has_value(); }));
+    const QImage front = plainPicture(Qt::blue);
+    upload(true, front);
+    ASSERT_TRUE(sandbox->waitUntilAnswered(kBackPath));
+    ASSERT_TRUE(waitFor([] { return HttpExchange::openCount() == 1; }));
+    test_support::settle();
+    // The back answer counted, and the front upload still runs.
+    ASSERT_TRUE(model().captureBackResponseModel().has_value());
+    EXPECT_TRUE(model().isLoading());
+    EXPECT_EQ(model().capturedFrontImage(), front);
+    advance(ApiHelper::kUploadDeadline.count() + 100, 10'000);
+    EXPECT_TRUE(uploadEnded());
+}
+
 // The customer left the capture page while its upload ran, came back and captured again: only
-// the newer upload's answer may change what the page shows and what is kept.
+// the newer upload's answer may change what the page shows and what is kept, and only its
+// failure is told. The sandbox holds each answer until the test's next request or the client's
+// own time-out, so that the answers come in the test's order, however busy the machine.
 TEST_F(CardUploads, AnEarlierUploadsAnswerLeavesTheNewerUploadAlone) {
-    using namespace std::chrono_literals;
     const auto frontRequests = [&] { return sandbox->requests(kFrontPath); };
-    // Accepted, but late: the newer upload is still under way when it comes.
-    ASSERT_TRUE(sandbox->setFault(kFrontPath, SandboxFault::delayed(300ms).once()));
+    // Accepted, but late: it goes out once the newer upload's request is in, and the newer one
+    // waits for another request, which does not come, or for its own time-out.
+    ASSERT_TRUE(sandbox->setFault(kFrontPath, SandboxFault::heldUntilRequestOn(kFrontPath)));
     upload(true, picture(QStringLiteral("card-front.png")));
     ASSERT_TRUE(waitFor([&] { return frontRequests().size() == 1; }));
-    ASSERT_TRUE(sandbox->setFault(kFrontPath, SandboxFault::delayed(4000ms)));
     const QImage newer = plainPicture(Qt::blue);
     upload(true, newer);
     ASSERT_TRUE(waitFor([&] {
@@ -332,31 +390,39 @@ TEST_F(CardUploads, AnEarlierUploadsAnswerLeavesTheNewerUploadAlone) {
     EXPECT_FALSE(model().captureFrontResponseModel().has_value());
     EXPECT_EQ(topName(), QStringLiteral("/step_three"));
     EXPECT_TRUE(log.contains(QStringLiteral("An earlier front upload's answer is dropped")));
-    // The newer upload's own end still counts.
+    // The newer upload's own end still counts, its toast included.
     advance(ApiHelper::kUploadDeadline.count() + 100, 10000);
     ASSERT_TRUE(uploadEnded());
     EXPECT_FALSE(model().isCapturedFrontImage());
     EXPECT_EQ(model().captureFrontCameraErrorMessage(),
               QStringLiteral("Không thể kết nối được máy chủ, vui lòng thử lại sau"));
+    EXPECT_EQ(toasts, QStringList{ApiHelper::kRetryLaterMessage});
 
-    // Timed out, and so refused by its local answer, while the newer one runs: no banner, and
-    // the newer picture stays frozen.
+    // Timed out, and so refused by its local answer, while the newer one runs: no banner, no
+    // toast, and the newer picture stays frozen.
     model().setIsCaptureFrontCameraError(false);
     model().setCaptureFrontCameraErrorMessage(QString());
+    advance(3000);  // the toast before closes
+    toasts.clear();
     ASSERT_TRUE(sandbox->clearRequests());
+    ASSERT_TRUE(sandbox->setFault(kFrontPath, SandboxFault::held()));
     upload(true, plainPicture(Qt::red));
     ASSERT_TRUE(waitFor([&] { return frontRequests().size() == 1; }));
     advance(60'000, 10'000);
     upload(true, newer);
     ASSERT_TRUE(waitFor([&] { return frontRequests().size() == 2; }));
     advance(60'100, 10'000);
+    ASSERT_TRUE(waitFor([] { return HttpExchange::openCount() == 1; }));
+    test_support::settle();
     EXPECT_TRUE(model().isLoading());
     EXPECT_EQ(model().capturedFrontImage(), newer);
     EXPECT_FALSE(model().isCaptureFrontCameraError());
+    EXPECT_TRUE(toasts.isEmpty()) << toasts.join(QStringLiteral(" | ")).toStdString();
     advance(60'000, 10'000);
     ASSERT_TRUE(uploadEnded());
     EXPECT_TRUE(model().isCaptureFrontCameraError());
     EXPECT_FALSE(model().isCapturedFrontImage());
+    EXPECT_EQ(toasts, QStringList{ApiHelper::kRetryLaterMessage});
 }
 
 }  // namespace
