@@ -145,20 +145,20 @@ const DistrictsInfos* ChooserCascade::district(const QString& provinceCode,
 }
 
 const QList<EKycSearchableListModel>& ChooserCascade::entries(Level level) {
-    QList<EKycSearchableListModel>& entries = _entries[index(level)];
-    if (!entries.isEmpty()) {
-        return entries;
+    QList<EKycSearchableListModel>& offered = _entries[index(level)];
+    if (!offered.isEmpty()) {
+        return offered;
     }
     if (level == Level::district) {
         if (const ProvinceInfos* chosen = province(_selectedProvinceCode)) {
-            entries = districtEntriesOf(*chosen);
+            offered = districtEntriesOf(*chosen);
         }
     } else if (level == Level::third) {
         if (const DistrictsInfos* chosen = district(_selectedProvinceCode, _selectedDistrictCode)) {
-            entries = entriesOf(_kind.ofDistrict(*chosen));
+            offered = entriesOf(_kind.ofDistrict(*chosen));
         }
     }
-    return entries;
+    return offered;
 }
 
 void ChooserCascade::choose(Level level, const EKycSearchableListModel& entry) {
