@@ -51,6 +51,19 @@ QLabel* bodyText(const QString& html, QWidget* parent) {
 
 }  // namespace
 
+void EKycStepFourConfirm::open(QWidget* context) {
+    Navigator* navigator = Navigator::primary();
+    if (!navigator) {
+        navigator = Navigator::of(context);
+    }
+    if (!navigator) {
+        return;
+    }
+    // A page of its own without a route name: the route-name history does not record it.
+    navigator->push(std::make_unique<Route>(
+        RouteSettings{}, [](QWidget* parent) { return new EKycStepFourConfirm(parent); }));
+}
+
 EKycStepFourConfirm::EKycStepFourConfirm(QWidget* parent)
     : QWidget(parent), _model(StateModels::of<EKycStepFourNotifier>()) {
     setObjectName(QStringLiteral("EKycStepFourConfirm"));

@@ -1,6 +1,7 @@
-// The terms dialog of step four, opened by the state model once the services are accepted: the
-// customer confirms the declarations and the terms, can read the three terms documents in the
-// system browser and the contract on its own page, and asks for the final one-time password.
+// The terms dialog of step four, opened by the services screen once the service has accepted
+// them: the customer confirms the declarations and the terms, can read the three terms documents
+// in the system browser and the contract on its own page, and asks for the final one-time
+// password.
 //
 // It is a full-screen page without a route name: the route-name history never records it, and
 // "Hủy" closes it without touching that history.
@@ -29,6 +30,10 @@ public:
     static inline const QString kContractLink = QStringLiteral("contract");
 
     explicit EKycStepFourConfirm(QWidget* parent = nullptr);
+
+    // Pushes the dialog on the module's navigator (that of `context` when the module has none of
+    // its own), without a route name.
+    static void open(QWidget* context);
 
     QLabel* termsText() const { return _termsText; }
     QLabel* contractText() const { return _contractText; }

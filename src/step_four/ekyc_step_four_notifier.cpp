@@ -1,46 +1,14 @@
+// The step-four model's fields, loads and setters; its checks and submissions are in
+// ekyc_step_four_submissions.cpp.
 #include "step_four/ekyc_step_four_notifier.h"
 
-#include <QRegularExpression>
-
 #include "apis/step_four_api.h"
-#include "app/navigator.h"
-#include "app/state_models.h"
-#include "components/ekyc_alert_dialog.h"
 #include "helpers/app_config.h"
-#include "helpers/event_helper.h"
-#include "helpers/mounted.h"
-#include "helpers/navigator_helper.h"
-#include "helpers/toast_helper.h"
-#include "step_four/ekyc_step_four_confirm.h"
-#include "step_one/ekyc_step_one_notifier.h"
+#include "step_four/step_four_rules.h"
 #include "utils/user_characters.h"
 
 namespace onboarding {
 namespace {
-
-const QString kEmailEmpty = QStringLiteral("Vui lòng nhập địa chỉ email");
-const QString kEmailInvalid = QStringLiteral("Địa chỉ email không hợp lệ");
-const QString kUserNameEmpty = QStringLiteral("Vui lòng nhập tên đăng nhập");
-const QString kUserNameInvalid =
-    QStringLiteral("Vui lòng nhập đúng định dạng và từ 6 đến 50 ký tự");
-const QString kCardUndecided = QStringLiteral("Quý khách vui lòng lựa chọn mở thẻ hoặc không");
-const QString kVirtualCardUndecided =
-    QStringLiteral("Quý khách vui lòng lựa chọn mở thẻ phi vật lý (Thẻ ảo) hoặc không");
-const QString kAnswerEmpty = QStringLiteral("Vui lòng nhập câu trả lời");
-const QString kFourPointTwoInvalid = QStringLiteral("Vui lòng kiểm tra lại thông tin đã nhập");
-const QString kFourPointOneInvalid = QStringLiteral("Vui lòng nhập đầy đủ thông tin");
-const QString kChooseCard = QStringLiteral("Vui lòng chọn một loại thẻ");
-
-// Referrer names that the service uses for "no real referrer"; a completion with one of them
-// does not count as referred.
-const QStringList& notReferrerNames() {
-    static const QStringList names{
-        QStringLiteral("Mã DAO không chính xác"),
-        QStringLiteral("Mã giới thiệu không được ghi nhận trên kênh eKYC"),
-        QStringLiteral("Mã giới thiệu không hợp lệ, vui lòng kiểm tra lại."),
-    };
-    return names;
-}
 
 const QStringList& lockedNetworkNames() {
     static const QStringList names{QStringLiteral("Accesstrade"), QStringLiteral("RIO"),
@@ -52,98 +20,6 @@ const QStringList& lockedNetworkNames() {
 // defaults decoded from a missing "data" would fill the form with nothing.
 bool answered(const QString& status) {
     return status != QStringLiteral("FAIL");
-}
-
-std::int64_t choiceOf(const std::optional<bool>& flag) {
-    if (!flag) {
-        return -1;
-    }
-    return *flag ? 0 : 1;
-}
-
-bool hasCard(const QList<EKycCard>& cards, const QString& cardType) {
-    for (const EKycCard& card : cards) {
-        if (card.cardType == cardType) {
-            return true;
-        }
-    }
-    return false;
-}
-
-FourPointOneRequestModel requestFromLead(const LeadInfoResponseModel41::Data& lead,
-                                         const QString& uses) {
-    FourPointOneRequestModel request;
-    request.gender = lead.gender;
-    request.isUSCitizen = false;
-    request.residentialProvince = lead.residentialProvince;
-    request.residentialProvinceCode = lead.residentialProvinceCode;
-    request.residentialDistrict = lead.residentialDistrict;
-    request.residentialDistrictCode = lead.residentialDistrictCode;
-    request.residentialWard = lead.residentialWard;
-    request.residentialWardCode = lead.residentialWardCode;
-    request.residentialAddress = lead.residentialAddress;
-    request.isUseCurAddress = lead.isUseCurAddress;
-    request.currentProvince = lead.currentProvince;
-    request.currentDistrict = lead.currentDistrict;
-    request.currentWard = lead.currentWard;
-    request.currentProvinceCode = lead.currentProvinceCode;
-    request.currentDistrictCode = lead.currentDistrictCode;
-    request.currentWardCode = lead.currentWardCode;
-    request.currentAddress = lead.currentAddress;
-    request.uses = uses;
-    return request;
-}
-
-FourPointTwoRequestModel requestFromLead(const LeadInfoResponseModel::Data& lead,
-                                         const QString& daoNumber, const QString& secretQuestion) {
-    const bool permanent = lead.isUseCurAddress;
-    FourPointTwoRequestModel request;
-    request.answerQuestion = lead.answerQuestion;
-    request.cardRegister = lead.cardRegister;
-    request.daoCode = daoNumber;
-    request.email = lead.email;
-    request.emailRegisterLuma = lead.emailRegisterLuma;
-    request.isReceiveAtHome = lead.isReceiveAtHome;
-    request.isRegisterCard = lead.isRegisterCard;
-    request.isRegisterCardVirtual = lead.isRegisterCardVirtual;
-    request.receiveAtHomeDetail = permanent ? lead.residentialAddress : lead.currentAddress;
-    request.receiveAtHomeDistrict = permanent ? lead.residentialDistrict : lead.currentDistrict;
-    request.receiveAtHomeDistrictCode =
-        permanent ? lead.residentialDistrictCode : lead.currentDistrictCode;
-    request.receiveAtHomeProvince = permanent ? lead.residentialProvince : lead.currentProvince;
-    request.receiveAtHomeProvinceCode =
-        permanent ? lead.residentialProvinceCode : lead.currentProvinceCode;
-    request.receiveAtHomeWards = permanent ? lead.residentialWard : lead.currentWard;
-    request.receiveAtHomeWardsCode = permanent ? lead.residentialWardCode : lead.currentWardCode;
-    request.receiveCardBranchCode = lead.receiveCardBranchCode;
-    request.secretQuestion = secretQuestion;
-    request.userNameRegisterLuma =
-        lead.isKiraUserNamelExist ? lead.userNameRegisterLuma : lead.phone;
-    request.receiveCardBranchAddress = lead.receiveCardBranchAddress;
-    request.receiveCardBranchProvince = lead.receiveCardBranchProvince;
-    request.receiveCardBranchProvinceCode = lead.receiveCardBranchProvinceCode;
-    request.receiveCardBranchDistrict = lead.receiveCardBranchDistrict;
-    request.receiveCardBranchDistrictCode = lead.receiveCardBranchDistrictCode;
-    request.receiveCardBranchName = lead.receiveCardBranchName;
-    return request;
-}
-
-QString accountType(const QString& accountNumber) {
-    if (accountNumber.isEmpty()) {
-        return QStringLiteral("esothuong");
-    }
-    if (accountNumber.size() == 10 && accountNumber.startsWith(QLatin1Char('0'))) {
-        return QStringLiteral("phonenumber");
-    }
-    return QStringLiteral("vuveda");
-}
-
-// The module's navigator, on which step four opens its dialog pages.
-Navigator* moduleNavigator(QWidget* context) {
-    if (Navigator* primary = Navigator::primary()) {
-        return primary;
-    }
-    return Navigator::of(context);
 }
 
 }  // namespace
@@ -200,8 +76,9 @@ void EKycStepFourNotifier::retryFourPointTwo(QWidget* context) {
     }
 }
 
-void EKycStepFourNotifier::endFourPointOneLoad(std::uint64_t run, StepFourLoadState state) {
-    if (run != _fourPointOneRun) {
+void EKycStepFourNotifier::endFourPointOneLoad(LatestRequest::Ticket load,
+                                               StepFourLoadState state) {
+    if (!_fourPointOneLoad.finish(load)) {
         return;
     }
     _fourPointOneLoadState = state;
@@ -209,8 +86,9 @@ void EKycStepFourNotifier::endFourPointOneLoad(std::uint64_t run, StepFourLoadSt
     notifyListeners();
 }
 
-void EKycStepFourNotifier::endFourPointTwoLoad(std::uint64_t run, StepFourLoadState state) {
-    if (run != _fourPointTwoRun) {
+void EKycStepFourNotifier::endFourPointTwoLoad(LatestRequest::Ticket load,
+                                               StepFourLoadState state) {
+    if (!_fourPointTwoLoad.finish(load)) {
         return;
     }
     _fourPointTwoLoadState = state;
@@ -219,17 +97,17 @@ void EKycStepFourNotifier::endFourPointTwoLoad(std::uint64_t run, StepFourLoadSt
 }
 
 void EKycStepFourNotifier::loadLeadInfo41(QWidget* context) {
-    const std::uint64_t run = ++_fourPointOneRun;
+    const LatestRequest::Ticket load = _fourPointOneLoad.begin();
     _isLoadedFourPointOne = false;
     _fourPointOneLoadState = StepFourLoadState::loading;
     const QPointer<QWidget> screen(context);
     StepFourApi(context).getLeadInfo41(
-        [this, run, screen](ApiResult<LeadInfoResponseModel41> lead) {
-            if (run != _fourPointOneRun) {
+        [this, load, screen](ApiResult<LeadInfoResponseModel41> lead) {
+            if (!_fourPointOneLoad.isCurrent(load)) {
                 return;
             }
             if (!lead.ok() || !answered(lead.value().status)) {
-                endFourPointOneLoad(run, StepFourLoadState::failed);
+                endFourPointOneLoad(load, StepFourLoadState::failed);
                 return;
             }
             _leadInfoResponseModel41 = std::move(lead.value());
@@ -238,10 +116,11 @@ void EKycStepFourNotifier::loadLeadInfo41(QWidget* context) {
             _selectedUsesIndex = uses < 0 ? 0 : uses;
             _usePermantAddressAsCurrentAddress = data.isUseCurAddress;
             // The purpose list shows its first entry for an unknown value: the request says so too.
-            _fourPointOneRequestModel = requestFromLead(data, usesValues().at(_selectedUsesIndex));
+            _fourPointOneRequestModel =
+                fourPointOneRequestFromLead(data, usesValues().at(_selectedUsesIndex));
             loadProvinces(
-                screen, [this, run] { return run == _fourPointOneRun; },
-                [this, run](StepFourLoadState state) { endFourPointOneLoad(run, state); });
+                screen, [this, load] { return _fourPointOneLoad.isCurrent(load); },
+                [this, load](StepFourLoadState state) { endFourPointOneLoad(load, state); });
         });
 }
 
@@ -276,29 +155,31 @@ void EKycStepFourNotifier::loadProvinces(const QPointer<QWidget>& screen,
 }
 
 void EKycStepFourNotifier::loadLeadInfo42(QWidget* context) {
-    const std::uint64_t run = ++_fourPointTwoRun;
+    const LatestRequest::Ticket load = _fourPointTwoLoad.begin();
     _isLoadedFourPointTwo = false;
     _fourPointTwoLoadState = StepFourLoadState::loading;
-    _isReceiveAtCurrentAddressProvinceError = false;
-    _isReceiveAtCurrentAddressDistrictError = false;
-    _isReceiveAtCurrentAddressWardError = false;
+    for (StepFourError flag : {StepFourError::isReceiveAtCurrentAddressProvinceError,
+                               StepFourError::isReceiveAtCurrentAddressDistrictError,
+                               StepFourError::isReceiveAtCurrentAddressWardError}) {
+        _errors.reset(static_cast<std::size_t>(flag));
+    }
     const QPointer<QWidget> screen(context);
-    StepFourApi(context).getLeadInfo42([this, run, screen](ApiResult<LeadInfoResponseModel> lead) {
-        if (run != _fourPointTwoRun) {
+    StepFourApi(context).getLeadInfo42([this, load, screen](ApiResult<LeadInfoResponseModel> lead) {
+        if (!_fourPointTwoLoad.isCurrent(load)) {
             return;
         }
         if (!lead.ok() || !answered(lead.value().status)) {
-            endFourPointTwoLoad(run, StepFourLoadState::failed);
+            endFourPointTwoLoad(load, StepFourLoadState::failed);
             return;
         }
         _leadInfoResponseModel = std::move(lead.value());
         loadProvinces(
-            screen, [this, run] { return run == _fourPointTwoRun; },
-            [this, run, screen](StepFourLoadState state) {
+            screen, [this, load] { return _fourPointTwoLoad.isCurrent(load); },
+            [this, load, screen](StepFourLoadState state) {
                 if (state != StepFourLoadState::failed) {
                     applyLeadInfo42(screen);
                 }
-                endFourPointTwoLoad(run, state);
+                endFourPointTwoLoad(load, state);
             });
     });
 }
@@ -315,11 +196,11 @@ void EKycStepFourNotifier::applyLeadInfo42(QWidget* context) {
     const QString question = secretQuestionValues().contains(lead.secretQuestion)
                                  ? lead.secretQuestion
                                  : secretQuestionValues().first();
-    _fourPointTwoRequestModel = requestFromLead(lead, _daoNumber, question);
+    _fourPointTwoRequestModel = fourPointTwoRequestFromLead(lead, _daoNumber, question);
     applyDefaultCard();
     setShouldEnableUserNameRegisterLuma(lead.isKiraUserNamelExist);
-    _openPrimeCard = choiceOf(lead.isRegisterCard);
-    _openVirtualCard = choiceOf(lead.isRegisterCardVirtual);
+    _openPrimeCard = yesNoChoiceOf(lead.isRegisterCard);
+    _openVirtualCard = yesNoChoiceOf(lead.isRegisterCardVirtual);
     validateEmail();
 }
 
@@ -328,7 +209,7 @@ void EKycStepFourNotifier::applyDefaultCard() {
         return;
     }
     // The lead's own product stands while the catalogue offers it.
-    if (!hasCard(_cards, _fourPointTwoRequestModel->cardRegister)) {
+    if (!offersCard(_cards, _fourPointTwoRequestModel->cardRegister)) {
         _fourPointTwoRequestModel->cardRegister = _cards.first().cardType;
     }
 }
@@ -372,10 +253,10 @@ void EKycStepFourNotifier::getDAO(QWidget* context) {
 }
 
 void EKycStepFourNotifier::getListCards(QWidget* context) {
-    const std::uint64_t run = ++_cardsRun;
+    const LatestRequest::Ticket load = _cardsLoad.begin();
     _cardsLoadState = StepFourLoadState::loading;
-    StepFourApi(context).getListCards([this, run](ApiResult<CardInfoResponseModel> answer) {
-        if (run != _cardsRun) {
+    StepFourApi(context).getListCards([this, load](ApiResult<CardInfoResponseModel> answer) {
+        if (!_cardsLoad.finish(load)) {
             return;
         }
         if (!answer.ok() || !answered(answer.value().status)) {
@@ -403,9 +284,13 @@ void EKycStepFourNotifier::checkUsePermantAddressAsCurrentAddress() {
 
 // --- Setters -----------------------------------------------------------------------------------
 
-void EKycStepFourNotifier::setErrorGender() {
-    _errorGender = false;
+void EKycStepFourNotifier::storeError(StepFourError flag, bool value) {
+    _errors.set(static_cast<std::size_t>(flag), value);
     notifyListeners();
+}
+
+void EKycStepFourNotifier::setErrorGender() {
+    storeError(StepFourError::errorGender, false);
 }
 
 void EKycStepFourNotifier::setReceiveCardAt(std::int64_t value) {
@@ -414,48 +299,43 @@ void EKycStepFourNotifier::setReceiveCardAt(std::int64_t value) {
 }
 
 void EKycStepFourNotifier::setIsReceiveAtCurrentAddressProvinceError() {
-    _isReceiveAtCurrentAddressProvinceError = false;
-    notifyListeners();
+    storeError(StepFourError::isReceiveAtCurrentAddressProvinceError, false);
 }
 
 void EKycStepFourNotifier::setIsReceiveAtCurrentAddressDistrictError() {
-    _isReceiveAtCurrentAddressDistrictError = false;
-    notifyListeners();
+    storeError(StepFourError::isReceiveAtCurrentAddressDistrictError, false);
 }
 
 void EKycStepFourNotifier::setIsReceiveAtCurrentAddressWardError() {
-    _isReceiveAtCurrentAddressWardError = false;
-    notifyListeners();
+    storeError(StepFourError::isReceiveAtCurrentAddressWardError, false);
 }
 
 void EKycStepFourNotifier::setIsReceiveAtCurrentAddressAddressError(bool value) {
-    _isReceiveAtCurrentAddressAddressError = value;
-    notifyListeners();
+    storeError(StepFourError::isReceiveAtCurrentAddressAddressError, value);
 }
 
 void EKycStepFourNotifier::setResidentalFourPointOneAddressError(bool value) {
-    _residentalFourPointOneAddressError = value;
-    notifyListeners();
+    storeError(StepFourError::residentalFourPointOneAddressError, value);
 }
 
 void EKycStepFourNotifier::setCurrentFourPointOneCityError() {
-    _currentFourPointOneCityError = false;
-    notifyListeners();
+    storeError(StepFourError::currentFourPointOneCityError, false);
 }
 
 void EKycStepFourNotifier::setCurrentFourPointOneDistrictError() {
-    _currentFourPointOneDistrictError = false;
-    notifyListeners();
+    storeError(StepFourError::currentFourPointOneDistrictError, false);
 }
 
 void EKycStepFourNotifier::setCurrentFourPointOneWardError() {
-    _currentFourPointOneWardError = false;
-    notifyListeners();
+    storeError(StepFourError::currentFourPointOneWardError, false);
 }
 
 void EKycStepFourNotifier::setCurrentFourPointOneAddressError(bool value) {
-    _currentFourPointOneAddressError = value;
-    notifyListeners();
+    storeError(StepFourError::currentFourPointOneAddressError, value);
+}
+
+void EKycStepFourNotifier::setErrorReceiveCardBrannchCode() {
+    storeError(StepFourError::errorReceiveCardBrannchCode, false);
 }
 
 void EKycStepFourNotifier::setIsLoading(bool value) {
@@ -478,7 +358,7 @@ void EKycStepFourNotifier::setShouldEnableUserNameRegisterLuma(bool value) {
     notifyListeners();
 }
 
-void EKycStepFourNotifier::setOpenPrimeCard(std::int64_t value) {
+void EKycStepFourNotifier::setOpenPrimeCard(YesNoChoice value) {
     _openPrimeCard = value;
     notifyListeners();
 }
@@ -488,7 +368,7 @@ void EKycStepFourNotifier::setErrCardRegister() {
     notifyListeners();
 }
 
-void EKycStepFourNotifier::setOpenVirtualCard(std::int64_t value) {
+void EKycStepFourNotifier::setOpenVirtualCard(YesNoChoice value) {
     _openVirtualCard = value;
     notifyListeners();
 }
@@ -498,328 +378,8 @@ void EKycStepFourNotifier::setErrorVirtualCard() {
     notifyListeners();
 }
 
-void EKycStepFourNotifier::setErrorReceiveCardBrannchCode() {
-    _errorReceiveCardBrannchCode = false;
-    notifyListeners();
-}
-
 void EKycStepFourNotifier::setDaoNumber(const QString& value) {
     _daoNumber = value;
-}
-
-// --- Checks ------------------------------------------------------------------------------------
-
-bool EKycStepFourNotifier::isEmailValid(const QString& text) {
-    static const QRegularExpression expression(QRegularExpression::anchoredPattern(
-        QStringLiteral(R"(^[a-z0-9_.-]{5,32}@[a-z0-9]{2,}(\.[a-z0-9]{2,4}){1,2}$)")));
-    return expression.match(text).hasMatch();
-}
-
-QString EKycStepFourNotifier::emailErrorFor(const QString& email) {
-    if (email.isEmpty()) {
-        return kEmailEmpty;
-    }
-    return isEmailValid(email) ? QString() : kEmailInvalid;
-}
-
-void EKycStepFourNotifier::validateEmail() {
-    _emailError =
-        emailErrorFor(_fourPointTwoRequestModel ? _fourPointTwoRequestModel->email : QString());
-    notifyListeners();
-}
-
-bool EKycStepFourNotifier::validateUsernameLUMA() {
-    static const QRegularExpression expression(
-        QRegularExpression::anchoredPattern(QStringLiteral(R"(^[a-zA-Z0-9@_.-]{6,50}$)")));
-    const QString name =
-        _fourPointTwoRequestModel ? _fourPointTwoRequestModel->userNameRegisterLuma : QString();
-    if (name.isEmpty()) {
-        _userNameError = kUserNameEmpty;
-    } else if (userCharacterCount(name) < 6 || !expression.match(name).hasMatch()) {
-        _userNameError = kUserNameInvalid;
-    } else {
-        _userNameError.clear();
-    }
-    notifyListeners();
-    return _userNameError.isEmpty();
-}
-
-bool EKycStepFourNotifier::validateFourPointOne() {
-    if (!_fourPointOneRequestModel) {
-        return false;
-    }
-    const FourPointOneRequestModel& request = *_fourPointOneRequestModel;
-    bool valid = true;
-    if (request.gender.isEmpty()) {
-        _errorGender = true;
-        notifyListeners();
-        valid = false;
-    }
-    if (!request.isUseCurAddress &&
-        (request.currentProvinceCode.isEmpty() || request.currentDistrictCode.isEmpty() ||
-         request.currentWardCode.isEmpty())) {
-        valid = false;
-    }
-    if (request.residentialProvinceCode.isEmpty() || request.residentialDistrictCode.isEmpty() ||
-        request.residentialWardCode.isEmpty()) {
-        valid = false;
-    }
-    return valid;
-}
-
-bool EKycStepFourNotifier::validateFourPointTwo(QWidget* context) {
-    if (!_fourPointTwoRequestModel) {
-        return false;
-    }
-    const FourPointTwoRequestModel& request = *_fourPointTwoRequestModel;
-    bool valid = true;
-
-    _emailError = emailErrorFor(request.email);
-    valid = _emailError.isEmpty() && valid;
-
-    // A card asked for without a product the catalogue offers cannot be issued.
-    if (request.isRegisterCard == true && !hasCard(_cards, request.cardRegister)) {
-        valid = false;
-        openChooseCardAlert(context);
-    }
-
-    valid = validateUsernameLUMA() && valid;
-
-    if (_openPrimeCard == -1) {
-        _cardRegisterError = kCardUndecided;
-        valid = false;
-    }
-    if (_openPrimeCard == 0) {
-        if (_openVirtualCard == -1) {
-            _virtualCardError = kVirtualCardUndecided;
-            valid = false;
-        } else {
-            _cardRegisterError.clear();
-        }
-        if (request.answerQuestion.isEmpty()) {
-            _answerError = kAnswerEmpty;
-            valid = false;
-        } else {
-            _answerError.clear();
-        }
-        if (_receiveCardAt == 0) {
-            const auto flag = [&valid](bool& error, const QString& value) {
-                if (value.isEmpty()) {
-                    error = true;
-                    valid = false;
-                }
-            };
-            flag(_isReceiveAtCurrentAddressProvinceError, request.receiveAtHomeProvinceCode);
-            flag(_isReceiveAtCurrentAddressDistrictError, request.receiveAtHomeDistrictCode);
-            flag(_isReceiveAtCurrentAddressWardError, request.receiveAtHomeWardsCode);
-            flag(_isReceiveAtCurrentAddressAddressError, request.receiveAtHomeDetail);
-        }
-    }
-    _errorReceiveCardBrannchCode = request.receiveCardBranchCode.isEmpty();
-    valid = !_errorReceiveCardBrannchCode && valid;
-
-    notifyListeners();
-    if (!valid) {
-        ToastHelper::show(context, kFourPointTwoInvalid, ToastOptions{false, Milliseconds{3000}});
-    }
-    return valid;
-}
-
-void EKycStepFourNotifier::openChooseCardAlert(QWidget* context) {
-    // Opened straight on the navigator and never recorded in the route-name history, so its
-    // button closes it without touching that history.
-    std::vector<EKycAlertDialog::Action> actions;
-    actions.push_back({QStringLiteral("Đồng ý"), [] {}});
-    EKycAlertDialog::openModal(context, QStringLiteral("choose_card_alert"), kChooseCard,
-                               std::move(actions));
-}
-
-// --- Submissions -------------------------------------------------------------------------------
-
-std::uint64_t EKycStepFourNotifier::beginSubmission(QWidget* context) {
-    const std::uint64_t run = ++_submitRun;
-    dropWatch(_submitWatch);
-    setIsLoading(true);
-    _submitWatch = watchContext(context, [this, run] {
-        if (run == _submitRun && _isLoading) {
-            setIsLoading(false);
-        }
-    });
-    return run;
-}
-
-bool EKycStepFourNotifier::endSubmission(std::uint64_t run) {
-    if (run != _submitRun) {
-        return false;
-    }
-    dropWatch(_submitWatch);
-    setIsLoading(false);
-    return true;
-}
-
-void EKycStepFourNotifier::dropWatch(QPointer<QObject>& watcher) {
-    if (watcher) {
-        disconnect(watcher, nullptr, this, nullptr);
-        delete watcher;
-    }
-}
-
-QPointer<QObject> EKycStepFourNotifier::watchContext(QWidget* context,
-                                                     std::function<void()> settle) {
-    if (!context) {
-        return {};
-    }
-    auto* watcher = new QObject(context);
-    connect(watcher, &QObject::destroyed, this, [settle = std::move(settle)] { settle(); });
-    return watcher;
-}
-
-void EKycStepFourNotifier::submitFourPointOne(QWidget* context) {
-    if (!validateFourPointOne()) {
-        ToastHelper::showError(context, kFourPointOneInvalid);
-        return;
-    }
-    const FourPointOneRequestModel& kept = *_fourPointOneRequestModel;
-    const QString savedDetail = _leadInfoResponseModel41
-                                    ? _leadInfoResponseModel41->data.residentialAddress
-                                    : kept.residentialAddress;
-    FourPointOneRequestModel request = kept;
-    request.residentialAddress = savedDetail;
-    if (_usePermantAddressAsCurrentAddress) {
-        request.currentProvince = kept.residentialProvince;
-        request.currentProvinceCode = kept.residentialProvinceCode;
-        request.currentDistrict = kept.residentialDistrict;
-        request.currentDistrictCode = kept.residentialDistrictCode;
-        request.currentWard = kept.residentialWard;
-        request.currentWardCode = kept.residentialWardCode;
-        request.currentAddress = savedDetail;
-    }
-    const QString gender = request.gender;
-    const std::uint64_t run = beginSubmission(context);
-    const QPointer<QWidget> screen(context);
-    StepFourApi(context).submitFourPointOne(request, [this, run, screen,
-                                                      gender](ApiResult<BaseResponseModel> answer) {
-        if (!endSubmission(run)) {
-            return;
-        }
-        if (answer.ok() && answer.value().status == kSuccessStatus && isMounted(screen)) {
-            EventHelper::registerEvent(
-                QStringLiteral("REGISTER_eKYC_INFORMATION_CONFIRM"), QStringLiteral("gender"),
-                gender == QStringLiteral("0") ? QStringLiteral("Male") : QStringLiteral("Female"));
-            NavigatorHelper::pushNamed(screen, QStringLiteral("/step_four_point_two"));
-        }
-    });
-}
-
-void EKycStepFourNotifier::submitFourPointTwo(QWidget* context) {
-    if (!validateFourPointTwo(context)) {
-        return;
-    }
-    const FourPointTwoRequestModel& kept = *_fourPointTwoRequestModel;
-    FourPointTwoRequestModel request = kept;
-    request.email.clear();
-    request.emailRegisterLuma = kept.email;
-    request.daoCode = _daoNumber;
-    const bool noCard = kept.isRegisterCard == false;
-    if (noCard) {
-        request.isRegisterCardVirtual = false;
-        request.cardRegister.clear();
-        request.answerQuestion.clear();
-        request.isReceiveAtHome = false;
-        request.receiveAtHomeDetail.clear();
-        request.receiveAtHomeDistrict.clear();
-        request.receiveAtHomeDistrictCode.clear();
-        request.receiveAtHomeProvince.clear();
-        request.receiveAtHomeProvinceCode.clear();
-        request.receiveAtHomeWards.clear();
-        request.receiveAtHomeWardsCode.clear();
-    }
-    const QString answer = noCard ? QStringLiteral("No") : QStringLiteral("Yes");
-    EventHelper::registerEvent(QStringLiteral("REGISTER_eKYC_VAS"), QStringLiteral("card_active"),
-                               answer);
-    EventHelper::registerEvent(QStringLiteral("REGISTER_eKYC_VAS_INSIDER"),
-                               QStringLiteral("IDC_issue"), answer);
-    const std::uint64_t run = beginSubmission(context);
-    const QPointer<QWidget> screen(context);
-    StepFourApi(context).submitFourPointTwo(
-        request, [this, run, screen](ApiResult<BaseResponseModel> result) {
-            if (!endSubmission(run)) {
-                return;
-            }
-            if (result.ok() && result.value().status == kSuccessStatus && isMounted(screen)) {
-                openTermsDialog(screen);
-            }
-        });
-}
-
-void EKycStepFourNotifier::openTermsDialog(QWidget* context) {
-    Navigator* navigator = moduleNavigator(context);
-    if (!navigator) {
-        return;
-    }
-    // A page of its own without a route name: the route-name history does not record it.
-    auto route = std::make_unique<Route>(
-        RouteSettings{}, [](QWidget* parent) { return new EKycStepFourConfirm(parent); });
-    navigator->push(std::move(route));
-}
-
-void EKycStepFourNotifier::registerOTPFinalStep(QWidget* context) {
-    const std::uint64_t run = ++_confirmRun;
-    _isConfirmLoading = true;
-    notifyListeners();
-    dropWatch(_confirmWatch);
-    _confirmWatch = watchContext(context, [this, run] {
-        if (run == _confirmRun && _isConfirmLoading) {
-            _isConfirmLoading = false;
-            notifyListeners();
-        }
-    });
-    const QPointer<QWidget> dialog(context);
-    StepFourApi(context).registerOTPFinalStep(context, [this, run, dialog](
-                                                           ApiResult<StepOneResponseModel> answer) {
-        if (run != _confirmRun) {
-            return;
-        }
-        _isConfirmLoading = false;
-        dropWatch(_confirmWatch);
-        if (answer.ok() && answer.value().status == kSuccessStatus && isMounted(dialog)) {
-            StateModels::of<EKycStepOneNotifier>().setSessionToConfirmed(
-                answer.value().data.sessionToConfirmed);
-            NavigatorHelper::pushNamed(
-                dialog, QStringLiteral("/otp_step_four"),
-                QVariant(QVariantMap{{QStringLiteral("errorCode"), QStringLiteral("LEAD-01")}}));
-        }
-        notifyListeners();
-    });
-}
-
-void EKycStepFourNotifier::logEventEkycSuccess(QWidget* context, const QString& accountNumber,
-                                               const QString& transactionId) {
-    StepFourApi(context).getLeadInfo41([this, accountNumber,
-                                        transactionId](ApiResult<LeadInfoResponseModel41> lead) {
-        // A read without an answer sends nothing; any answer counts, the account being open.
-        if (!lead.ok()) {
-            return;
-        }
-        const QList<EventKeyValue> pairs{
-            {QStringLiteral("cus_type"), lead.value().data.isEtb.toLower() == QStringLiteral("true")
-                                             ? QStringLiteral("no")
-                                             : QStringLiteral("yes")},
-            {QStringLiteral("account_type"), accountType(accountNumber)},
-            {QStringLiteral("transactionid"), transactionId},
-        };
-        EventHelper::registerEvents(QStringLiteral("REGISTER_eKYC_SUCCESS_ALL"), pairs);
-        const QString name = _daoName.trimmed();
-        if (!_daoNumber.isEmpty() && !name.isEmpty() && !notReferrerNames().contains(name)) {
-            QList<EventKeyValue> referred = pairs;
-            referred.append({QStringLiteral("test_daoNumber"), _daoNumber});
-            referred.append({QStringLiteral("test_errorDAO"), _daoError});
-            referred.append({QStringLiteral("test_daoName"), _daoName});
-            EventHelper::registerEvents(QStringLiteral("REGISTER_eKYC_SUCCESS_TEST"), referred);
-        } else {
-            EventHelper::registerEvents(QStringLiteral("REGISTER_eKYC_SUCCESS"), pairs);
-        }
-    });
 }
 
 }  // namespace onboarding

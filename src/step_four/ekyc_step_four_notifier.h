@@ -14,6 +14,10 @@
 // Every operation that calls the service takes the calling view as its context. An answer that
 // arrives after that view has gone (or left the navigator) is dropped by the service client:
 // it navigates nothing, and the loading flag that the operation set is cleared anyway.
+//
+// The model opens no screen of its own: when the service accepts form 4.2 it says so with
+// `fourPointTwoAccepted`, and the services screen that sent the form opens the terms dialog.
+// Its pure rules (the requests, the checks) are in step_four_rules.h.
 #pragma once
 
 #include <QList>
@@ -21,6 +25,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -32,6 +37,8 @@
 #include "apis/models/response/lead_info_response_model41.h"
 #include "apis/models/response/province_response_model.h"
 #include "app/change_notifier.h"
+#include "app/latest_request.h"
+#include "step_four/yes_no_choice.h"
 
 namespace onboarding {
 
@@ -48,6 +55,23 @@ enum class StepFourLoadState {
 inline bool endedWithoutData(StepFourLoadState state) {
     return state == StepFourLoadState::failed || state == StepFourLoadState::empty;
 }
+
+// The yes/no error flags of both forms, under the names the forms read them by: each marks a
+// field that the customer still has to fill.
+enum class StepFourError {
+    errorGender,                             // form 4.1: no gender chosen
+    isReceiveAtCurrentAddressProvinceError,  // form 4.2's delivery address: no province
+    isReceiveAtCurrentAddressDistrictError,  // ... no district
+    isReceiveAtCurrentAddressWardError,      // ... no ward
+    isReceiveAtCurrentAddressAddressError,   // ... no detail
+    residentalFourPointOneAddressError,      // form 4.1: the permanent detail is empty
+    currentFourPointOneCityError,            // form 4.1's current address: province
+    currentFourPointOneDistrictError,        // ... district
+    currentFourPointOneWardError,            // ... ward
+    currentFourPointOneAddressError,         // ... the detail is empty
+    errorReceiveCardBrannchCode,             // form 4.2: no branch chosen
+};
+inline constexpr std::size_t kStepFourErrorCount = 11;
 
 class EKycStepFourNotifier : public ChangeNotifier {
     Q_OBJECT
@@ -67,23 +91,8 @@ public:
     ~EKycStepFourNotifier() override;
 
     // --- Fields -------------------------------------------------------------------------------
-    bool errorGender() const { return _errorGender; }
+    bool hasError(StepFourError flag) const { return _errors.test(static_cast<std::size_t>(flag)); }
     std::int64_t receiveCardAt() const { return _receiveCardAt; }  // 0 current address, 1 branch
-    bool isReceiveAtCurrentAddressProvinceError() const {
-        return _isReceiveAtCurrentAddressProvinceError;
-    }
-    bool isReceiveAtCurrentAddressDistrictError() const {
-        return _isReceiveAtCurrentAddressDistrictError;
-    }
-    bool isReceiveAtCurrentAddressWardError() const { return _isReceiveAtCurrentAddressWardError; }
-    bool isReceiveAtCurrentAddressAddressError() const {
-        return _isReceiveAtCurrentAddressAddressError;
-    }
-    bool residentalFourPointOneAddressError() const { return _residentalFourPointOneAddressError; }
-    bool currentFourPointOneCityError() const { return _currentFourPointOneCityError; }
-    bool currentFourPointOneDistrictError() const { return _currentFourPointOneDistrictError; }
-    bool currentFourPointOneWardError() const { return _currentFourPointOneWardError; }
-    bool currentFourPointOneAddressError() const { return _currentFourPointOneAddressError; }
     // A submission of form 4.1 or 4.2 is running.
     bool isLoading() const { return _isLoading; }
     bool usePermantAddressAsCurrentAddress() const { return _usePermantAddressAsCurrentAddress; }
@@ -98,7 +107,7 @@ public:
     bool isLoadedFourPointOne() const { return _isLoadedFourPointOne; }
 
     // The saved leads, null until loaded. Form 4.1 keeps the typed permanent-address detail in
-    // its lead's `residentialAddress`, so that one is writable too.
+    // its lead's permanent address, so that one is writable too.
     LeadInfoResponseModel* leadInfoResponseModel();
     LeadInfoResponseModel41* leadInfoResponseModel41();
     // The province trees without and with branches; empty until loaded.
@@ -109,11 +118,10 @@ public:
     const QString& emailError() const { return _emailError; }
     const QString& userNameError() const { return _userNameError; }
     const QString& cardRegisterError() const { return _cardRegisterError; }
-    std::int64_t openVirtualCard() const { return _openVirtualCard; }  // -1 undecided, 0 yes, 1 no
+    YesNoChoice openVirtualCard() const { return _openVirtualCard; }
     const QString& virtualCardError() const { return _virtualCardError; }
     const QString& answerError() const { return _answerError; }
-    bool errorReceiveCardBrannchCode() const { return _errorReceiveCardBrannchCode; }
-    std::int64_t openPrimeCard() const { return _openPrimeCard; }  // -1 undecided, 0 yes, 1 no
+    YesNoChoice openPrimeCard() const { return _openPrimeCard; }  // a debit card is wanted
     const QList<EKycCard>& cards() const { return _cards; }
     const QString& daoName() const { return _daoName; }
     const QString& daoNumber() const { return _daoNumber; }
@@ -165,9 +173,9 @@ public:
     void setUsePermantAddressAsCurrentAddress(bool value);
     void setSelectedUsesIndex(std::int64_t value);
     void setShouldEnableUserNameRegisterLuma(bool value);
-    void setOpenPrimeCard(std::int64_t value);
+    void setOpenPrimeCard(YesNoChoice value);
     void setErrCardRegister();
-    void setOpenVirtualCard(std::int64_t value);
+    void setOpenVirtualCard(YesNoChoice value);
     void setErrorVirtualCard();
     void setErrorReceiveCardBrannchCode();
     // Called on every keystroke of the referrer field: stores, notifies nobody.
@@ -181,7 +189,7 @@ public:
     bool validateFourPointTwo(QWidget* context);
     // Sends form 4.1; on "SUCCESS" opens "/step_four_point_two".
     void submitFourPointOne(QWidget* context);
-    // Sends form 4.2; on "SUCCESS" opens the terms dialog.
+    // Sends form 4.2; on "SUCCESS" asks the screen that sent it to open the terms dialog.
     void submitFourPointTwo(QWidget* context);
     // The terms dialog's "Xác nhận": asks for the final one-time password and, on "SUCCESS",
     // opens "/otp_step_four".
@@ -190,36 +198,28 @@ public:
     void logEventEkycSuccess(QWidget* context, const QString& accountNumber,
                              const QString& transactionId);
 
+signals:
+    // The service accepted form 4.2 sent from `screen`, which is still shown: that screen opens
+    // the terms dialog. Emitted after `isLoading` has been cleared.
+    void fourPointTwoAccepted(QWidget* screen);
+
 private:
-    void endFourPointOneLoad(std::uint64_t run, StepFourLoadState state);
-    void endFourPointTwoLoad(std::uint64_t run, StepFourLoadState state);
+    void endFourPointOneLoad(LatestRequest::Ticket load, StepFourLoadState state);
+    void endFourPointTwoLoad(LatestRequest::Ticket load, StepFourLoadState state);
     // The two province trees, one after the other, for the load that `isCurrent` still names.
     void loadProvinces(const QPointer<QWidget>& screen, std::function<bool()> isCurrent,
                        std::function<void(StepFourLoadState)> end);
     void applyLeadInfo42(QWidget* context);
     void applyDefaultCard();
-    static QString emailErrorFor(const QString& email);
+    void storeError(StepFourError flag, bool value);
     void openChooseCardAlert(QWidget* context);
-    void openTermsDialog(QWidget* context);
     // Sets `isLoading` for a new submission, cleared again when its answer arrives or, should
     // the answer be dropped, when the screen that sent it goes.
-    std::uint64_t beginSubmission(QWidget* context);
-    bool endSubmission(std::uint64_t run);
-    // Runs `settle` when the context is destroyed, unless the returned watcher is deleted first.
-    QPointer<QObject> watchContext(QWidget* context, std::function<void()> settle);
-    void dropWatch(QPointer<QObject>& watcher);
+    LatestRequest::Ticket beginSubmission(QWidget* context);
+    bool endSubmission(LatestRequest::Ticket submission);
 
-    bool _errorGender = false;
+    std::bitset<kStepFourErrorCount> _errors;
     std::int64_t _receiveCardAt = 0;
-    bool _isReceiveAtCurrentAddressProvinceError = false;
-    bool _isReceiveAtCurrentAddressDistrictError = false;
-    bool _isReceiveAtCurrentAddressWardError = false;
-    bool _isReceiveAtCurrentAddressAddressError = false;
-    bool _residentalFourPointOneAddressError = false;
-    bool _currentFourPointOneCityError = false;
-    bool _currentFourPointOneDistrictError = false;
-    bool _currentFourPointOneWardError = false;
-    bool _currentFourPointOneAddressError = false;
     bool _isLoading = false;
     bool _usePermantAddressAsCurrentAddress = true;
     std::int64_t _selectedUsesIndex = 0;
@@ -235,11 +235,10 @@ private:
     QString _emailError;
     QString _userNameError;
     QString _cardRegisterError;
-    std::int64_t _openVirtualCard = -1;
+    YesNoChoice _openVirtualCard = YesNoChoice::undecided;
     QString _virtualCardError;
     QString _answerError;
-    bool _errorReceiveCardBrannchCode = false;
-    std::int64_t _openPrimeCard = -1;
+    YesNoChoice _openPrimeCard = YesNoChoice::undecided;
     QList<EKycCard> _cards;
     QString _daoName;
     QString _daoNumber;
@@ -250,14 +249,12 @@ private:
     StepFourLoadState _fourPointOneLoadState = StepFourLoadState::notStarted;
     StepFourLoadState _fourPointTwoLoadState = StepFourLoadState::notStarted;
     StepFourLoadState _cardsLoadState = StepFourLoadState::notStarted;
-    // Which run of each load is current: an answer of an older run is dropped.
-    std::uint64_t _fourPointOneRun = 0;
-    std::uint64_t _fourPointTwoRun = 0;
-    std::uint64_t _cardsRun = 0;
-    std::uint64_t _submitRun = 0;
-    std::uint64_t _confirmRun = 0;
-    QPointer<QObject> _submitWatch;
-    QPointer<QObject> _confirmWatch;
+    // Only the newest of each kind of request counts: an answer of an older one is dropped.
+    LatestRequest _fourPointOneLoad{*this};
+    LatestRequest _fourPointTwoLoad{*this};
+    LatestRequest _cardsLoad{*this};
+    LatestRequest _submission{*this};
+    LatestRequest _confirmation{*this};
 };
 
 }  // namespace onboarding

@@ -14,15 +14,17 @@
 #include "components/ekyc_scroll_page.h"
 #include "components/ekyc_step_indicator.h"
 #include "components/ekyc_style.h"
-#include "components/whole_marks_label.h"
 #include "helpers/event_helper.h"
 #include "helpers/navigator_helper.h"
+#include "step_four/address_choosers.h"
 #include "step_four/components/checked_buttons/ekyc_checked_buttons.h"
 #include "step_four/components/choose_address/ekyc_choose_address.h"
 #include "step_four/components/ekyc_step_four_load_failure.h"
 #include "step_four/components/ekyc_step_four_titles.h"
 #include "step_four/components/empty_slot.h"
+#include "step_four/components/error_line.h"
 #include "step_four/ekyc_step_four_notifier.h"
+#include "step_four/form_load_state.h"
 
 namespace onboarding {
 namespace {
@@ -183,26 +185,21 @@ EKycChooseAddress* EKycStepFourPointOne::currentChooser() const {
     return qobject_cast<EKycChooseAddress*>(_current);
 }
 
-void EKycStepFourPointOne::syncOverlay(bool loaded) {
-    LoadingOverlay* overlay = LoadingOverlay::of(this);
-    if (!overlay) {
-        return;
-    }
-    const bool waiting = !loaded && !endedWithoutData(_model.fourPointOneLoadState());
-    if (waiting && !overlay->isShowing()) {
-        overlay->showOverlay();
-    } else if (!waiting && overlay->isShowing()) {
-        overlay->hideOverlay();
-    }
+void EKycStepFourPointOne::build() {
+    const bool loaded = _model.isLoadedFourPointOne();
+    showFormLoadState(this, _failure, loaded, _model.fourPointOneLoadState());
+    buildOptionRows(loaded ? _model.fourPointOneRequestModel() : nullptr);
+    EKycStepFourNotifier* model = &_model;
+    auto* tick = new TickRow(
+        _model.usePermantAddressAsCurrentAddress(),
+        [model] { model->checkUsePermantAddressAsCurrentAddress(); }, this);
+    retireWidget(replaceInColumn<QWidget>(_column, _tick, tick));
+    buildChoosers(loaded);
+    buildPurposeAndSubmit(loaded);
 }
 
-void EKycStepFourPointOne::build() {
+void EKycStepFourPointOne::buildOptionRows(const FourPointOneRequestModel* request) {
     EKycStepFourNotifier* model = &_model;
-    const bool loaded = _model.isLoadedFourPointOne();
-    syncOverlay(loaded);
-    FourPointOneRequestModel* request = loaded ? _model.fourPointOneRequestModel() : nullptr;
-    _failure->setVisible(!loaded && endedWithoutData(_model.fourPointOneLoadState()));
-
     int gender = -1;
     if (request && request->gender == QLatin1String("0")) {
         gender = 0;
@@ -221,13 +218,11 @@ void EKycStepFourPointOne::build() {
     genderRow->setObjectName(QStringLiteral("ekyc_gender_row"));
     retireWidget(replaceInColumn(_column, _genderRow, genderRow));
     QWidget* genderError = emptySlot(this);
-    if (_model.errorGender()) {
-        auto* line = new WholeMarksLabel(QStringLiteral("Vui lòng nhập trường này"), this);
+    if (_model.hasError(StepFourError::errorGender)) {
+        QLabel* line = stepFourErrorLine(QStringLiteral("Vui lòng nhập trường này"), this);
         line->setObjectName(QStringLiteral("ekyc_gender_error"));
-        line->setFont(ekyc_style::medium(12));
-        QPalette red = line->palette();
-        red.setColor(QPalette::WindowText, ekyc_style::errorRed);
-        line->setPalette(red);
+        // Short enough for any phone: one line, as wide as its text.
+        line->setWordWrap(false);
         genderError = line;
     }
     retireWidget(replaceInColumn(_column, _genderError, genderError));
@@ -243,14 +238,10 @@ void EKycStepFourPointOne::build() {
         usPerson, this);
     usRow->setObjectName(QStringLiteral("ekyc_us_person_row"));
     retireWidget(replaceInColumn(_column, _usRow, usRow));
+}
 
-    auto* tick = new TickRow(
-        _model.usePermantAddressAsCurrentAddress(),
-        [model] { model->checkUsePermantAddressAsCurrentAddress(); }, this);
-    retireWidget(replaceInColumn<QWidget>(_column, _tick, tick));
-
-    buildChoosers(loaded);
-
+void EKycStepFourPointOne::buildPurposeAndSubmit(bool loaded) {
+    EKycStepFourNotifier* model = &_model;
     auto* purpose = new EKycDropDownButton(
         purposes(), static_cast<int>(_model.selectedUsesIndex()),
         [model](std::optional<int> id) {
@@ -282,156 +273,41 @@ void EKycStepFourPointOne::build() {
 }
 
 void EKycStepFourPointOne::buildChoosers(bool loaded) {
-    EKycStepFourNotifier* model = &_model;
+    const bool currentShown = !_model.usePermantAddressAsCurrentAddress();
+    if (!currentShown && !isEmptySlot(_current)) {
+        retireWidget(replaceInColumn<QWidget>(_column, _current, emptySlot(this)));
+    }
     if (!loaded) {
-        if (!qobject_cast<EKycChooseAddressLoading*>(_permanent)) {
-            retireWidget(
-                replaceInColumn<QWidget>(_column, _permanent, new EKycChooseAddressLoading(this)));
-        }
-        const bool shown = !_model.usePermantAddressAsCurrentAddress();
-        if (shown && !qobject_cast<EKycChooseAddressLoading*>(_current)) {
-            retireWidget(
-                replaceInColumn<QWidget>(_column, _current, new EKycChooseAddressLoading(this)));
-        } else if (!shown && !isEmptySlot(_current)) {
-            retireWidget(replaceInColumn<QWidget>(_column, _current, emptySlot(this)));
+        showLoadingLook(_permanent);
+        if (currentShown) {
+            showLoadingLook(_current);
         }
         return;
     }
-    const LeadInfoResponseModel41::Data& lead = _model.leadInfoResponseModel41()->data;
-    const FourPointOneRequestModel& request = *_model.fourPointOneRequestModel();
-
-    // Each callback reads the model's current lead and request when it runs: a reload replaces
-    // them.
-    EKycChooseAddress::Inputs permanent;
-    permanent.provinces = _model.provinceInfos();
-    permanent.presetProvinceCode = lead.residentialProvinceCode;
-    permanent.presetDistrictCode = lead.residentialDistrictCode;
-    permanent.presetWardCode = lead.residentialWardCode;
-    permanent.address = lead.residentialAddress;
-    permanent.isAddressError = _model.residentalFourPointOneAddressError();
-    permanent.onProvinceSelected = [model](const EKycSearchableListModel& entry) {
-        auto* leadModel = model->leadInfoResponseModel41();
-        auto* current = model->fourPointOneRequestModel();
-        if (!leadModel || !current) {
-            return;
-        }
-        leadModel->data.residentialProvinceCode = entry.code;
-        current->residentialProvinceCode = entry.code;
-        current->residentialProvince = entry.name;
-        leadModel->data.residentialDistrictCode.clear();
-        current->residentialDistrictCode.clear();
-        current->residentialDistrict.clear();
-    };
-    permanent.onDistrictSelected = [model](const EKycSearchableListModel& entry) {
-        auto* leadModel = model->leadInfoResponseModel41();
-        auto* current = model->fourPointOneRequestModel();
-        if (!leadModel || !current) {
-            return;
-        }
-        leadModel->data.residentialDistrictCode = entry.code;
-        current->residentialDistrictCode = entry.code;
-        current->residentialDistrict = entry.name;
-        leadModel->data.residentialWardCode.clear();
-        current->residentialWardCode.clear();
-        current->residentialWard.clear();
-    };
-    permanent.onWardSelected = [model](const EKycSearchableListModel& entry) {
-        auto* leadModel = model->leadInfoResponseModel41();
-        auto* current = model->fourPointOneRequestModel();
-        if (!leadModel || !current) {
-            return;
-        }
-        leadModel->data.residentialWardCode = entry.code;
-        current->residentialWardCode = entry.code;
-        current->residentialWard = entry.name;
-    };
-    permanent.onAddressChanged = [model](const QString& text) {
-        // The submission takes the permanent detail from the lead record.
-        if (auto* leadModel = model->leadInfoResponseModel41()) {
-            leadModel->data.residentialAddress = text;
-        }
-    };
-    permanent.onAddressLostFocus = [model] {
-        const auto* leadModel = model->leadInfoResponseModel41();
-        model->setResidentalFourPointOneAddressError(!leadModel ||
-                                                     leadModel->data.residentialAddress.isEmpty());
-    };
-    if (EKycChooseAddress* shown = permanentChooser()) {
-        shown->update(std::move(permanent));
-    } else {
-        auto* chooser = new EKycChooseAddress(std::move(permanent), this);
-        chooser->setObjectName(QStringLiteral("ekyc_permanent_address"));
-        retireWidget(replaceInColumn<QWidget>(_column, _permanent, chooser));
+    placeChooser(_permanent, kPermanentAddressChooser, QStringLiteral("ekyc_permanent_address"));
+    if (currentShown) {
+        placeChooser(_current, kCurrentAddressChooser, QStringLiteral("ekyc_current_address"));
     }
+}
 
-    if (_model.usePermantAddressAsCurrentAddress()) {
-        if (!isEmptySlot(_current)) {
-            retireWidget(replaceInColumn<QWidget>(_column, _current, emptySlot(this)));
-        }
+void EKycStepFourPointOne::showLoadingLook(QWidget*& place) {
+    if (!qobject_cast<EKycChooseAddressLoading*>(place)) {
+        retireWidget(replaceInColumn<QWidget>(_column, place, new EKycChooseAddressLoading(this)));
+    }
+}
+
+void EKycStepFourPointOne::placeChooser(QWidget*& place, const AddressChooserSetup& setup,
+                                        const QString& name) {
+    EKycChooseAddress::Inputs inputs = addressChooserInputs(_model, setup);
+    // A chooser that stands keeps its state and takes what follows every build; one made anew
+    // (after loading, after an untick of the box) starts from the presets.
+    if (auto* shown = qobject_cast<EKycChooseAddress*>(place)) {
+        shown->update(std::move(inputs));
         return;
     }
-    EKycChooseAddress::Inputs current;
-    current.provinces = _model.provinceInfos();
-    current.presetProvinceCode = request.currentProvinceCode;
-    current.presetDistrictCode = request.currentDistrictCode;
-    current.presetWardCode = request.currentWardCode;
-    current.address = request.currentAddress;
-    current.isAddressError = _model.currentFourPointOneAddressError();
-    current.onProvinceSelected = [model](const EKycSearchableListModel& entry) {
-        auto* leadModel = model->leadInfoResponseModel41();
-        auto* now = model->fourPointOneRequestModel();
-        if (!leadModel || !now) {
-            return;
-        }
-        leadModel->data.currentProvinceCode = entry.code;
-        now->currentProvinceCode = entry.code;
-        now->currentProvince = entry.name;
-        leadModel->data.currentDistrictCode.clear();
-        now->currentDistrictCode.clear();
-        now->currentDistrict.clear();
-        model->setCurrentFourPointOneCityError();
-    };
-    current.onDistrictSelected = [model](const EKycSearchableListModel& entry) {
-        auto* leadModel = model->leadInfoResponseModel41();
-        auto* now = model->fourPointOneRequestModel();
-        if (!leadModel || !now) {
-            return;
-        }
-        leadModel->data.currentDistrictCode = entry.code;
-        now->currentDistrictCode = entry.code;
-        now->currentDistrict = entry.name;
-        leadModel->data.currentWardCode.clear();
-        now->currentWardCode.clear();
-        now->currentWard.clear();
-        model->setCurrentFourPointOneDistrictError();
-    };
-    current.onWardSelected = [model](const EKycSearchableListModel& entry) {
-        auto* leadModel = model->leadInfoResponseModel41();
-        auto* now = model->fourPointOneRequestModel();
-        if (!leadModel || !now) {
-            return;
-        }
-        leadModel->data.currentWardCode = entry.code;
-        now->currentWardCode = entry.code;
-        now->currentWard = entry.name;
-        model->setCurrentFourPointOneWardError();
-    };
-    current.onAddressChanged = [model](const QString& text) {
-        if (auto* now = model->fourPointOneRequestModel()) {
-            now->currentAddress = text;
-        }
-    };
-    current.onAddressLostFocus = [model] {
-        const auto* now = model->fourPointOneRequestModel();
-        model->setCurrentFourPointOneAddressError(!now || now->currentAddress.isEmpty());
-    };
-    if (EKycChooseAddress* shown = currentChooser()) {
-        shown->update(std::move(current));
-    } else {
-        auto* chooser = new EKycChooseAddress(std::move(current), this);
-        chooser->setObjectName(QStringLiteral("ekyc_current_address"));
-        retireWidget(replaceInColumn<QWidget>(_column, _current, chooser));
-    }
+    auto* chooser = new EKycChooseAddress(std::move(inputs), this);
+    chooser->setObjectName(name);
+    retireWidget(replaceInColumn<QWidget>(_column, place, chooser));
 }
 
 void EKycStepFourPointOne::back() {

@@ -12,12 +12,14 @@ class QVBoxLayout;
 
 namespace onboarding {
 
+struct AddressChooserSetup;
 class EKycButtonAction;
 class EKycCheckedButtons;
 class EKycChooseAddress;
 class EKycDropDownButton;
 class EKycStepFourNotifier;
 class EKycStepFourLoadFailure;
+class FourPointOneRequestModel;
 
 class EKycStepFourPointOne : public QWidget {
     Q_OBJECT
@@ -40,8 +42,11 @@ public:
 
 private:
     void build();
+    void buildOptionRows(const FourPointOneRequestModel* request);
     void buildChoosers(bool loaded);
-    void syncOverlay(bool loaded);
+    void showLoadingLook(QWidget*& place);
+    void placeChooser(QWidget*& place, const AddressChooserSetup& setup, const QString& name);
+    void buildPurposeAndSubmit(bool loaded);
 
     EKycStepFourNotifier& _model;
     QVBoxLayout* _column = nullptr;

@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QRegularExpression>
 #include <QVBoxLayout>
 #include <cmath>
@@ -18,23 +17,27 @@
 #include "components/ekyc_medium_text.h"
 #include "components/ekyc_scroll_page.h"
 #include "components/ekyc_style.h"
-#include "components/whole_marks_label.h"
 #include "helpers/app_config.h"
 #include "helpers/event_helper.h"
 #include "helpers/navigator_helper.h"
+#include "step_four/address_choosers.h"
 #include "step_four/components/checked_buttons/ekyc_checked_buttons.h"
 #include "step_four/components/choose_address/ekyc_choose_address.h"
 #include "step_four/components/choose_address/ekyc_choose_branch.h"
 #include "step_four/components/detail_orvane_luma.h"
 #include "step_four/components/ekyc_card_picture.h"
+#include "step_four/components/ekyc_cards_spinner.h"
 #include "step_four/components/ekyc_detail_button.h"
 #include "step_four/components/ekyc_step_four_load_failure.h"
 #include "step_four/components/ekyc_step_four_titles.h"
 #include "step_four/components/empty_slot.h"
+#include "step_four/components/error_line.h"
 #include "step_four/components/multiple_cards/ekyc_multiple_cards.h"
 #include "step_four/components/open_virtual_card/ekyc_open_virtual_card.h"
 #include "step_four/components/single_card/ekyc_single_card.h"
+#include "step_four/ekyc_step_four_confirm.h"
 #include "step_four/ekyc_step_four_notifier.h"
+#include "step_four/form_load_state.h"
 #include "utils/debouncer.h"
 
 namespace onboarding {
@@ -53,49 +56,9 @@ QList<EKycCheckedButtonModel> deliveryOptions() {
             {1, QStringLiteral("Tại chi nhánh"), QStringLiteral("branch")}};
 }
 
-QLabel* redLine(const QString& text, QWidget* parent) {
-    auto* line = new WholeMarksLabel(text, parent);
-    line->setFont(ekyc_style::medium(12));
-    line->setWordWrap(true);
-    QPalette red = line->palette();
-    red.setColor(QPalette::WindowText, ekyc_style::errorRed);
-    line->setPalette(red);
-    return line;
-}
-
 QLabel* greyText(const QString& text, QWidget* parent) {
     return new EKycMediumText(text, 14, QFont::Normal, false, Qt::AlignLeft, parent);
 }
-
-// The card place while the catalogue is on its way.
-class Spinner : public QWidget {
-public:
-    explicit Spinner(QWidget* parent) : QWidget(parent) {
-        setObjectName(QStringLiteral("ekyc_cards_spinner"));
-        setFixedHeight(48);
-        _turn = Clock::instance().periodic(
-            Milliseconds(50),
-            [this] {
-                _angle = (_angle + 30) % 360;
-                update();
-            },
-            this);
-    }
-    ~Spinner() override { _turn.cancel(); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(ekyc_style::brandColor(), 3, Qt::SolidLine, Qt::RoundCap));
-        const QRectF ring(width() / 2.0 - 12, height() / 2.0 - 12, 24, 24);
-        painter.drawArc(ring, -_angle * 16, 270 * 16);
-    }
-
-private:
-    Timer _turn;
-    int _angle = 0;
-};
 
 }  // namespace
 
@@ -119,6 +82,32 @@ EKycStepFourPointTwo::EKycStepFourPointTwo(QWidget* parent)
       _model(StateModels::of<EKycStepFourNotifier>()),
       _debouncer(std::make_unique<Debouncer>(kReferrerLookupDelayMs, this)) {
     setObjectName(QStringLiteral("ekyc_step_four_point_two"));
+    QWidget* content = buildFrame();
+    _column = new QVBoxLayout(content);
+    _column->setContentsMargins(16, 8, 16, 24);
+    _column->setSpacing(12);
+    addAccountPlaces(content);
+    addCardPlaces(content);
+    _column->addStretch(1);
+
+    // The base address is known at once (a deployment setting chosen by the host's "env").
+    _baseUrl = ApiHelper().getUrl();
+    _isLoaded = true;
+    _subscription.follow(_model, this, &EKycStepFourPointTwo::build);
+    connect(&_model, &EKycStepFourNotifier::fourPointTwoAccepted, this, [this](QWidget* screen) {
+        if (screen == this) {
+            EKycStepFourConfirm::open(this);
+        }
+    });
+    if (LoadingOverlay* overlay = LoadingOverlay::of(this)) {
+        overlay->showOverlay();
+    }
+    _model.loadLeadInfo42(this);
+    _model.getListCards(this);
+    build();
+}
+
+QWidget* EKycStepFourPointTwo::buildFrame() {
     // The page's own shell: the choosers' pickers stack inside this page.
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -153,13 +142,10 @@ EKycStepFourPointTwo::EKycStepFourPointTwo(QWidget* parent)
     page->addWidget(bar);
     auto* holder = new QWidget(base);
     page->addWidget(holder, 1);
-    QWidget* content = makeScrollPage(holder);
+    return makeScrollPage(holder);
+}
 
-    _column = new QVBoxLayout(content);
-    _column->setContentsMargins(16, 8, 16, 24);
-    _column->setSpacing(12);
-    EKycStepFourNotifier* model = &_model;
-
+void EKycStepFourPointTwo::addAccountPlaces(QWidget* content) {
     _failure = new EKycStepFourLoadFailure(
         EKycStepFourLoadFailure::kMessage, [this] { retryLoad(); }, [this] { back(); }, content);
     _column->addWidget(_failure);
@@ -188,7 +174,6 @@ EKycStepFourPointTwo::EKycStepFourPointTwo(QWidget* parent)
 
     _column->addWidget(new EKycStepFourTitleContentWithDot(
         QStringLiteral("Tên đăng nhập Orvane Luma"), QString(), false, false, content));
-    _userName = nullptr;
     _column->addWidget(_userName = textField(nullptr, {}, {}, 50, false, {}, {}, {}));
     _column->addWidget(new EKycStepFourTitleContentWithDot(QStringLiteral("Phương thức nhập OTP"),
                                                            QStringLiteral("Smart OTP"), false,
@@ -198,7 +183,9 @@ EKycStepFourPointTwo::EKycStepFourPointTwo(QWidget* parent)
     _column->addWidget(new EKycStepFourTitleContentWithDot(QStringLiteral("Email đăng ký dịch vụ"),
                                                            QString(), true, false, content));
     _column->addWidget(_email = textField(nullptr, {}, {}, 35, true, {}, {}, {}));
+}
 
+void EKycStepFourPointTwo::addCardPlaces(QWidget* content) {
     _column->addWidget(new EKycStepFourTitleWithPointer(
         QStringLiteral("THẺ RÚT TIỀN VÀ THANH TOÁN QUỐC TẾ"), content));
     _column->addWidget(greyText(QStringLiteral("Tôi muốn mở thẻ rút tiền và thanh toán"), content));
@@ -222,18 +209,6 @@ EKycStepFourPointTwo::EKycStepFourPointTwo(QWidget* parent)
     _column->addWidget(_referrerLine);
     _submit = new EKycButtonAction(QStringLiteral("Tiếp tục"), false, false, {}, content);
     _column->addWidget(_submit);
-    _column->addStretch(1);
-
-    // The base address is known at once (a deployment setting chosen by the host's "env").
-    _baseUrl = ApiHelper().getUrl();
-    _isLoaded = true;
-    _subscription.follow(_model, this, &EKycStepFourPointTwo::build);
-    if (LoadingOverlay* overlay = LoadingOverlay::of(this)) {
-        overlay->showOverlay();
-    }
-    model->loadLeadInfo42(this);
-    model->getListCards(this);
-    build();
 }
 
 EKycStepFourPointTwo::~EKycStepFourPointTwo() = default;
@@ -277,19 +252,6 @@ void EKycStepFourPointTwo::retryLoad() {
     _model.retryFourPointTwo(this);
 }
 
-void EKycStepFourPointTwo::syncOverlay(bool loaded) {
-    LoadingOverlay* overlay = LoadingOverlay::of(this);
-    if (!overlay) {
-        return;
-    }
-    const bool waiting = !loaded && !endedWithoutData(_model.fourPointTwoLoadState());
-    if (waiting && !overlay->isShowing()) {
-        overlay->showOverlay();
-    } else if (!waiting && overlay->isShowing()) {
-        overlay->hideOverlay();
-    }
-}
-
 EKycEditText* EKycStepFourPointTwo::textField(EKycEditText* previous, const QString& text,
                                               const QString& hint, int maxLength, bool enabled,
                                               const QString& error,
@@ -312,16 +274,19 @@ EKycEditText* EKycStepFourPointTwo::textField(EKycEditText* previous, const QStr
 }
 
 void EKycStepFourPointTwo::build() {
-    EKycStepFourNotifier* model = &_model;
     const bool loaded = _model.isLoadedFourPointTwo();
-    syncOverlay(loaded);
-    _failure->setVisible(!loaded && endedWithoutData(_model.fourPointTwoLoadState()));
-    const FourPointTwoRequestModel* request = loaded ? _model.fourPointTwoRequestModel() : nullptr;
-
+    showFormLoadState(this, _failure, loaded, _model.fourPointTwoLoadState());
     retireWidget(replaceInColumn(_column, _accountRows, accountRows(loaded)));
     retireWidget(replaceInColumn<QWidget>(
         _column, _detail, _isShowDetail ? new DetailOrvaneLuma(this) : emptySlot(this)));
+    buildTextFields(loaded ? _model.fourPointTwoRequestModel() : nullptr);
+    buildCardChoice();
+    buildDelivery(loaded);
+    buildReferrerAndSubmit(loaded);
+}
 
+void EKycStepFourPointTwo::buildTextFields(const FourPointTwoRequestModel* request) {
+    EKycStepFourNotifier* model = &_model;
     _userName = textField(
         _userName, request ? request->userNameRegisterLuma : QString(),
         QStringLiteral("Vui lòng nhập tên đăng nhập Orvane Luma"), 50,
@@ -344,39 +309,44 @@ void EKycStepFourPointTwo::build() {
         },
         [model] { model->validateEmail(); });
     _email->setObjectName(QStringLiteral("ekyc_email"));
+}
 
-    const qint64 primeCard = _model.openPrimeCard();
+void EKycStepFourPointTwo::buildCardChoice() {
+    EKycStepFourNotifier* model = &_model;
+    const YesNoChoice primeCard = _model.openPrimeCard();
     auto* primeCardRow = new EKycCheckedButtons(
         debitCardOptions(),
         [model](const EKycCheckedButtonModel& option) {
-            const int i = option.index;
+            const YesNoChoice wanted = yesNoChoiceAtRow(option.index);
+            const bool yes = wanted == YesNoChoice::yes;
             if (FourPointTwoRequestModel* current = model->fourPointTwoRequestModel()) {
-                current->isRegisterCard = i == 0;
-                if (i == 0) {
+                current->isRegisterCard = yes;
+                if (yes) {
                     current->isReceiveAtHome = true;
                 }
             }
-            if (i == 0) {
+            if (yes) {
                 model->setReceiveCardAt(0);
             }
-            model->setOpenPrimeCard(i);
+            model->setOpenPrimeCard(wanted);
             model->setErrCardRegister();
             const QList<EKycCard>& cards = model->cards();
             FourPointTwoRequestModel* current = model->fourPointTwoRequestModel();
             if (cards.size() == 1 && current) {
-                current->cardRegister = i == 0 ? cards.first().cardType : QString();
+                current->cardRegister = yes ? cards.first().cardType : QString();
             }
         },
-        static_cast<int>(primeCard), this);
+        optionRowIndexOf(primeCard), this);
     primeCardRow->setObjectName(QStringLiteral("ekyc_debit_card_row"));
     retireWidget(replaceInColumn(_column, _primeCard, primeCardRow));
-    retireWidget(replaceInColumn<QWidget>(_column, _primeCardError,
-                                          _model.cardRegisterError().isEmpty()
-                                              ? emptySlot(this)
-                                              : redLine(_model.cardRegisterError(), this)));
+    retireWidget(
+        replaceInColumn<QWidget>(_column, _primeCardError,
+                                 _model.cardRegisterError().isEmpty()
+                                     ? emptySlot(this)
+                                     : stepFourErrorLine(_model.cardRegisterError(), this)));
 
     QWidget* nameInCard = emptySlot(this);
-    if (primeCard == 0) {
+    if (primeCard == YesNoChoice::yes) {
         const QString name = _model.leadInfoResponseModel()
                                  ? _model.leadInfoResponseModel()->data.nameInCard
                                  : QString();
@@ -384,9 +354,9 @@ void EKycStepFourPointTwo::build() {
                                                          false, true, this);
     }
     retireWidget(replaceInColumn(_column, _nameInCard, nameInCard));
-    retireWidget(replaceInColumn(_column, _cards, cardsSection(loaded)));
+    retireWidget(replaceInColumn(_column, _cards, cardsSection()));
 
-    const bool virtualShown = primeCard == -1 || primeCard == 0;
+    const bool virtualShown = primeCard != YesNoChoice::no;
     if (virtualShown && !_virtualCard) {
         _virtualCard = new EKycOpenVirtualCard(this);
         retireWidget(replaceInColumn<QWidget>(_column, _virtualSlot, _virtualCard));
@@ -394,9 +364,10 @@ void EKycStepFourPointTwo::build() {
         _virtualCard = nullptr;
         retireWidget(replaceInColumn<QWidget>(_column, _virtualSlot, emptySlot(this)));
     }
+}
 
-    buildDelivery(loaded);
-
+void EKycStepFourPointTwo::buildReferrerAndSubmit(bool loaded) {
+    EKycStepFourNotifier* model = &_model;
     _referrer = textField(
         _referrer, _model.daoNumber(), QStringLiteral("Nhập mã người giới thiệu"), 10,
         _model.isDaoEditable(), QString(),
@@ -416,7 +387,7 @@ void EKycStepFourPointTwo::build() {
     } else {
         // The error takes the rest of the line, so that it wraps only where the line is too
         // short for it, not in a column of its own.
-        auto* daoError = redLine(_model.daoError(), referrerLine);
+        auto* daoError = stepFourErrorLine(_model.daoError(), referrerLine);
         daoError->setObjectName(QStringLiteral("ekyc_dao_error"));
         daoError->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         referrerRow->addWidget(daoError, 1);
@@ -458,14 +429,13 @@ QWidget* EKycStepFourPointTwo::accountRows(bool loaded) {
     return rows;
 }
 
-QWidget* EKycStepFourPointTwo::cardsSection(bool loaded) {
-    Q_UNUSED(loaded);
+QWidget* EKycStepFourPointTwo::cardsSection() {
     EKycStepFourNotifier* model = &_model;
     const QList<EKycCard>& cards = _model.cards();
-    const qint64 primeCard = _model.openPrimeCard();
+    const bool noCard = _model.openPrimeCard() == YesNoChoice::no;
     const QList<EKycCardModel> entries = cardModelsOf(cards);
     if (cards.size() <= 1) {
-        if (!_isLoaded || primeCard == 1) {
+        if (!_isLoaded || noCard) {
             return emptySlot(this);
         }
         if (cards.isEmpty()) {
@@ -476,13 +446,13 @@ QWidget* EKycStepFourPointTwo::cardsSection(bool loaded) {
                     QStringLiteral("Không tải được danh sách thẻ, vui lòng thử lại"),
                     [model, this] { model->getListCards(this); }, {}, this);
             }
-            return new Spinner(this);
+            return new EKycCardsSpinner(this);
         }
         return new EKycSingleCard(entries.first().cardName,
                                   cardPictureUrl(_baseUrl, entries.first().cardImage), entries,
                                   this);
     }
-    if (primeCard == 1) {
+    if (noCard) {
         return emptySlot(this);
     }
     const FourPointTwoRequestModel* request = _model.fourPointTwoRequestModel();
@@ -497,8 +467,7 @@ QWidget* EKycStepFourPointTwo::cardsSection(bool loaded) {
 }
 
 void EKycStepFourPointTwo::buildDelivery(bool loaded) {
-    const qint64 primeCard = _model.openPrimeCard();
-    const int key = primeCard == 0
+    const int key = _model.openPrimeCard() == YesNoChoice::yes
                         ? 100 + static_cast<int>(_model.receiveCardAt()) * 10 + (loaded ? 1 : 0)
                         : (loaded ? 1 : 0);
     if (key != _deliveryKey) {
@@ -512,110 +481,6 @@ void EKycStepFourPointTwo::buildDelivery(bool loaded) {
     updateChoosers(loaded);
 }
 
-namespace {
-
-EKycChooseBranch::Inputs branchInputs(EKycStepFourNotifier& model, bool loaded) {
-    EKycStepFourNotifier* m = &model;
-    EKycChooseBranch::Inputs in;
-    const FourPointTwoRequestModel* request = loaded ? model.fourPointTwoRequestModel() : nullptr;
-    in.provinces = model.provinceInfosHasBrannch();
-    if (request) {
-        in.presetProvinceCode = request->receiveCardBranchProvinceCode;
-        in.presetDistrictCode = request->receiveCardBranchDistrictCode;
-        in.presetBranchCode = request->receiveCardBranchCode;
-    }
-    in.isBranchError = model.errorReceiveCardBrannchCode();
-    in.onProvinceSelected = [m](const EKycSearchableListModel& entry) {
-        if (FourPointTwoRequestModel* r = m->fourPointTwoRequestModel()) {
-            r->receiveCardBranchProvince = entry.name;
-            r->receiveCardBranchProvinceCode = entry.code;
-            r->receiveCardBranchDistrict.clear();
-            r->receiveCardBranchDistrictCode.clear();
-            r->receiveCardBranchCode.clear();
-            r->receiveCardBranchAddress.clear();
-            r->receiveCardBranchName.clear();
-        }
-    };
-    in.onDistrictSelected = [m](const EKycSearchableListModel& entry) {
-        if (FourPointTwoRequestModel* r = m->fourPointTwoRequestModel()) {
-            r->receiveCardBranchDistrict = entry.name;
-            r->receiveCardBranchDistrictCode = entry.code;
-            r->receiveCardBranchCode.clear();
-            r->receiveCardBranchAddress.clear();
-            r->receiveCardBranchName.clear();
-        }
-    };
-    in.onBranchSelected = [m](const EKycSearchableListModel& entry, const QString& address,
-                              const QString& name) {
-        if (FourPointTwoRequestModel* r = m->fourPointTwoRequestModel()) {
-            r->receiveCardBranchCode = entry.code;
-            r->receiveCardBranchAddress = address;
-            r->receiveCardBranchName = name;
-        }
-        m->setErrorReceiveCardBrannchCode();
-    };
-    return in;
-}
-
-EKycChooseAddress::Inputs addressInputs(EKycStepFourNotifier& model) {
-    EKycStepFourNotifier* m = &model;
-    EKycChooseAddress::Inputs in;
-    const FourPointTwoRequestModel* request = model.fourPointTwoRequestModel();
-    in.provinces = model.provinceInfos();
-    if (request) {
-        in.presetProvinceCode = request->receiveAtHomeProvinceCode;
-        in.presetDistrictCode = request->receiveAtHomeDistrictCode;
-        in.presetWardCode = request->receiveAtHomeWardsCode;
-        in.address = request->receiveAtHomeDetail;
-    }
-    in.isProvinceError = model.isReceiveAtCurrentAddressProvinceError();
-    in.isDistrictError = model.isReceiveAtCurrentAddressDistrictError();
-    in.isWardError = model.isReceiveAtCurrentAddressWardError();
-    in.isAddressError = model.isReceiveAtCurrentAddressAddressError();
-    in.onProvinceSelected = [m](const EKycSearchableListModel& entry) {
-        if (FourPointTwoRequestModel* r = m->fourPointTwoRequestModel()) {
-            r->receiveAtHomeProvinceCode = entry.code;
-            r->receiveAtHomeProvince = entry.name;
-            r->receiveAtHomeDistrict.clear();
-            r->receiveAtHomeDistrictCode.clear();
-            r->receiveAtHomeWards.clear();
-            r->receiveAtHomeWardsCode.clear();
-        }
-        m->setIsReceiveAtCurrentAddressProvinceError();
-        m->setIsReceiveAtCurrentAddressDistrictError();
-        m->setIsReceiveAtCurrentAddressWardError();
-    };
-    in.onDistrictSelected = [m](const EKycSearchableListModel& entry) {
-        if (FourPointTwoRequestModel* r = m->fourPointTwoRequestModel()) {
-            r->receiveAtHomeDistrictCode = entry.code;
-            r->receiveAtHomeDistrict = entry.name;
-            r->receiveAtHomeWards.clear();
-            r->receiveAtHomeWardsCode.clear();
-        }
-        m->setIsReceiveAtCurrentAddressDistrictError();
-        m->setIsReceiveAtCurrentAddressWardError();
-    };
-    in.onWardSelected = [m](const EKycSearchableListModel& entry) {
-        if (FourPointTwoRequestModel* r = m->fourPointTwoRequestModel()) {
-            r->receiveAtHomeWardsCode = entry.code;
-            r->receiveAtHomeWards = entry.name;
-        }
-        m->setIsReceiveAtCurrentAddressWardError();
-    };
-    in.onAddressChanged = [m](const QString& text) {
-        if (FourPointTwoRequestModel* r = m->fourPointTwoRequestModel()) {
-            r->receiveAtHomeDetail = text;
-        }
-    };
-    in.onAddressLostFocus = [m] {
-        const FourPointTwoRequestModel* r = m->fourPointTwoRequestModel();
-        m->setIsReceiveAtCurrentAddressAddressError(!r || r->receiveAtHomeDetail.isEmpty());
-    };
-    return in;
-}
-
-}  // namespace
-
 QWidget* EKycStepFourPointTwo::deliverySection(bool loaded) {
     auto* section = new QWidget(this);
     section->setObjectName(QStringLiteral("ekyc_delivery_section"));
@@ -626,11 +491,15 @@ QWidget* EKycStepFourPointTwo::deliverySection(bool loaded) {
         return new EKycStepFourTitleWithHouse(
             QStringLiteral("Lựa chọn chi nhánh thuận tiện giao dịch"), QString(), section);
     };
-    if (_model.openPrimeCard() != 0) {
+    const auto addBranchChooser = [this, column, section, loaded] {
+        _branch =
+            new EKycChooseBranch(branchChooserInputs(_model, kBranchChooser, loaded), section);
+        column->addWidget(_branch);
+    };
+    if (_model.openPrimeCard() != YesNoChoice::yes) {
         column->addWidget(branchTitle());
         if (loaded) {
-            _branch = new EKycChooseBranch(branchInputs(_model, loaded), section);
-            column->addWidget(_branch);
+            addBranchChooser();
         }
         return section;
     }
@@ -651,28 +520,27 @@ QWidget* EKycStepFourPointTwo::deliverySection(bool loaded) {
     _deliveryRow->setObjectName(QStringLiteral("ekyc_delivery_row"));
     column->addWidget(_deliveryRow);
     if (_model.receiveCardAt() == 1) {
-        _branch = new EKycChooseBranch(branchInputs(_model, loaded), section);
-        column->addWidget(_branch);
+        addBranchChooser();
         return section;
     }
     if (!loaded) {
         column->addWidget(new EKycChooseAddressLoading(section));
         return section;
     }
-    _deliveryAddress = new EKycChooseAddress(addressInputs(_model), section);
+    _deliveryAddress =
+        new EKycChooseAddress(addressChooserInputs(_model, kHomeDeliveryChooser), section);
     column->addWidget(_deliveryAddress);
     column->addWidget(branchTitle());
-    _branch = new EKycChooseBranch(branchInputs(_model, loaded), section);
-    column->addWidget(_branch);
+    addBranchChooser();
     return section;
 }
 
 void EKycStepFourPointTwo::updateChoosers(bool loaded) {
     if (_branch) {
-        _branch->update(branchInputs(_model, loaded));
+        _branch->update(branchChooserInputs(_model, kBranchChooser, loaded));
     }
     if (_deliveryAddress) {
-        _deliveryAddress->update(addressInputs(_model));
+        _deliveryAddress->update(addressChooserInputs(_model, kHomeDeliveryChooser));
     }
 }
 

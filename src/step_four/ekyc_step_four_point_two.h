@@ -28,6 +28,7 @@ class EKycOpenVirtualCard;
 class EKycSingleCard;
 class EKycStepFourLoadFailure;
 class EKycStepFourNotifier;
+class FourPointTwoRequestModel;
 
 class EKycStepFourPointTwo : public QWidget {
     Q_OBJECT
@@ -68,10 +69,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QWidget* buildFrame();
+    void addAccountPlaces(QWidget* content);
+    void addCardPlaces(QWidget* content);
     void build();
-    void syncOverlay(bool loaded);
+    void buildTextFields(const FourPointTwoRequestModel* request);
+    void buildCardChoice();
+    void buildReferrerAndSubmit(bool loaded);
     QWidget* accountRows(bool loaded);
-    QWidget* cardsSection(bool loaded);
+    QWidget* cardsSection();
     void buildDelivery(bool loaded);
     QWidget* deliverySection(bool loaded);
     void updateChoosers(bool loaded);

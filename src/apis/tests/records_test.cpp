@@ -307,8 +307,8 @@ TEST(WireRecords, RequestBodiesAreCompactInWireOrder) {
     FourPointOneRequestModel one;
     one.gender = "1";
     one.isUseCurAddress = true;
-    one.currentProvince = "CP";
-    one.currentProvinceCode = "CPC";
+    one.current.province = "CP";
+    one.current.provinceCode = "CPC";
     EXPECT_EQ(
         one.toJson(),
         R"({"gender":"1","isUSCitizen":false,"residentialProvince":"",)"
@@ -321,7 +321,7 @@ TEST(WireRecords, RequestBodiesAreCompactInWireOrder) {
     FourPointTwoRequestModel two;
     two.isReceiveAtHome = true;
     two.isRegisterCard = false;
-    two.receiveCardBranchCode = "B";
+    two.receiveCardBranch.code = "B";
     two.secretQuestion = "SQM";
     two.userNameRegisterLuma = "u";
     EXPECT_EQ(
@@ -376,15 +376,15 @@ TEST(LogMasking, HidesPersonalDataOfRequestsAndAnswers) {
     confirm.channel = "MOBILE";
     FourPointOneRequestModel formOne;
     formOne.gender = "1";
-    formOne.residentialAddress = "Số 12 Phố Lý Thái Tổ";
-    formOne.residentialWard = "Phường Hàng Trống";
-    formOne.currentAddress = "Số 12 Phố Lý Thái Tổ";
+    formOne.residential.detail = "Số 12 Phố Lý Thái Tổ";
+    formOne.residential.ward = "Phường Hàng Trống";
+    formOne.current.detail = "Số 12 Phố Lý Thái Tổ";
     FourPointTwoRequestModel formTwo;
     formTwo.emailRegisterLuma = "khach.hang@example.vn";
     formTwo.userNameRegisterLuma = "0912000222";
     formTwo.daoCode = "12345";
-    formTwo.receiveAtHomeDetail = "Số 12 Phố Lý Thái Tổ";
-    formTwo.receiveCardBranchCode = "VN0010000";
+    formTwo.receiveAtHome.detail = "Số 12 Phố Lý Thái Tổ";
+    formTwo.receiveCardBranch.code = "VN0010000";
     struct Case {
         const char* name;
         QByteArray body;

@@ -10,6 +10,7 @@
 
 #include "app/navigator.h"
 #include "components/ekyc_edit_text.h"
+#include "step_four/components/choose_address/chooser_cascade.h"
 #include "step_four/components/choose_address/chooser_parts.h"
 #include "step_four/components/choose_address/ekyc_choose_address.h"
 #include "step_four/components/choose_address/ekyc_choose_branch.h"
@@ -361,6 +362,91 @@ QStringList labels(const EKycChooseAddress* chooser) {
 }
 
 }  // namespace
+
+// The cascade under both choosers, without a screen: each kind seeks its presets and fills its
+// third level by its own rules.
+TEST(ChooserCascade, EachKindSeeksItsPresetsAndFillsItsThirdLevel) {
+    using Level = ChooserCascade::Level;
+    const auto names = [](const QList<EKycSearchableListModel>& entries) {
+        QStringList list;
+        for (const EKycSearchableListModel& entry : entries) {
+            list << entry.name;
+        }
+        return list;
+    };
+    const QString c = kChooseLabel;
+    struct Case {
+        const char* what;
+        const CascadeKind* kind;
+        ChooserCascade::Presets presets;
+        QStringList labels;
+        QString detail;
+        // What the third picker offers once Hồ Chí Minh is chosen, then once its Quận 1 is, and
+        // the detail that choosing the first of those reports.
+        QStringList afterProvince;
+        QStringList afterDistrict;
+        QString chosenDetail;
+    };
+    const QStringList wards{"Phường Bến Nghé"};
+    const QStringList branches{"Chi nhánh Sài Gòn"};
+    const Case cases[] = {
+        {"wards, every preset",
+         &kWardCascade,
+         {"01", "002", "00037"},
+         {"Hà Nội", "Quận Hoàn Kiếm", "Phường Hàng Trống"},
+         "",
+         {},
+         wards,
+         ""},
+        {"wards, a ward without its district",
+         &kWardCascade,
+         {"01", "", "00037"},
+         {"Hà Nội", c, c},
+         "",
+         {},
+         wards,
+         ""},
+        {"branches, every preset",
+         &kBranchCascade,
+         {"01", "002", "VN002"},
+         {"Hà Nội", "Quận Hoàn Kiếm", "Chi nhánh Hoàn Kiếm"},
+         "25 Lý Thường Kiệt",
+         branches,
+         branches,
+         "5 Mê Linh"},
+        {"branches, one only its district lists",
+         &kBranchCascade,
+         {"01", "001", "VN001"},
+         {"Hà Nội", "Quận Ba Đình", c},
+         "",
+         branches,
+         branches,
+         "5 Mê Linh"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        ChooserCascade cascade(*k.kind, tree(), k.presets);
+        EXPECT_EQ((QStringList{cascade.label(Level::province), cascade.label(Level::district),
+                               cascade.label(Level::third)}),
+                  k.labels);
+        EXPECT_EQ(cascade.detail(), k.detail);
+        EXPECT_EQ(names(cascade.entries(Level::province)), (QStringList{"Hà Nội", "Hồ Chí Minh"}));
+
+        cascade.choose(Level::province,
+                       EKycSearchableListModel::withPlainName("79", "Hồ Chí Minh"));
+        EXPECT_EQ((QStringList{cascade.label(Level::district), cascade.label(Level::third)}),
+                  (QStringList{c, c}));
+        EXPECT_EQ(cascade.detail(), "");
+        EXPECT_EQ(names(cascade.entries(Level::third)), k.afterProvince);
+        cascade.choose(Level::district, EKycSearchableListModel::withPlainName("760", "Quận 1"));
+        const QList<EKycSearchableListModel> third = cascade.entries(Level::third);
+        EXPECT_EQ(names(third), k.afterDistrict);
+        ASSERT_FALSE(third.isEmpty());
+        cascade.choose(Level::third, third.first());
+        EXPECT_EQ(cascade.label(Level::third), third.first().name);
+        EXPECT_EQ(cascade.detail(), k.chosenDetail);
+    }
+}
 
 TEST(ChooseAddress, PresetsShowTheirNamesAndEachLevelResetsTheLevelsBelow) {
     PickerStage stage;

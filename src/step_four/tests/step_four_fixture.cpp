@@ -6,6 +6,7 @@
 #include "app/navigator.h"
 #include "app/route.h"
 #include "app/state_models.h"
+#include "step_four/ekyc_step_four_confirm.h"
 
 namespace onboarding::testing {
 
@@ -26,6 +27,13 @@ QWidget* StepFourTest::pushPage() {
     });
     route->setRequestedName(QStringLiteral("test_page"));
     Navigator::primary()->push(std::move(route));
+    // The page stands in for the services screen: accepted services open the terms from it.
+    QObject::connect(&model(), &EKycStepFourNotifier::fourPointTwoAccepted, _page,
+                     [page = _page](QWidget* screen) {
+                         if (page && screen == page) {
+                             EKycStepFourConfirm::open(page);
+                         }
+                     });
     QApplication::processEvents();
     return _page;
 }

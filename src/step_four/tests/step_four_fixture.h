@@ -34,7 +34,8 @@ protected:
     // A new customer through step one and the one-time password (the session token stored),
     // with `settings` added to the host's settings message.
     void reachStepFour(const QString& extraSettings = {});
-    // A blank page pushed on the module's navigator, the view the operations are called with.
+    // A blank page pushed on the module's navigator, the view the operations are called with. It
+    // opens the terms dialog when the services it sent are accepted, as the services screen does.
     QWidget* pushPage();
     QWidget* page() const { return _page; }
 

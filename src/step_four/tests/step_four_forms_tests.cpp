@@ -522,20 +522,20 @@ TEST_F(StepFourTest, DetailFieldKeepsOneLineAsTypedAndRefusesPastItsLength) {
     detail->selectAll();
     test_support::pressBackspace(detail);
     leaveField();
-    EXPECT_TRUE(model().residentalFourPointOneAddressError());
+    EXPECT_TRUE(model().hasError(StepFourError::residentalFourPointOneAddressError));
     EXPECT_TRUE(one()->permanentChooser()->addressError()->isVisible());
     // Decomposed marks and an emoji reach the lead record exactly as typed.
     click(detail);
     type(QStringLiteral("Nga\u0300 5 🏠"));
-    EXPECT_EQ(model().leadInfoResponseModel41()->data.residentialAddress,
+    EXPECT_EQ(model().leadInfoResponseModel41()->data.residential.detail,
               QStringLiteral("Nga\u0300 5 🏠"));
     leaveField();
-    EXPECT_FALSE(model().residentalFourPointOneAddressError());
+    EXPECT_FALSE(model().hasError(StepFourError::residentalFourPointOneAddressError));
     // The limit counts characters as shown: text past the 70th is cut, never half an emoji.
     click(detail);
     detail->end(false);
     test_support::commitText(detail, QString(60, QLatin1Char('x')) + QStringLiteral("😀😀😀😀😀"));
-    const QString stored = model().leadInfoResponseModel41()->data.residentialAddress;
+    const QString stored = model().leadInfoResponseModel41()->data.residential.detail;
     EXPECT_EQ(stored.toStdString(), (QStringLiteral("Nga\u0300 5 🏠") +
                                      QString(60, QLatin1Char('x')) + QStringLiteral("😀😀😀"))
                                         .toStdString());
@@ -548,7 +548,7 @@ TEST_F(StepFourTest, DetailFieldKeepsOneLineAsTypedAndRefusesPastItsLength) {
     QGuiApplication::clipboard()->setText(QStringLiteral("Số 12 Phố Lý Thái Tổ\nNgõ 7"));
     QTest::keyClick(detail, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(detail->text(), oneLine);
-    EXPECT_EQ(model().leadInfoResponseModel41()->data.residentialAddress, oneLine);
+    EXPECT_EQ(model().leadInfoResponseModel41()->data.residential.detail, oneLine);
     leaveField();
     click(one()->submitButton());
     ASSERT_TRUE(waitForTop(QStringLiteral("/step_four_point_two")));
@@ -745,7 +745,7 @@ TEST_F(StepFourTest, SavedBranchAndCardArePresetAndDeliveryChoicesRecreateTheCho
     EXPECT_EQ(two()->deliveryAddress()->addressField()->input()->text(), QStringLiteral("Số 12"));
     // A province chosen in the branch chooser leaves no branch until one is chosen again.
     pick(two()->branchChooser()->provinceBox(), QStringLiteral("da"), QStringLiteral("Đà Nẵng"));
-    EXPECT_TRUE(model().fourPointTwoRequestModel()->receiveCardBranchCode.isEmpty());
+    EXPECT_TRUE(model().fourPointTwoRequestModel()->receiveCardBranch.code.isEmpty());
     tapOption(two()->deliveryRow(), 1);
     EXPECT_EQ(two()->branchChooser()->provinceBox()->label(), QStringLiteral("Đà Nẵng"));
     EXPECT_EQ(two()->branchChooser()->branchBox()->label(), kChooseLabel);

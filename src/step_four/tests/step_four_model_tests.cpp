@@ -83,10 +83,10 @@ TEST_F(StepFourModelTest, FormOneLoadsLeadThenBothTreesAndPresetsItsRequest) {
     ASSERT_NE(request, nullptr);
     EXPECT_EQ(request->gender, "0");
     EXPECT_FALSE(request->isUSCitizen);
-    EXPECT_EQ(request->residentialProvinceCode, "01");
-    EXPECT_EQ(request->residentialDistrictCode, "002");
-    EXPECT_EQ(request->residentialWardCode, "00037");
-    EXPECT_EQ(request->residentialAddress, "Số 12 Phố Lý Thái Tổ");
+    EXPECT_EQ(request->residential.provinceCode, "01");
+    EXPECT_EQ(request->residential.districtCode, "002");
+    EXPECT_EQ(request->residential.wardCode, "00037");
+    EXPECT_EQ(request->residential.detail, "Số 12 Phố Lý Thái Tổ");
     EXPECT_TRUE(request->isUseCurAddress);
     EXPECT_TRUE(model().usePermantAddressAsCurrentAddress());
     // The lead names no purpose: the list shows its first entry and the request holds it.
@@ -135,16 +135,16 @@ TEST_F(StepFourModelTest, FormTwoPresetsFromTheLeadAndTheCatalogue) {
     EXPECT_EQ(request->userNameRegisterLuma, "0987654321");
     EXPECT_FALSE(model().shouldEnableUserNameRegisterLuma());
     EXPECT_EQ(model().receiveCardAt(), 0);
-    EXPECT_EQ(model().openPrimeCard(), -1);
-    EXPECT_EQ(model().openVirtualCard(), -1);
+    EXPECT_EQ(model().openPrimeCard(), YesNoChoice::undecided);
+    EXPECT_EQ(model().openVirtualCard(), YesNoChoice::undecided);
     EXPECT_EQ(request->secretQuestion, "SQM");
     EXPECT_EQ(model().emailError(), "Vui lòng nhập địa chỉ email");
     EXPECT_TRUE(model().isDaoEditable());
     EXPECT_EQ(model().cards().size(), 2);
     EXPECT_EQ(request->cardRegister, "DEBIT_CLASSIC");
     // The lead keeps a current address of its own (empty here): delivery starts from it.
-    EXPECT_EQ(request->receiveAtHomeProvinceCode, "");
-    EXPECT_EQ(request->receiveAtHomeDetail, "");
+    EXPECT_EQ(request->receiveAtHome.provinceCode, "");
+    EXPECT_EQ(request->receiveAtHome.detail, "");
 }
 
 TEST_F(StepFourModelTest, FormTwoLeadVariantsPresetTheChoices) {
@@ -169,14 +169,14 @@ TEST_F(StepFourModelTest, FormTwoLeadVariantsPresetTheChoices) {
         {"card wanted, virtual card undecided",
          {{"isRegisterCard", true}, {"isRegisterCardVirtual", QJsonValue::Null}},
          [](EKycStepFourNotifier& m) {
-             EXPECT_EQ(m.openPrimeCard(), 0);
-             EXPECT_EQ(m.openVirtualCard(), -1);
+             EXPECT_EQ(m.openPrimeCard(), YesNoChoice::yes);
+             EXPECT_EQ(m.openVirtualCard(), YesNoChoice::undecided);
          }},
         {"no card, no virtual card",
          {{"isRegisterCard", false}, {"isRegisterCardVirtual", false}},
          [](EKycStepFourNotifier& m) {
-             EXPECT_EQ(m.openPrimeCard(), 1);
-             EXPECT_EQ(m.openVirtualCard(), 1);
+             EXPECT_EQ(m.openPrimeCard(), YesNoChoice::no);
+             EXPECT_EQ(m.openVirtualCard(), YesNoChoice::no);
          }},
         {"delivery at a branch",
          {{"isReceiveAtHome", false}},
@@ -184,9 +184,9 @@ TEST_F(StepFourModelTest, FormTwoLeadVariantsPresetTheChoices) {
         {"delivery preset from the current address",
          {{"isUseCurAddress", false}},
          [](EKycStepFourNotifier& m) {
-             EXPECT_EQ(m.fourPointTwoRequestModel()->receiveAtHomeProvinceCode, "79");
-             EXPECT_EQ(m.fourPointTwoRequestModel()->receiveAtHomeWards, "Phường Bến Nghé");
-             EXPECT_EQ(m.fourPointTwoRequestModel()->receiveAtHomeDetail, "Số 5 Lê Lợi");
+             EXPECT_EQ(m.fourPointTwoRequestModel()->receiveAtHome.provinceCode, "79");
+             EXPECT_EQ(m.fourPointTwoRequestModel()->receiveAtHome.ward, "Phường Bến Nghé");
+             EXPECT_EQ(m.fourPointTwoRequestModel()->receiveAtHome.detail, "Số 5 Lê Lợi");
          }},
         {"a product the catalogue offers is kept",
          {{"cardRegister", "DEBIT_PLATINUM"}},
@@ -398,19 +398,6 @@ TEST_F(StepFourModelTest, ReferrerLookupEndsWithItsScreen) {
 
 // --- Checks --------------------------------------------------------------------------------------
 
-TEST(StepFourChecks, EmailExpression) {
-    const std::pair<const char*, bool> cases[] = {
-        {"an.nguyen@example.vn", true},  {"abcde@mail.com.vn", true},
-        {"An.nguyen@example.vn", false}, {"abcd@mail.com", false},
-        {"abcde@m.com", false},          {"abcde@mail.c", false},
-        {"abcde@mail.comvn1", false},    {"abcde@mailcom", false},
-        {"abcde@mail.com.vn.x1", false},
-    };
-    for (const auto& [text, valid] : cases) {
-        EXPECT_EQ(EKycStepFourNotifier::isEmailValid(text), valid) << text;
-    }
-}
-
 TEST_F(StepFourModelTest, FormTwoChecksSetTheirMessages) {
     struct Case {
         const char* what;
@@ -421,20 +408,20 @@ TEST_F(StepFourModelTest, FormTwoChecksSetTheirMessages) {
     const auto filled = [](EKycStepFourNotifier& m, FourPointTwoRequestModel& r) {
         r.email = "an.nguyen@example.vn";
         r.userNameRegisterLuma = "annguyen88";
-        r.receiveCardBranchCode = "VN0010002";
+        r.receiveCardBranch.code = "VN0010002";
         r.isRegisterCard = false;
-        m.setOpenPrimeCard(1);
+        m.setOpenPrimeCard(YesNoChoice::no);
     };
     const auto withCard = [filled](EKycStepFourNotifier& m, FourPointTwoRequestModel& r) {
         filled(m, r);
         r.isRegisterCard = true;
-        m.setOpenPrimeCard(0);
-        m.setOpenVirtualCard(1);
+        m.setOpenPrimeCard(YesNoChoice::yes);
+        m.setOpenVirtualCard(YesNoChoice::no);
         r.answerQuestion = "Nguyễn Thị Hoa";
-        r.receiveAtHomeProvinceCode = "01";
-        r.receiveAtHomeDistrictCode = "002";
-        r.receiveAtHomeWardsCode = "00037";
-        r.receiveAtHomeDetail = "Số 12 Phố Lý Thái Tổ";
+        r.receiveAtHome.provinceCode = "01";
+        r.receiveAtHome.districtCode = "002";
+        r.receiveAtHome.wardCode = "00037";
+        r.receiveAtHome.detail = "Số 12 Phố Lý Thái Tổ";
     };
     const Case cases[] = {
         {"no card, complete", filled, [](auto&) {}, true},
@@ -474,7 +461,7 @@ TEST_F(StepFourModelTest, FormTwoChecksSetTheirMessages) {
         {"debit card undecided",
          [&](auto& m, auto& r) {
              filled(m, r);
-             m.setOpenPrimeCard(-1);
+             m.setOpenPrimeCard(YesNoChoice::undecided);
          },
          [](auto& m) {
              EXPECT_EQ(m.cardRegisterError(), "Quý khách vui lòng lựa chọn mở thẻ hoặc không");
@@ -483,25 +470,26 @@ TEST_F(StepFourModelTest, FormTwoChecksSetTheirMessages) {
         {"no branch, even without a card",
          [&](auto& m, auto& r) {
              filled(m, r);
-             r.receiveCardBranchCode = "";
+             r.receiveCardBranch.code = "";
          },
-         [](auto& m) { EXPECT_TRUE(m.errorReceiveCardBrannchCode()); }, false},
+         [](auto& m) { EXPECT_TRUE(m.hasError(StepFourError::errorReceiveCardBrannchCode)); },
+         false},
         {"no card: answer and delivery address not checked",
          [&](auto& m, auto& r) {
              filled(m, r);
-             r.receiveAtHomeProvinceCode = "";
+             r.receiveAtHome.provinceCode = "";
              r.answerQuestion = "";
          },
          [](auto& m) {
              EXPECT_EQ(m.answerError(), "");
-             EXPECT_FALSE(m.isReceiveAtCurrentAddressProvinceError());
+             EXPECT_FALSE(m.hasError(StepFourError::isReceiveAtCurrentAddressProvinceError));
          },
          true},
         {"card, complete", withCard, [](auto&) {}, true},
         {"card, virtual card undecided",
          [&](auto& m, auto& r) {
              withCard(m, r);
-             m.setOpenVirtualCard(-1);
+             m.setOpenVirtualCard(YesNoChoice::undecided);
          },
          [](auto& m) {
              EXPECT_EQ(m.virtualCardError(),
@@ -518,22 +506,25 @@ TEST_F(StepFourModelTest, FormTwoChecksSetTheirMessages) {
          [&](auto& m, auto& r) {
              withCard(m, r);
              m.setReceiveCardAt(0);
-             r.receiveAtHomeWardsCode = "";
-             r.receiveAtHomeDetail = "";
+             r.receiveAtHome.wardCode = "";
+             r.receiveAtHome.detail = "";
          },
          [](auto& m) {
-             EXPECT_TRUE(m.isReceiveAtCurrentAddressWardError());
-             EXPECT_TRUE(m.isReceiveAtCurrentAddressAddressError());
-             EXPECT_FALSE(m.isReceiveAtCurrentAddressProvinceError());
+             EXPECT_TRUE(m.hasError(StepFourError::isReceiveAtCurrentAddressWardError));
+             EXPECT_TRUE(m.hasError(StepFourError::isReceiveAtCurrentAddressAddressError));
+             EXPECT_FALSE(m.hasError(StepFourError::isReceiveAtCurrentAddressProvinceError));
          },
          false},
         {"card at a branch: delivery address not checked",
          [&](auto& m, auto& r) {
              withCard(m, r);
              m.setReceiveCardAt(1);
-             r.receiveAtHomeDetail = "";
+             r.receiveAtHome.detail = "";
          },
-         [](auto& m) { EXPECT_FALSE(m.isReceiveAtCurrentAddressAddressError()); }, true},
+         [](auto& m) {
+             EXPECT_FALSE(m.hasError(StepFourError::isReceiveAtCurrentAddressAddressError));
+         },
+         true},
         {"card without a product",
          [&](auto& m, auto& r) {
              withCard(m, r);
@@ -578,12 +569,12 @@ TEST_F(StepFourModelTest, FormOneChecksNeedTheAreaCodes) {
     EXPECT_TRUE(model().validateFourPointOne());
     request.gender = "";
     EXPECT_FALSE(model().validateFourPointOne());
-    EXPECT_TRUE(model().errorGender());
+    EXPECT_TRUE(model().hasError(StepFourError::errorGender));
     request.gender = "1";
     request.isUseCurAddress = false;
     EXPECT_FALSE(model().validateFourPointOne());
     request.isUseCurAddress = true;
-    request.residentialWardCode = "";
+    request.residential.wardCode = "";
     EXPECT_FALSE(model().validateFourPointOne());
 }
 
@@ -596,9 +587,9 @@ TEST_F(StepFourModelTest, FormOneSendsThePermanentAddressInBothBlocks) {
     request.gender = "1";
     request.uses = "SALARY";
     // The typed detail lives in the lead; the request's own detail is not what is sent.
-    model().leadInfoResponseModel41()->data.residentialAddress = "Số 99 Hàng Bài";
-    request.residentialAddress = "stale";
-    request.currentProvinceCode = "79";
+    model().leadInfoResponseModel41()->data.residential.detail = "Số 99 Hàng Bài";
+    request.residential.detail = "stale";
+    request.current.provinceCode = "79";
     model().submitFourPointOne(page());
     EXPECT_TRUE(model().isLoading());
     ASSERT_TRUE(waitForTop("/step_four_point_two")) << topName().toStdString();
@@ -630,7 +621,7 @@ TEST_F(StepFourModelTest, FormOneSendsThePermanentAddressInBothBlocks) {
         EXPECT_EQ(sent.value(it.key()), it.value()) << it.key().toStdString();
     }
     // The kept request is not replaced by what was sent.
-    EXPECT_EQ(model().fourPointOneRequestModel()->currentProvinceCode, "79");
+    EXPECT_EQ(model().fourPointOneRequestModel()->current.provinceCode, "79");
     EXPECT_EQ(eventPairs("REGISTER_eKYC_INFORMATION_CONFIRM"),
               (QList<QList<std::pair<QString, QString>>>{{{"gender", "Female"}}}));
 }
@@ -638,12 +629,12 @@ TEST_F(StepFourModelTest, FormOneSendsThePermanentAddressInBothBlocks) {
 TEST_F(StepFourModelTest, FormOneRefusedByTheServiceStaysAndInvalidFormShowsTheToast) {
     model().loadLeadInfo41(page());
     ASSERT_TRUE(waitForFourPointOne());
-    model().fourPointOneRequestModel()->residentialWardCode = "";
+    model().fourPointOneRequestModel()->residential.wardCode = "";
     model().submitFourPointOne(page());
     EXPECT_EQ(toastText(), "Vui lòng nhập đầy đủ thông tin");
     EXPECT_TRUE(sandbox->requests(kSubmit41Path).isEmpty());
 
-    model().fourPointOneRequestModel()->residentialWardCode = "99999";
+    model().fourPointOneRequestModel()->residential.wardCode = "99999";
     model().submitFourPointOne(page());
     ASSERT_TRUE(waitFor([&] { return !model().isLoading(); }));
     EXPECT_EQ(top(), page());
@@ -656,9 +647,9 @@ TEST_F(StepFourModelTest, FormTwoWithoutCardBlanksTheCardPartsAndOpensTheTerms) 
     request.email = "an.nguyen@example.vn";
     request.isRegisterCard = false;
     request.answerQuestion = "bí mật";
-    request.receiveCardBranchCode = "VN0010002";
-    request.receiveCardBranchName = "Chi nhánh Hoàn Kiếm";
-    model().setOpenPrimeCard(1);
+    request.receiveCardBranch.code = "VN0010002";
+    request.receiveCardBranch.name = "Chi nhánh Hoàn Kiếm";
+    model().setOpenPrimeCard(YesNoChoice::no);
     model().setDaoNumber("12345");
     const QStringList history = NavigatorHelper::routingHistory();
     model().submitFourPointTwo(page());
@@ -701,14 +692,14 @@ TEST_F(StepFourModelTest, FormTwoWithCardSendsItAndKeepsTheAnswerOutOfTheLog) {
     request.isRegisterCardVirtual = true;
     request.cardRegister = "DEBIT_PLATINUM";
     request.answerQuestion = "Nguyễn Thị Hoa bí mật";
-    request.receiveCardBranchCode = "VN0010002";
-    request.receiveAtHomeProvince = "Hà Nội";
-    request.receiveAtHomeProvinceCode = "01";
-    request.receiveAtHomeDistrictCode = "002";
-    request.receiveAtHomeWardsCode = "00037";
-    request.receiveAtHomeDetail = "Số 12 Phố Lý Thái Tổ";
-    model().setOpenPrimeCard(0);
-    model().setOpenVirtualCard(0);
+    request.receiveCardBranch.code = "VN0010002";
+    request.receiveAtHome.province = "Hà Nội";
+    request.receiveAtHome.provinceCode = "01";
+    request.receiveAtHome.districtCode = "002";
+    request.receiveAtHome.wardCode = "00037";
+    request.receiveAtHome.detail = "Số 12 Phố Lý Thái Tổ";
+    model().setOpenPrimeCard(YesNoChoice::yes);
+    model().setOpenVirtualCard(YesNoChoice::yes);
     model().submitFourPointTwo(page());
     ASSERT_TRUE(waitFor([&] { return qobject_cast<EKycStepFourConfirm*>(top()) != nullptr; }));
     const QJsonObject sent = lastBody(kSubmit42Path);
@@ -727,8 +718,8 @@ TEST_F(StepFourModelTest, AnAnswerAfterTheCustomerWentBackOpensNothing) {
     auto& request = *model().fourPointTwoRequestModel();
     request.email = "an.nguyen@example.vn";
     request.isRegisterCard = false;
-    request.receiveCardBranchCode = "VN0010002";
-    model().setOpenPrimeCard(1);
+    request.receiveCardBranch.code = "VN0010002";
+    model().setOpenPrimeCard(YesNoChoice::no);
     ASSERT_TRUE(sandbox->setFault(kSubmit42Path, SandboxFault::delayed(300ms)));
     model().submitFourPointTwo(page());
     ASSERT_TRUE(model().isLoading());
@@ -745,8 +736,8 @@ TEST_F(StepFourModelTest, FailedSubmissionClearsTheFlag) {
     auto& request = *model().fourPointTwoRequestModel();
     request.email = "an.nguyen@example.vn";
     request.isRegisterCard = false;
-    request.receiveCardBranchCode = "VN0010002";
-    model().setOpenPrimeCard(1);
+    request.receiveCardBranch.code = "VN0010002";
+    model().setOpenPrimeCard(YesNoChoice::no);
     ASSERT_TRUE(sandbox->setFault(kSubmit42Path, SandboxFault::http500()));
     model().submitFourPointTwo(page());
     ASSERT_TRUE(waitFor([&] { return !model().isLoading(); }));

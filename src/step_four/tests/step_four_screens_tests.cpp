@@ -70,8 +70,8 @@ protected:
         auto& request = *model().fourPointTwoRequestModel();
         request.email = "an.nguyen@example.vn";
         request.isRegisterCard = false;
-        request.receiveCardBranchCode = "VN0010002";
-        model().setOpenPrimeCard(1);
+        request.receiveCardBranch.code = "VN0010002";
+        model().setOpenPrimeCard(YesNoChoice::no);
         model().submitFourPointTwo(page());
         waitFor([&] { return topAs<EKycStepFourConfirm>() != nullptr; });
         return topAs<EKycStepFourConfirm>();

@@ -4,27 +4,17 @@
 
 #include <QString>
 
+#include "apis/models/address_blocks.h"
+
 namespace onboarding {
 
 class FourPointOneRequestModel {
 public:
     QString gender;  // "0" male, "1" female
     bool isUSCitizen = false;
-    QString residentialProvince;
-    QString residentialProvinceCode;
-    QString residentialDistrict;
-    QString residentialDistrictCode;
-    QString residentialWard;
-    QString residentialWardCode;
-    QString residentialAddress;
+    PostalAddress residential;  // the permanent address
     bool isUseCurAddress = false;
-    QString currentProvince;
-    QString currentDistrict;
-    QString currentWard;
-    QString currentProvinceCode;
-    QString currentDistrictCode;
-    QString currentWardCode;
-    QString currentAddress;
+    PostalAddress current;
     QString uses;
 
     QString toJson() const;

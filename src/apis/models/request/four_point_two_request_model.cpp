@@ -3,6 +3,30 @@
 #include "apis/models/json_fields.h"
 
 namespace onboarding {
+namespace {
+
+// The delivery address says "Detail" and "Wards", and starts with the street line.
+constexpr AddressKeys<PostalAddress, 7> kReceiveAtHomeKeys{{
+    {"receiveAtHomeDetail", &PostalAddress::detail},
+    {"receiveAtHomeDistrict", &PostalAddress::district},
+    {"receiveAtHomeDistrictCode", &PostalAddress::districtCode},
+    {"receiveAtHomeProvince", &PostalAddress::province},
+    {"receiveAtHomeProvinceCode", &PostalAddress::provinceCode},
+    {"receiveAtHomeWards", &PostalAddress::ward},
+    {"receiveAtHomeWardsCode", &PostalAddress::wardCode},
+}};
+
+// The branch's keys after its code, which the security question and the user name follow.
+constexpr AddressKeys<BranchAddress, 6> kReceiveCardBranchKeys{{
+    {"receiveCardBranchAddress", &BranchAddress::address},
+    {"receiveCardBranchProvince", &BranchAddress::province},
+    {"receiveCardBranchProvinceCode", &BranchAddress::provinceCode},
+    {"receiveCardBranchDistrict", &BranchAddress::district},
+    {"receiveCardBranchDistrictCode", &BranchAddress::districtCode},
+    {"receiveCardBranchName", &BranchAddress::name},
+}};
+
+}  // namespace
 
 QString FourPointTwoRequestModel::toJson() const {
     Json body = Json::object();
@@ -14,24 +38,13 @@ QString FourPointTwoRequestModel::toJson() const {
     body["isReceiveAtHome"] = jsonFlag(isReceiveAtHome);
     body["isRegisterCard"] = jsonFlag(isRegisterCard);
     body["isRegisterCardVirtual"] = jsonFlag(isRegisterCardVirtual);
-    body["receiveAtHomeDetail"] = utf8(receiveAtHomeDetail);
-    body["receiveAtHomeDistrict"] = utf8(receiveAtHomeDistrict);
-    body["receiveAtHomeDistrictCode"] = utf8(receiveAtHomeDistrictCode);
-    body["receiveAtHomeProvince"] = utf8(receiveAtHomeProvince);
-    body["receiveAtHomeProvinceCode"] = utf8(receiveAtHomeProvinceCode);
-    body["receiveAtHomeWards"] = utf8(receiveAtHomeWards);
-    body["receiveAtHomeWardsCode"] = utf8(receiveAtHomeWardsCode);
-    body["receiveCardBranchCode"] = utf8(receiveCardBranchCode);
+    writeAddress(body, kReceiveAtHomeKeys, receiveAtHome);
+    body["receiveCardBranchCode"] = utf8(receiveCardBranch.code);
     // The service takes the security question and the user name in the middle of the branch
     // fields, not where the record declares them.
     body["secretQuestion"] = utf8(secretQuestion);
     body["userNameRegisterLuma"] = utf8(userNameRegisterLuma);
-    body["receiveCardBranchAddress"] = utf8(receiveCardBranchAddress);
-    body["receiveCardBranchProvince"] = utf8(receiveCardBranchProvince);
-    body["receiveCardBranchProvinceCode"] = utf8(receiveCardBranchProvinceCode);
-    body["receiveCardBranchDistrict"] = utf8(receiveCardBranchDistrict);
-    body["receiveCardBranchDistrictCode"] = utf8(receiveCardBranchDistrictCode);
-    body["receiveCardBranchName"] = utf8(receiveCardBranchName);
+    writeAddress(body, kReceiveCardBranchKeys, receiveCardBranch);
     return toCompactText(body);
 }
 

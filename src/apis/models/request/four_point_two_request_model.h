@@ -5,6 +5,8 @@
 #include <QString>
 #include <optional>
 
+#include "apis/models/address_blocks.h"
+
 namespace onboarding {
 
 class FourPointTwoRequestModel {
@@ -17,20 +19,8 @@ public:
     std::optional<bool> isReceiveAtHome;
     std::optional<bool> isRegisterCard;
     std::optional<bool> isRegisterCardVirtual;
-    QString receiveAtHomeDetail;
-    QString receiveAtHomeDistrict;
-    QString receiveAtHomeDistrictCode;
-    QString receiveAtHomeProvince;
-    QString receiveAtHomeProvinceCode;
-    QString receiveAtHomeWards;
-    QString receiveAtHomeWardsCode;
-    QString receiveCardBranchCode;
-    QString receiveCardBranchAddress;
-    QString receiveCardBranchProvince;
-    QString receiveCardBranchProvinceCode;
-    QString receiveCardBranchDistrict;
-    QString receiveCardBranchDistrictCode;
-    QString receiveCardBranchName;
+    PostalAddress receiveAtHome;      // where the card is delivered
+    BranchAddress receiveCardBranch;  // the branch that suits the customer
     QString secretQuestion;
     QString userNameRegisterLuma;
 

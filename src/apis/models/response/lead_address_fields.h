@@ -1,45 +1,41 @@
 // The permanent and current address of a lead record, which both lead shapes carry with the
-// same keys in the same order.
+// same keys in the same order: each address from its street line up to its province.
 #pragma once
 
-#include "apis/models/json_fields.h"
+#include "apis/models/address_blocks.h"
 
 namespace onboarding {
 
+inline constexpr AddressKeys<PostalAddress, 7> kLeadResidentialKeys{{
+    {"residentialAddress", &PostalAddress::detail},
+    {"residentialWard", &PostalAddress::ward},
+    {"residentialWardCode", &PostalAddress::wardCode},
+    {"residentialDistrict", &PostalAddress::district},
+    {"residentialDistrictCode", &PostalAddress::districtCode},
+    {"residentialProvince", &PostalAddress::province},
+    {"residentialProvinceCode", &PostalAddress::provinceCode},
+}};
+
+inline constexpr AddressKeys<PostalAddress, 7> kLeadCurrentKeys{{
+    {"currentAddress", &PostalAddress::detail},
+    {"currentWard", &PostalAddress::ward},
+    {"currentWardCode", &PostalAddress::wardCode},
+    {"currentDistrict", &PostalAddress::district},
+    {"currentDistrictCode", &PostalAddress::districtCode},
+    {"currentProvince", &PostalAddress::province},
+    {"currentProvinceCode", &PostalAddress::provinceCode},
+}};
+
 template <typename Data>
 void readLeadAddresses(const JsonFields& fields, Data& data) {
-    fields.read("residentialAddress", data.residentialAddress);
-    fields.read("residentialWard", data.residentialWard);
-    fields.read("residentialWardCode", data.residentialWardCode);
-    fields.read("residentialDistrict", data.residentialDistrict);
-    fields.read("residentialDistrictCode", data.residentialDistrictCode);
-    fields.read("residentialProvince", data.residentialProvince);
-    fields.read("residentialProvinceCode", data.residentialProvinceCode);
-    fields.read("currentAddress", data.currentAddress);
-    fields.read("currentWard", data.currentWard);
-    fields.read("currentWardCode", data.currentWardCode);
-    fields.read("currentDistrict", data.currentDistrict);
-    fields.read("currentDistrictCode", data.currentDistrictCode);
-    fields.read("currentProvince", data.currentProvince);
-    fields.read("currentProvinceCode", data.currentProvinceCode);
+    readAddress(fields, kLeadResidentialKeys, data.residential);
+    readAddress(fields, kLeadCurrentKeys, data.current);
 }
 
 template <typename Data>
 void writeLeadAddresses(Json& map, const Data& data) {
-    map["residentialAddress"] = jsonText(data.residentialAddress);
-    map["residentialWard"] = jsonText(data.residentialWard);
-    map["residentialWardCode"] = jsonText(data.residentialWardCode);
-    map["residentialDistrict"] = jsonText(data.residentialDistrict);
-    map["residentialDistrictCode"] = jsonText(data.residentialDistrictCode);
-    map["residentialProvince"] = jsonText(data.residentialProvince);
-    map["residentialProvinceCode"] = jsonText(data.residentialProvinceCode);
-    map["currentAddress"] = jsonText(data.currentAddress);
-    map["currentWard"] = jsonText(data.currentWard);
-    map["currentWardCode"] = jsonText(data.currentWardCode);
-    map["currentDistrict"] = jsonText(data.currentDistrict);
-    map["currentDistrictCode"] = jsonText(data.currentDistrictCode);
-    map["currentProvince"] = jsonText(data.currentProvince);
-    map["currentProvinceCode"] = jsonText(data.currentProvinceCode);
+    writeAddress(map, kLeadResidentialKeys, data.residential);
+    writeAddress(map, kLeadCurrentKeys, data.current);
 }
 
 }  // namespace onboarding

@@ -14,6 +14,16 @@ void testTexts(const JsonFields& fields, std::initializer_list<const char*> keys
     }
 }
 
+// The saved branch's keys after its code, which stands far before them in this record.
+constexpr AddressKeys<BranchAddress, 6> kLeadBranchKeys{{
+    {"receiveCardBranchProvince", &BranchAddress::province},
+    {"receiveCardBranchProvinceCode", &BranchAddress::provinceCode},
+    {"receiveCardBranchDistrict", &BranchAddress::district},
+    {"receiveCardBranchDistrictCode", &BranchAddress::districtCode},
+    {"receiveCardBranchName", &BranchAddress::name},
+    {"receiveCardBranchAddress", &BranchAddress::address},
+}};
+
 }  // namespace
 
 LeadData LeadData::fromJson(const Json& json) {
@@ -33,7 +43,7 @@ LeadData LeadData::fromJson(const Json& json) {
     testTexts(fields, {"caStatus", "alCode", "receiveAtHomeProvince", "receiveAtHomeProvinceCode",
                        "receiveAtHomeDistrict", "receiveAtHomeDistrictCode", "receiveAtHomeWards",
                        "receiveAtHomeWardsCode", "receiveAtHomeDetail"});
-    fields.read("receiveCardBranchCode", data.receiveCardBranchCode);
+    fields.read("receiveCardBranchCode", data.receiveCardBranch.code);
     fields.read("isRegisterCard", data.isRegisterCard);
     fields.read("isReceiveAtHome", data.isReceiveAtHome);
     fields.read("cardRegister", data.cardRegister);
@@ -51,12 +61,7 @@ LeadData LeadData::fromJson(const Json& json) {
     fields.read("onlineFeeAmount", data.onlineFeeAmount);
     fields.read("feeCurrency", data.feeCurrency);
     fields.test<QString>("uses");
-    fields.read("receiveCardBranchProvince", data.receiveCardBranchProvince);
-    fields.read("receiveCardBranchProvinceCode", data.receiveCardBranchProvinceCode);
-    fields.read("receiveCardBranchDistrict", data.receiveCardBranchDistrict);
-    fields.read("receiveCardBranchDistrictCode", data.receiveCardBranchDistrictCode);
-    fields.read("receiveCardBranchName", data.receiveCardBranchName);
-    fields.read("receiveCardBranchAddress", data.receiveCardBranchAddress);
+    readAddress(fields, kLeadBranchKeys, data.receiveCardBranch);
     fields.test<QString>("companyCif");
     fields.read("isUseCurAddress", data.isUseCurAddress);
     testTexts(fields, {"pidIssueDate", "pidIssueLoc"});
@@ -70,7 +75,7 @@ Json LeadData::toJson() const {
     map["email"] = jsonText(email);
     writeLeadAddresses(map, *this);
     map["accountNumber"] = jsonText(accountNumber);
-    map["receiveCardBranchCode"] = jsonText(receiveCardBranchCode);
+    map["receiveCardBranchCode"] = jsonText(receiveCardBranch.code);
     map["isRegisterCard"] = jsonFlag(isRegisterCard);
     map["isReceiveAtHome"] = jsonFlag(isReceiveAtHome);
     map["cardRegister"] = jsonText(cardRegister);
@@ -85,12 +90,7 @@ Json LeadData::toJson() const {
     map["isRegisterCardVirtual"] = jsonFlag(isRegisterCardVirtual);
     map["onlineFeeAmount"] = jsonText(onlineFeeAmount);
     map["feeCurrency"] = jsonText(feeCurrency);
-    map["receiveCardBranchProvince"] = jsonText(receiveCardBranchProvince);
-    map["receiveCardBranchProvinceCode"] = jsonText(receiveCardBranchProvinceCode);
-    map["receiveCardBranchDistrict"] = jsonText(receiveCardBranchDistrict);
-    map["receiveCardBranchDistrictCode"] = jsonText(receiveCardBranchDistrictCode);
-    map["receiveCardBranchName"] = jsonText(receiveCardBranchName);
-    map["receiveCardBranchAddress"] = jsonText(receiveCardBranchAddress);
+    writeAddress(map, kLeadBranchKeys, receiveCardBranch);
     map["isUseCurAddress"] = isUseCurAddress;
     return map;
 }

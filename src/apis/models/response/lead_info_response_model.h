@@ -1,6 +1,7 @@
 // The saved application (lead record) in the shape that presets form 4.2.
 #pragma once
 
+#include "apis/models/address_blocks.h"
 #include "apis/models/response/base_response_model.h"
 
 #include <optional>
@@ -13,22 +14,9 @@ public:
         QString type;  // "SPECIAL": a chosen preferred account number
         QString phone;
         QString email;
-        QString residentialAddress;
-        QString residentialWard;
-        QString residentialWardCode;
-        QString residentialDistrict;
-        QString residentialDistrictCode;
-        QString residentialProvince;
-        QString residentialProvinceCode;
-        QString currentAddress;
-        QString currentWard;
-        QString currentWardCode;
-        QString currentDistrict;
-        QString currentDistrictCode;
-        QString currentProvince;
-        QString currentProvinceCode;
+        PostalAddress residential;  // the permanent address
+        PostalAddress current;
         QString accountNumber;
-        QString receiveCardBranchCode;
         std::optional<bool> isRegisterCard;
         std::optional<bool> isReceiveAtHome = true;
         QString cardRegister;
@@ -43,12 +31,7 @@ public:
         std::optional<bool> isRegisterCardVirtual;
         QString onlineFeeAmount;
         QString feeCurrency;
-        QString receiveCardBranchProvince;
-        QString receiveCardBranchProvinceCode;
-        QString receiveCardBranchDistrict;
-        QString receiveCardBranchDistrictCode;
-        QString receiveCardBranchName;
-        QString receiveCardBranchAddress;
+        BranchAddress receiveCardBranch;
         bool isUseCurAddress = false;
 
         static Data fromJson(const Json& json);

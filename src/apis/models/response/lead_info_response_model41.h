@@ -1,6 +1,7 @@
 // The saved application (lead record) in the shape that presets form 4.1.
 #pragma once
 
+#include "apis/models/address_blocks.h"
 #include "apis/models/response/base_response_model.h"
 
 namespace onboarding {
@@ -10,20 +11,8 @@ public:
     struct Data {
         QString isEtb;
         QString gender;
-        QString residentialAddress;
-        QString residentialWard;
-        QString residentialWardCode;
-        QString residentialDistrict;
-        QString residentialDistrictCode;
-        QString residentialProvince;
-        QString residentialProvinceCode;
-        QString currentAddress;
-        QString currentWard;
-        QString currentWardCode;
-        QString currentDistrict;
-        QString currentDistrictCode;
-        QString currentProvince;
-        QString currentProvinceCode;
+        PostalAddress residential;  // the permanent address
+        PostalAddress current;
         bool isUseCurAddress = true;
         QString uses;
 

@@ -62,99 +62,39 @@ EKycEditText* makeAddressField(const QString& text, const QString& hint, bool en
 
 }  // namespace
 
-QList<EKycSearchableListModel> provinceEntriesOf(const QList<ProvinceInfos>& provinces) {
-    QList<EKycSearchableListModel> entries;
-    for (const ProvinceInfos& province : provinces) {
-        entries.append(
-            EKycSearchableListModel::withPlainName(province.provinceCode, province.provinceName));
-    }
-    return entries;
-}
-
-QList<EKycSearchableListModel> districtEntriesOf(const ProvinceInfos& province) {
-    QList<EKycSearchableListModel> entries;
-    for (const DistrictsInfos& district : province.districtsInfos) {
-        entries.append(
-            EKycSearchableListModel::withPlainName(district.districtCode, district.districtName));
-    }
-    return entries;
-}
-
-QList<EKycSearchableListModel> wardEntriesOf(const DistrictsInfos& district) {
-    QList<EKycSearchableListModel> entries;
-    for (const WardsInfos& ward : district.wardsInfos) {
-        entries.append(EKycSearchableListModel::withPlainName(ward.wardCode, ward.wardName));
-    }
-    return entries;
-}
-
 EKycChooseAddress::EKycChooseAddress(Inputs inputs, QWidget* parent)
-    : QWidget(parent),
-      _inputs(std::move(inputs)),
-      _provinceLabel(kChooseLabel),
-      _districtLabel(kChooseLabel),
-      _wardLabel(kChooseLabel) {
+    : EKycCascadeChooser(
+          kWardCascade, inputs.provinces,
+          {inputs.presetProvinceCode, inputs.presetDistrictCode, inputs.presetWardCode},
+          {QStringLiteral("ekyc_province_box"), QStringLiteral("ekyc_district_box"),
+           QStringLiteral("ekyc_ward_box")},
+          parent),
+      _inputs(std::move(inputs)) {
     setObjectName(QStringLiteral("ekyc_choose_address"));
     consoleLog(QStringLiteral("------"));
     consoleLog(_inputs.presetProvinceCode);
-    // The presets are sought in every province, as the tree may list a district or a ward
-    // under more than one; a ward preset counts only with a district preset.
-    for (const ProvinceInfos& province : _inputs.provinces) {
-        if (!_inputs.presetProvinceCode.isEmpty() &&
-            _inputs.presetProvinceCode == province.provinceCode) {
-            _selectedProvinceCode = province.provinceCode;
-            _provinceLabel = province.provinceName;
-        }
-        if (!_inputs.presetDistrictCode.isEmpty()) {
-            for (const DistrictsInfos& district : province.districtsInfos) {
-                if (district.districtCode == _inputs.presetDistrictCode) {
-                    _selectedDistrictCode = district.districtCode;
-                    _districtLabel = district.districtName;
-                }
-                if (_inputs.presetWardCode.isEmpty()) {
-                    continue;
-                }
-                for (const WardsInfos& ward : district.wardsInfos) {
-                    if (ward.wardCode == _inputs.presetWardCode) {
-                        _wardLabel = ward.wardName;
-                    }
-                }
-            }
-        }
-        _provinceEntries.append(
-            EKycSearchableListModel::withPlainName(province.provinceCode, province.provinceName));
-    }
 
     QPointer<EKycChooseAddress> self(this);
-    AddressParts parts{new EKycChooserBox(
-                           _provinceLabel, [this] { openCityDialog(); }, this),
-                       new EKycChooserErrorLine(false, this),
-                       new EKycChooserBox(
-                           _districtLabel, [this] { openDistrictDialog(); }, this),
-                       new EKycChooserErrorLine(false, this),
-                       new EKycChooserBox(
-                           _wardLabel, [this] { openWardDialog(); }, this),
-                       new EKycChooserErrorLine(false, this),
-                       makeAddressField(
-                           _inputs.address, kAddressHint, true,
-                           [self](const QString& text) {
-                               if (self && self->_inputs.onAddressChanged) {
-                                   self->_inputs.onAddressChanged(text);
-                               }
-                           },
-                           [self] {
-                               if (self && self->_inputs.onAddressLostFocus) {
-                                   self->_inputs.onAddressLostFocus();
-                               }
-                           },
-                           this),
-                       new EKycChooserErrorLine(false, this)};
-    _provinceBox = parts.province;
-    _provinceBox->setObjectName(QStringLiteral("ekyc_province_box"));
-    _districtBox = parts.district;
-    _districtBox->setObjectName(QStringLiteral("ekyc_district_box"));
-    _wardBox = parts.ward;
-    _wardBox->setObjectName(QStringLiteral("ekyc_ward_box"));
+    const AddressParts parts{provinceBox(),
+                             new EKycChooserErrorLine(false, this),
+                             districtBox(),
+                             new EKycChooserErrorLine(false, this),
+                             wardBox(),
+                             new EKycChooserErrorLine(false, this),
+                             makeAddressField(
+                                 _inputs.address, kAddressHint, true,
+                                 [self](const QString& text) {
+                                     if (self) {
+                                         tellOwner(self->_inputs.onAddressChanged, text);
+                                     }
+                                 },
+                                 [self] {
+                                     if (self) {
+                                         tellOwner(self->_inputs.onAddressLostFocus);
+                                     }
+                                 },
+                                 this),
+                             new EKycChooserErrorLine(false, this)};
     _addressField = parts.field;
     _provinceError = parts.provinceError;
     _districtError = parts.districtError;
@@ -166,13 +106,12 @@ EKycChooseAddress::EKycChooseAddress(Inputs inputs, QWidget* parent)
 
 void EKycChooseAddress::update(Inputs inputs) {
     _inputs = std::move(inputs);
+    followProvinces(_inputs.provinces);
     showState();
 }
 
 void EKycChooseAddress::showState() {
-    _provinceBox->setLabel(_provinceLabel);
-    _districtBox->setLabel(_districtLabel);
-    _wardBox->setLabel(_wardLabel);
+    showLabels();
     // The province line shows only when asked for; the pair below keeps its empty lines.
     _provinceError->setShown(_inputs.isProvinceError);
     _provinceError->setVisible(_inputs.isProvinceError);
@@ -188,91 +127,11 @@ void EKycChooseAddress::showState() {
     }
 }
 
-const ProvinceInfos* EKycChooseAddress::province(const QString& code) const {
-    for (const ProvinceInfos& candidate : _inputs.provinces) {
-        if (candidate.provinceCode == code) {
-            return &candidate;
-        }
-    }
-    return nullptr;
-}
-
-void EKycChooseAddress::openCityDialog() {
-    QPointer<EKycChooseAddress> self(this);
-    openSearchableList(
-        this, _provinceEntries, [self](std::optional<EKycSearchableListModel> entry) {
-            if (!self || !entry) {
-                return;
-            }
-            const ProvinceInfos* chosen = self->province(entry->code);
-            self->_districtEntries =
-                chosen ? districtEntriesOf(*chosen) : QList<EKycSearchableListModel>{};
-            self->_selectedProvinceCode = entry->code;
-            self->_wardEntries.clear();
-            self->_provinceLabel = entry->name;
-            self->_districtLabel = kChooseLabel;
-            self->_wardLabel = kChooseLabel;
-            self->showState();
-            if (self->_inputs.onProvinceSelected) {
-                self->_inputs.onProvinceSelected(*entry);
-            }
-        });
-}
-
-void EKycChooseAddress::openDistrictDialog() {
-    if (_districtEntries.isEmpty()) {
-        // A preselected province gets its district entries here.
-        if (const ProvinceInfos* chosen = province(_selectedProvinceCode)) {
-            _districtEntries = districtEntriesOf(*chosen);
-        }
-    }
-    QPointer<EKycChooseAddress> self(this);
-    openSearchableList(
-        this, _districtEntries, [self](std::optional<EKycSearchableListModel> entry) {
-            if (!self || !entry) {
-                return;
-            }
-            self->_wardEntries.clear();
-            self->_selectedDistrictCode = entry->code;
-            if (const ProvinceInfos* chosen = self->province(self->_selectedProvinceCode)) {
-                for (const DistrictsInfos& district : chosen->districtsInfos) {
-                    if (district.districtCode == self->_selectedDistrictCode) {
-                        self->_wardEntries = wardEntriesOf(district);
-                        break;
-                    }
-                }
-            }
-            self->_districtLabel = entry->name;
-            self->_wardLabel = kChooseLabel;
-            self->showState();
-            if (self->_inputs.onDistrictSelected) {
-                self->_inputs.onDistrictSelected(*entry);
-            }
-        });
-}
-
-void EKycChooseAddress::openWardDialog() {
-    if (_wardEntries.isEmpty()) {
-        if (const ProvinceInfos* chosen = province(_selectedProvinceCode)) {
-            for (const DistrictsInfos& district : chosen->districtsInfos) {
-                if (district.districtCode == _selectedDistrictCode) {
-                    _wardEntries = wardEntriesOf(district);
-                    break;
-                }
-            }
-        }
-    }
-    QPointer<EKycChooseAddress> self(this);
-    openSearchableList(this, _wardEntries, [self](std::optional<EKycSearchableListModel> entry) {
-        if (!self || !entry) {
-            return;
-        }
-        self->_wardLabel = entry->name;
-        self->showState();
-        if (self->_inputs.onWardSelected) {
-            self->_inputs.onWardSelected(*entry);
-        }
-    });
+void EKycChooseAddress::chosen(Level level, const EKycSearchableListModel& entry) {
+    showState();
+    const std::array<const OnEntry*, 3> reports{
+        &_inputs.onProvinceSelected, &_inputs.onDistrictSelected, &_inputs.onWardSelected};
+    tellOwner(*reports[static_cast<std::size_t>(level)], entry);
 }
 
 EKycChooseAddressLoading::EKycChooseAddressLoading(QWidget* parent) : QWidget(parent) {

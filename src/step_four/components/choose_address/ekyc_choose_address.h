@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "apis/models/response/province_response_model.h"
+#include "step_four/components/choose_address/ekyc_cascade_chooser.h"
 #include "step_four/components/choose_address/ekyc_searchable_list.h"
 
 namespace onboarding {
@@ -22,7 +23,7 @@ class EKycChooserBox;
 class EKycChooserErrorLine;
 class EKycEditText;
 
-class EKycChooseAddress : public QWidget {
+class EKycChooseAddress : public EKycCascadeChooser {
     Q_OBJECT
 
 public:
@@ -52,39 +53,22 @@ public:
     // The owner's next build: the same chooser, with the inputs that follow every build.
     void update(Inputs inputs);
 
-    EKycChooserBox* provinceBox() const { return _provinceBox; }
-    EKycChooserBox* districtBox() const { return _districtBox; }
-    EKycChooserBox* wardBox() const { return _wardBox; }
+    EKycChooserBox* wardBox() const { return box(Level::third); }
     EKycEditText* addressField() const { return _addressField; }
     EKycChooserErrorLine* provinceError() const { return _provinceError; }
     EKycChooserErrorLine* districtError() const { return _districtError; }
     EKycChooserErrorLine* wardError() const { return _wardError; }
     EKycChooserErrorLine* addressError() const { return _addressError; }
 
-    QString provinceLabel() const { return _provinceLabel; }
-    QString districtLabel() const { return _districtLabel; }
-    QString wardLabel() const { return _wardLabel; }
+    QString provinceLabel() const { return cascade().label(Level::province); }
+    QString districtLabel() const { return cascade().label(Level::district); }
+    QString wardLabel() const { return cascade().label(Level::third); }
 
 private:
-    void openCityDialog();
-    void openDistrictDialog();
-    void openWardDialog();
+    void chosen(Level level, const EKycSearchableListModel& entry) override;
     void showState();
-    const ProvinceInfos* province(const QString& code) const;
 
     Inputs _inputs;
-    QString _provinceLabel;
-    QList<EKycSearchableListModel> _provinceEntries;
-    QString _districtLabel;
-    QList<EKycSearchableListModel> _districtEntries;
-    QString _wardLabel;
-    QList<EKycSearchableListModel> _wardEntries;
-    QString _selectedProvinceCode;
-    QString _selectedDistrictCode;
-
-    EKycChooserBox* _provinceBox;
-    EKycChooserBox* _districtBox;
-    EKycChooserBox* _wardBox;
     EKycEditText* _addressField;
     EKycChooserErrorLine* _provinceError;
     EKycChooserErrorLine* _districtError;
@@ -100,10 +84,5 @@ class EKycChooseAddressLoading : public QWidget {
 public:
     explicit EKycChooseAddressLoading(QWidget* parent = nullptr);
 };
-
-// The picker entries of a list of tree nodes, in the tree's order.
-QList<EKycSearchableListModel> provinceEntriesOf(const QList<ProvinceInfos>& provinces);
-QList<EKycSearchableListModel> districtEntriesOf(const ProvinceInfos& province);
-QList<EKycSearchableListModel> wardEntriesOf(const DistrictsInfos& district);
 
 }  // namespace onboarding

@@ -1,7 +1,8 @@
 // The branch block of the services form: province, district and branch, each picked from the
-// service's province tree with branches, and the chosen branch's address under the boxes. It
-// reports every choice to its owner and checks nothing; the presets are read when the chooser
-// is created, the error flag at every `update`.
+// service's province tree with branches, and the chosen branch's address under the boxes. It is
+// the address chooser's cascade with branches for wards. It reports every choice to its owner
+// and checks nothing; the presets are read when the chooser is created, the error flag at every
+// `update`.
 #pragma once
 
 #include <QList>
@@ -9,6 +10,7 @@
 #include <functional>
 
 #include "apis/models/response/province_response_model.h"
+#include "step_four/components/choose_address/ekyc_cascade_chooser.h"
 #include "step_four/components/choose_address/ekyc_searchable_list.h"
 
 class QLabel;
@@ -18,7 +20,7 @@ namespace onboarding {
 class EKycChooserBox;
 class EKycChooserErrorLine;
 
-class EKycChooseBranch : public QWidget {
+class EKycChooseBranch : public EKycCascadeChooser {
     Q_OBJECT
 
 public:
@@ -42,42 +44,19 @@ public:
 
     void update(Inputs inputs);
 
-    EKycChooserBox* provinceBox() const { return _provinceBox; }
-    EKycChooserBox* districtBox() const { return _districtBox; }
-    EKycChooserBox* branchBox() const { return _branchBox; }
+    EKycChooserBox* branchBox() const { return box(Level::third); }
     EKycChooserErrorLine* branchError() const { return _branchError; }
-    QString selectedBranchAddress() const { return _selectedBranchAddress; }
+    QString selectedBranchAddress() const { return cascade().detail(); }
     QLabel* addressText() const { return _address; }
 
 private:
-    void loadCity();
-    void openCityDialog();
-    void openDistrictDialog();
-    void openBranchDialog();
+    void chosen(Level level, const EKycSearchableListModel& entry) override;
     void showState();
-    const ProvinceInfos* province(const QString& code) const;
-    const DistrictsInfos* district(const QString& provinceCode, const QString& districtCode) const;
 
     Inputs _inputs;
-    QString _provinceLabel;
-    QString _districtLabel;
-    QString _branchLabel;
-    QList<EKycSearchableListModel> _provinceEntries;
-    QList<EKycSearchableListModel> _districtEntries;
-    QList<EKycSearchableListModel> _branchEntries;
-    QString _selectedProvinceCode;
-    QString _selectedDistrictCode;
-    QString _selectedBranchCode;
-    QString _selectedBranchAddress;
-
-    EKycChooserBox* _provinceBox;
-    EKycChooserBox* _districtBox;
-    EKycChooserBox* _branchBox;
     EKycChooserErrorLine* _branchError;
     QWidget* _addressBlock;
     QLabel* _address;
 };
-
-QList<EKycSearchableListModel> branchEntriesOf(const QList<BranchInfos>& branches);
 
 }  // namespace onboarding

@@ -12,9 +12,9 @@
 #include "components/ekyc_edit_text.h"
 #include "components/ekyc_medium_text.h"
 #include "components/ekyc_style.h"
-#include "components/whole_marks_label.h"
 #include "step_four/components/checked_buttons/ekyc_checked_buttons.h"
 #include "step_four/components/ekyc_step_four_titles.h"
+#include "step_four/components/error_line.h"
 #include "step_four/ekyc_step_four_notifier.h"
 
 namespace onboarding {
@@ -29,14 +29,9 @@ const std::vector<EKycDropDownButtonModel>& questions() {
     return list;
 }
 
-QLabel* virtualCardRedLine(const QString& text, QWidget* parent) {
-    auto* line = new WholeMarksLabel(text, parent);
+QLabel* virtualCardErrorLine(const QString& text, QWidget* parent) {
+    QLabel* line = stepFourErrorLine(text, parent);
     line->setObjectName(QStringLiteral("ekyc_virtual_card_error"));
-    line->setFont(ekyc_style::medium(12));
-    line->setWordWrap(true);
-    QPalette red = line->palette();
-    red.setColor(QPalette::WindowText, QColor::fromRgba(0xFFE10700));
-    line->setPalette(red);
     return line;
 }
 
@@ -82,7 +77,6 @@ void EKycOpenVirtualCard::build() {
     auto* body = new QVBoxLayout(_body);
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(12);
-    EKycStepFourNotifier* model = &_model;
     // The question shown follows the request's code: the request is the one truth of the
     // customer's choice (and arrives after the block when the lead loads late).
     if (const FourPointTwoRequestModel* request = _model.fourPointTwoRequestModel()) {
@@ -94,6 +88,27 @@ void EKycOpenVirtualCard::build() {
         }
     }
 
+    addVirtualCardRow(body);
+    body->addWidget(
+        new EKycStepFourTitleWithCard(QStringLiteral("Thông tin kích hoạt thẻ"), _body));
+    addQuestion(body);
+    addAnswer(body);
+
+    if (previousBody) {
+        delete column->replaceWidget(previousBody, _body);
+        previousBody->hide();
+        previousBody->deleteLater();
+    } else {
+        column->addWidget(_body);
+    }
+    _body->show();
+    if (_answer && previousAnswer) {
+        _answer->takeOverFrom(previousAnswer);
+    }
+}
+
+void EKycOpenVirtualCard::addVirtualCardRow(QVBoxLayout* body) {
+    EKycStepFourNotifier* model = &_model;
     body->addWidget(
         new EKycMediumText(QStringLiteral("Tôi muốn nhận thêm thẻ phi vật lý (Thẻ ảo) không?"), 14,
                            QFont::Normal, false, Qt::AlignLeft, _body));
@@ -101,20 +116,23 @@ void EKycOpenVirtualCard::build() {
         {{0, QStringLiteral("Có"), QStringLiteral("true")},
          {1, QStringLiteral("Không"), QStringLiteral("false")}},
         [model](const EKycCheckedButtonModel& option) {
+            const YesNoChoice wanted = yesNoChoiceAtRow(option.index);
             if (FourPointTwoRequestModel* request = model->fourPointTwoRequestModel()) {
-                request->isRegisterCardVirtual = option.index == 0;
+                request->isRegisterCardVirtual = wanted == YesNoChoice::yes;
             }
-            model->setOpenVirtualCard(option.index);
+            model->setOpenVirtualCard(wanted);
             model->setErrorVirtualCard();
         },
-        static_cast<int>(_model.openVirtualCard()), _body);
+        optionRowIndexOf(_model.openVirtualCard()), _body);
     _row->setObjectName(QStringLiteral("ekyc_virtual_card_row"));
     body->addWidget(_row);
     if (!_model.virtualCardError().isEmpty()) {
-        body->addWidget(virtualCardRedLine(_model.virtualCardError(), _body));
+        body->addWidget(virtualCardErrorLine(_model.virtualCardError(), _body));
     }
-    body->addWidget(
-        new EKycStepFourTitleWithCard(QStringLiteral("Thông tin kích hoạt thẻ"), _body));
+}
+
+void EKycOpenVirtualCard::addQuestion(QVBoxLayout* body) {
+    EKycStepFourNotifier* model = &_model;
     body->addWidget(new EKycMediumText(QStringLiteral("Lựa chọn câu hỏi bảo mật"), 14,
                                        QFont::Normal, false, Qt::AlignLeft, _body));
     QPointer<EKycOpenVirtualCard> self(this);
@@ -133,7 +151,10 @@ void EKycOpenVirtualCard::build() {
         _body);
     _questions->setObjectName(QStringLiteral("ekyc_secret_question"));
     body->addWidget(_questions);
+}
 
+void EKycOpenVirtualCard::addAnswer(QVBoxLayout* body) {
+    EKycStepFourNotifier* model = &_model;
     _answer = nullptr;
     _showAnswer = nullptr;
     const FourPointTwoRequestModel* request =
@@ -159,6 +180,7 @@ void EKycOpenVirtualCard::build() {
                                    Qt::ImhNoAutoUppercase);
         _showAnswer = input->addAction(eyeIcon(_answerShown), QLineEdit::TrailingPosition);
         _showAnswer->setObjectName(QStringLiteral("ekyc_show_answer"));
+        QPointer<EKycOpenVirtualCard> self(this);
         connect(_showAnswer, &QAction::triggered, this, [self] {
             if (!self || !self->_answer) {
                 return;
@@ -176,19 +198,7 @@ void EKycOpenVirtualCard::build() {
         body->addWidget(placeholder);
     }
     if (!_model.answerError().isEmpty()) {
-        body->addWidget(virtualCardRedLine(_model.answerError(), _body));
-    }
-
-    if (previousBody) {
-        delete column->replaceWidget(previousBody, _body);
-        previousBody->hide();
-        previousBody->deleteLater();
-    } else {
-        column->addWidget(_body);
-    }
-    _body->show();
-    if (_answer && previousAnswer) {
-        _answer->takeOverFrom(previousAnswer);
+        body->addWidget(virtualCardErrorLine(_model.answerError(), _body));
     }
 }
 

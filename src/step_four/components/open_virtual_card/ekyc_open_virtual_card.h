@@ -8,6 +8,7 @@
 #include "app/change_subscription.h"
 
 class QAction;
+class QVBoxLayout;
 
 namespace onboarding {
 
@@ -33,6 +34,9 @@ public:
 
 private:
     void build();
+    void addVirtualCardRow(QVBoxLayout* body);
+    void addQuestion(QVBoxLayout* body);
+    void addAnswer(QVBoxLayout* body);
 
     EKycStepFourNotifier& _model;
     int _selectedQuestionIndex = 0;
