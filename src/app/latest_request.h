@@ -35,6 +35,8 @@ public:
     // Whether this is the newest request and nothing has ended it.
     bool isCurrent(Ticket ticket) const { return _running && ticket == _current; }
     bool isRunning() const { return _running; }
+    // Whether no request began after this one (it may have ended).
+    bool isNewest(Ticket ticket) const { return ticket == _current; }
 
     // The answer of that request came: true when it counts (the request then ends), false when a
     // newer request or the screen's going made it stale.

@@ -51,12 +51,12 @@ void CaptureBackIDNotifier::uploadImageBack(QWidget* context, const QImage& pict
                                             std::function<void()> onSuccess) {
     // As the front's: the model owns the upload, so an answer that comes after the page has
     // gone still reaches the host; only the newest upload clears what a page shows.
-    const int upload = ++_uploads;
+    const LatestRequest::Ticket upload = _uploads.begin();
     setIsLoading(true);
     const QByteArray jpeg = encodeJpeg(uploadPicture(picture));
     setCapturedBackImage(picture);
     QPointer<QWidget> page(context);
-    const auto latest = [this, upload] { return upload == _uploads; };
+    const auto latest = [this, upload] { return _uploads.isNewest(upload); };
     auto toast = [page](const QString& failure) {
         if (page && isMounted(page)) {
             ToastHelper::showError(page, failure);

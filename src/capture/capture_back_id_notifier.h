@@ -10,6 +10,7 @@
 
 #include "apis/models/response/capture_id_model.h"
 #include "app/change_notifier.h"
+#include "app/latest_request.h"
 #include "platform/camera/camera_frame.h"
 
 namespace onboarding {
@@ -40,7 +41,9 @@ public:
     void uploadImageBack(QWidget* context, const QImage& picture, std::function<void()> onSuccess);
 
 private:
-    int _uploads = 0;  // uploads started in the run; the newest is the one a page shows
+    // The uploads started in the run; the newest is the one a page shows. Their answers still
+    // reach the host after the page has gone.
+    LatestRequest _uploads{*this};
     bool _isCapturedBackImage = false;
     QImage _capturedBackImage;
     bool _isLoading = false;

@@ -53,13 +53,13 @@ void CaptureFrontIDNotifier::uploadImageFront(
     const QImage& picture, std::function<void()> onSuccess) {
     // The upload belongs to the model, not to the page: a page left meanwhile still has its
     // answer reach the host. Only the newest upload may clear what a later page shows.
-    const int upload = ++_uploads;
+    const LatestRequest::Ticket upload = _uploads.begin();
     setIsLoading(true);
     const QByteArray jpeg = encodeJpeg(uploadPicture(picture));
     setCapturedFrontImage(picture);
     QPointer<QWidget> page(context);
     auto ended = [this, upload] {
-        if (upload == _uploads) {
+        if (_uploads.isNewest(upload)) {
             _isLoading = false;
             _isCapturedFrontImage = false;
             notifyListeners();
@@ -96,7 +96,7 @@ void CaptureFrontIDNotifier::uploadImageFront(
             }
             // An older upload's answer arriving after a newer one's must not replace what the
             // back result will report.
-            if (upload == _uploads) {
+            if (_uploads.isNewest(upload)) {
                 _frontTarskResponseData = answer.text;
                 _frontImagePath = path;
                 _captureFrontIDModel = model;

@@ -13,6 +13,7 @@
 
 #include "apis/models/response/capture_id_model.h"
 #include "app/change_notifier.h"
+#include "app/latest_request.h"
 #include "platform/camera/camera_frame.h"
 
 namespace onboarding {
@@ -50,7 +51,9 @@ public:
                           const QImage& picture, std::function<void()> onSuccess);
 
 private:
-    int _uploads = 0;  // uploads started in the run; the newest is the one a page shows
+    // The uploads started in the run; the newest is the one a page shows. Their answers still
+    // reach the host after the page has gone.
+    LatestRequest _uploads{*this};
     bool _isCapturedFrontImage = false;
     QImage _capturedFrontImage;
     QString _frontImagePath;

@@ -104,17 +104,11 @@ void EKycStepThreeNotifier::abandonUploadBack() {
     abandon(Side::back);
 }
 
-bool EKycStepThreeNotifier::counts(Side side, int upload) const {
-    const Uploads& uploads = uploadsOf(side);
-    return uploads.running && upload == uploads.newest;
-}
-
 void EKycStepThreeNotifier::upload(Side side, QWidget* context, const QImage& picture,
                                    std::function<void()> onSuccess) {
     const bool front = side == Side::front;
-    Uploads& uploads = uploadsOf(side);
-    const int upload = ++uploads.newest;
-    uploads.running = true;
+    LatestRequest& uploads = uploadsOf(side);
+    const LatestRequest::Ticket upload = uploads.begin();
     setIsLoading(true);
     const ApiHelper api;
     const QByteArray jpeg = encodeJpeg(picture);
@@ -125,6 +119,7 @@ void EKycStepThreeNotifier::upload(Side side, QWidget* context, const QImage& pi
     }
     const QString file = writePrivateFile(front ? kFrontFileName : kBackFileName, jpeg);
     if (file.isEmpty()) {
+        uploads.finish(upload);
         fail(side, context, false);
         return;
     }
@@ -132,7 +127,7 @@ void EKycStepThreeNotifier::upload(Side side, QWidget* context, const QImage& pi
     // The client's own error toast follows the same rule as the model's: on the page, while it
     // is there and this upload still counts.
     auto toastScreen = [this, side, upload, page]() -> QWidget* {
-        return counts(side, upload) && page && isMounted(page) ? page.data() : nullptr;
+        return uploadsOf(side).isCurrent(upload) && page && isMounted(page) ? page.data() : nullptr;
     };
     api.upload(
         exchangeContext(context), std::move(toastScreen), front ? kFrontPath : kBackPath, file,
@@ -143,25 +138,25 @@ void EKycStepThreeNotifier::upload(Side side, QWidget* context, const QImage& pi
 }
 
 void EKycStepThreeNotifier::abandon(Side side) {
-    uploadsOf(side).running = false;
+    uploadsOf(side).abandon();
     setIsLoading(anyUploadRunning());
 }
 
-void EKycStepThreeNotifier::onAnswer(Side side, int upload, QPointer<QWidget> page,
-                                     std::function<void()> onSuccess,
+void EKycStepThreeNotifier::onAnswer(Side side, LatestRequest::Ticket upload,
+                                     QPointer<QWidget> page, std::function<void()> onSuccess,
                                      ApiResult<HttpAnswer> result) {
     const bool front = side == Side::front;
-    if (upload != uploadsOf(side).newest) {
+    LatestRequest& uploads = uploadsOf(side);
+    if (!uploads.isNewest(upload)) {
         consoleLog(front ? QStringLiteral("An earlier front upload's answer is dropped")
                          : QStringLiteral("An earlier back upload's answer is dropped"));
         return;
     }
-    if (!counts(side, upload)) {
+    if (!uploads.finish(upload)) {
         consoleLog(front ? QStringLiteral("An abandoned front upload's answer is dropped")
                          : QStringLiteral("An abandoned back upload's answer is dropped"));
         return;
     }
-    uploadsOf(side).running = false;
     if (!result.ok()) {
         fail(side, page, ApiHelper::hasShownToastFor(result.error()));
         return;
@@ -230,7 +225,6 @@ void EKycStepThreeNotifier::clearCaptured(Side side) {
 }
 
 void EKycStepThreeNotifier::fail(Side side, QWidget* page, bool toastAlreadyShown) {
-    uploadsOf(side).running = false;
     clearCaptured(side);
     setIsLoading(anyUploadRunning());
     if (!toastAlreadyShown && page && isMounted(page)) {

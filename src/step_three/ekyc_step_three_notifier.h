@@ -30,6 +30,7 @@
 #include "apis/models/response/capture_back_response_model.h"
 #include "apis/models/response/capture_front_response_model.h"
 #include "app/change_notifier.h"
+#include "app/latest_request.h"
 #include "platform/camera/camera_frame.h"
 
 namespace onboarding {
@@ -97,24 +98,16 @@ public:
 
 private:
     enum class Side { front, back };
-    // The uploads of one side: how many have started (the newest one's number), and whether
-    // the newest still runs; an abandoned one runs no more.
-    struct Uploads {
-        int newest = 0;
-        bool running = false;
-    };
-    Uploads& uploadsOf(Side side) { return side == Side::front ? _frontUploads : _backUploads; }
-    const Uploads& uploadsOf(Side side) const {
+    // The uploads of one side: only the newest one's answer counts, and an abandoned one's not.
+    LatestRequest& uploadsOf(Side side) {
         return side == Side::front ? _frontUploads : _backUploads;
     }
-    // Whether that upload is its side's newest and still runs: the one whose answer counts.
-    bool counts(Side side, int upload) const;
-    bool anyUploadRunning() const { return _frontUploads.running || _backUploads.running; }
+    bool anyUploadRunning() const { return _frontUploads.isRunning() || _backUploads.isRunning(); }
     void upload(Side side, QWidget* context, const QImage& picture,
                 std::function<void()> onSuccess);
     void abandon(Side side);
-    void onAnswer(Side side, int upload, QPointer<QWidget> page, std::function<void()> onSuccess,
-                  ApiResult<HttpAnswer> result);
+    void onAnswer(Side side, LatestRequest::Ticket upload, QPointer<QWidget> page,
+                  std::function<void()> onSuccess, ApiResult<HttpAnswer> result);
     // The window picture cleared, the loading flag cleared unless the other side's upload runs
     // and, unless the service client has already said so, the error toast on the page.
     void fail(Side side, QWidget* page, bool toastAlreadyShown);
@@ -132,8 +125,8 @@ private:
     bool _isCaptureBackCameraError = false;
     QString _captureBackCameraErrorMessage;
     bool _isLoading = false;
-    Uploads _frontUploads;
-    Uploads _backUploads;
+    LatestRequest _frontUploads{*this};
+    LatestRequest _backUploads{*this};
     std::optional<CaptureFrontResponseModel> _captureFrontResponseModel;
     std::optional<CaptureBackResponseModel> _captureBackResponseModel;
 };
