@@ -8,6 +8,7 @@
 
 #include "apis/api_helper.h"
 #include "apis/http_exchange.h"
+#include "apis/log_masking.h"
 #include "apis/upload_request.h"
 #include "helpers/bounded_picture.h"
 #include "helpers/console_log.h"
@@ -111,7 +112,7 @@ void EKycCardPicture::decode(int attempt, QByteArray body) {
                 return;
             }
             if (picture.image.isNull()) {
-                consoleLog(QStringLiteral("Card picture not shown: ") + _imageUrl);
+                consoleLog(QStringLiteral("Card picture not shown: ") + maskedAddress(_imageUrl));
             }
             // A refusal is kept too: the same address would send the same picture again.
             fetchedPictures().insert(_imageUrl, new QImage(picture.image),

@@ -15,6 +15,7 @@
 #include "step_four/components/choose_address/ekyc_choose_address.h"
 #include "step_four/components/choose_address/ekyc_choose_branch.h"
 #include "step_four/components/choose_address/ekyc_searchable_list.h"
+#include "test_support/log_capture.h"
 #include "test_support/phone_keyboard.h"
 #include "test_support/screenshot.h"
 #include "test_support/widget_helpers.h"
@@ -446,6 +447,22 @@ TEST(ChooserCascade, EachKindSeeksItsPresetsAndFillsItsThirdLevel) {
         EXPECT_EQ(cascade.label(Level::third), third.first().name);
         EXPECT_EQ(cascade.detail(), k.chosenDetail);
     }
+}
+
+// The names a service gives its provinces, districts and branches reach the log each as one line
+// of the module's own.
+TEST(ChooserCascade, TheServicesNamesAreLoggedEscaped) {
+    test_support::LogCapture log;
+    QList<ProvinceInfos> provinces = tree();
+    provinces[1].provinceName = QStringLiteral("Hồ Chí Minh\nforged\x1b[2J");
+    provinces[1].districtsInfos[0].districtName = QStringLiteral("Quận 1\rforged");
+    ChooserCascade cascade(kBranchCascade, provinces, {});
+    cascade.choose(ChooserCascade::Level::province,
+                   EKycSearchableListModel::withPlainName("79", provinces[1].provinceName));
+    EXPECT_TRUE(log.contains(QStringLiteral("provinceInfos: Hồ Chí Minh\\nforged\\u001b[2J")))
+        << log.text().toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("District: Quận 1\\rforged")));
+    EXPECT_FALSE(log.text().contains(QChar(0x1b)) || log.text().contains(QChar('\r')));
 }
 
 TEST(ChooseAddress, PresetsShowTheirNamesAndEachLevelResetsTheLevelsBelow) {

@@ -1,5 +1,6 @@
 #include "step_four/components/choose_address/chooser_cascade.h"
 
+#include "apis/log_masking.h"
 #include "helpers/console_log.h"
 #include "step_four/components/choose_address/chooser_parts.h"
 
@@ -67,12 +68,12 @@ QList<CascadeNode> branchPresetCandidates(const ProvinceInfos& province, bool) {
 }
 
 void logBranchProvinceChoice(const ProvinceInfos& province) {
-    consoleLog(QStringLiteral("provinceInfos: ") + province.provinceName);
+    consoleLog(QStringLiteral("provinceInfos: ") + loggableText(province.provinceName));
     for (const DistrictsInfos& district : province.districtsInfos) {
-        consoleLog(QStringLiteral("District: ") + district.districtName);
+        consoleLog(QStringLiteral("District: ") + loggableText(district.districtName));
     }
     for (const BranchInfos& branch : province.branchInfos) {
-        consoleLog(QStringLiteral("Branches in provinces ") + branch.branchName);
+        consoleLog(QStringLiteral("Branches in provinces ") + loggableText(branch.branchName));
     }
 }
 

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "apis/log_masking.h"
 #include "components/ekyc_edit_text.h"
 #include "helpers/console_log.h"
 #include "step_four/components/choose_address/chooser_parts.h"
@@ -72,7 +73,7 @@ EKycChooseAddress::EKycChooseAddress(Inputs inputs, QWidget* parent)
       _inputs(std::move(inputs)) {
     setObjectName(QStringLiteral("ekyc_choose_address"));
     consoleLog(QStringLiteral("------"));
-    consoleLog(_inputs.presetProvinceCode);
+    consoleLog(loggableText(_inputs.presetProvinceCode));
 
     QPointer<EKycChooseAddress> self(this);
     const AddressParts parts{provinceBox(),
