@@ -2,6 +2,7 @@
 
 #include "apis/log_masking.h"
 #include "app/placeholder_page.h"
+#include "app/route_names.h"
 #include "capture/capture_back_id_notifier.h"
 #include "capture/capture_front_id.h"
 #include "capture/capture_front_id_notifier.h"
@@ -88,33 +89,32 @@ void registerStateModels(StateModels& models) {
 
 const std::vector<NamedRoute>& routeTable() {
     static const std::vector<NamedRoute> table = {
-        {QStringLiteral("/"), [](QWidget* parent) { return new SplashScreen(cameras(), parent); }},
-        {QStringLiteral("/step_one"),
-         [](QWidget* parent) { return new EKycStepOne(cameras(), parent); }},
-        {QStringLiteral("/step_two"), [](QWidget* parent) { return new EKycStepTwo(parent); }},
-        {QStringLiteral("/step_three"), [](QWidget* parent) { return new EKycStepThree(parent); }},
-        {QStringLiteral("/capture_front_id"),
+        {routes::kWaitingScreen,
+         [](QWidget* parent) { return new SplashScreen(cameras(), parent); }},
+        {routes::kStepOne, [](QWidget* parent) { return new EKycStepOne(cameras(), parent); }},
+        {routes::kStepTwo, [](QWidget* parent) { return new EKycStepTwo(parent); }},
+        {routes::kStepThree, [](QWidget* parent) { return new EKycStepThree(parent); }},
+        {routes::kCaptureFrontId,
          [](QWidget* parent) { return new CaptureFrontID(cameras(), parent); }},
-        {QStringLiteral("/step_three_back_camera"),
+        {routes::kStepThreeBackCamera,
          [](QWidget* parent) { return new EKycStepThreeBackCamera(parent); }},
-        {QStringLiteral("/step_three_front_camera"),
+        {routes::kStepThreeFrontCamera,
          [](QWidget* parent) { return new EKycStepThreeFrontCamera(parent); }},
-        {QStringLiteral("/step_three_liveness"),
+        {routes::kStepThreeLiveness,
          [](QWidget* parent) { return new EKycStepThreeLiveness(parent); }},
-        {QStringLiteral("/step_three_liveeness_instruction"),
+        {routes::kStepThreeLivenessInstruction,
          [](QWidget* parent) { return new EKycStepThreeLivenessInstruction(parent); }},
-        {QStringLiteral("/step_three_front_camera_review"),
+        {routes::kStepThreeFrontCameraReview,
          [](QWidget* parent) { return new EKycStepThreeFrontCameraReview(parent); }},
-        {QStringLiteral("/step_three_back_camera_review"),
+        {routes::kStepThreeBackCameraReview,
          [](QWidget* parent) { return new EKycStepThreeBackCameraReview(parent); }},
-        {QStringLiteral("/step_four_point_one"),
+        {routes::kStepFourPointOne,
          [](QWidget* parent) { return new EKycStepFourPointOne(parent); }},
-        {QStringLiteral("/step_four_point_two"),
+        {routes::kStepFourPointTwo,
          [](QWidget* parent) { return new EKycStepFourPointTwo(parent); }},
-        {QStringLiteral("/ekyc_contract"),
-         [](QWidget* parent) { return new EKycContract(parent); }},
-        {QStringLiteral("/success_page"), [](QWidget* parent) { return new EKycSuccess(parent); }},
-        {QStringLiteral("/capture_liveness"),
+        {routes::kEkycContract, [](QWidget* parent) { return new EKycContract(parent); }},
+        {routes::kSuccessPage, [](QWidget* parent) { return new EKycSuccess(parent); }},
+        {routes::kCaptureLiveness,
          [](QWidget* parent) { return new CaptureLiveness(cameras(), parent); }},
     };
     return table;
@@ -125,9 +125,9 @@ std::unique_ptr<Route> onGenerateRoute(const QString& name,
     // A name that the route table lacks may be the host's "screen_id".
     consoleLog(QStringLiteral("Go to Step: ") + loggableText(name, kLoggedSettingLimit));
     Route::Builder build;
-    if (name == QStringLiteral("/otp_step_one")) {
+    if (name == routes::kOtpStepOne) {
         build = [](QWidget* parent) { return otpScreen(QStringLiteral("OTP_STEP_ONE"), parent); };
-    } else if (name == QStringLiteral("/otp_step_four")) {
+    } else if (name == routes::kOtpStepFour) {
         build = [](QWidget* parent) { return otpScreen(QStringLiteral("OTP_STEP_FOUR"), parent); };
     } else {
         build = [name](QWidget* parent) { return new UnknownRoutePage(name, parent); };

@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include "app/loading_overlay.h"
+#include "app/route_names.h"
 
 namespace onboarding {
 namespace {
@@ -57,7 +58,7 @@ QColor AppShell::primarySwatch() {
 }
 
 void AppShell::start() {
-    _navigator->pushNamed(QStringLiteral("/"));
+    _navigator->pushNamed(routes::kWaitingScreen);
 }
 
 bool AppShell::handleBack() {

@@ -1,5 +1,6 @@
 #include "capture/capture_back_id.h"
 
+#include "app/route_names.h"
 #include "app/state_models.h"
 #include "capture/capture_back_id_notifier.h"
 #include "helpers/console_log.h"
@@ -22,7 +23,7 @@ void CaptureBackID::onBackPressed() {
     model.setIsLoading(false);
     model.setIsCapturedBackImage();
     model.setCaptureBackCameraErrorMessage(QString());
-    NavigatorHelper::pushReplacementNamed(this, QStringLiteral("/capture_front_id"));
+    NavigatorHelper::pushReplacementNamed(this, routes::kCaptureFrontId);
 }
 
 }  // namespace onboarding

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "app/route_names.h"
 #include "app/state_models.h"
 #include "capture/capture_card_page.h"
 #include "capture/capture_front_id_notifier.h"
@@ -106,7 +107,7 @@ void CaptureBackIDNotifier::uploadImageBack(QWidget* context, const QImage& pict
                     if (onSuccess) {
                         onSuccess();
                     }
-                    NavigatorHelper::pushReplacementNamed(page, QStringLiteral("/"));
+                    NavigatorHelper::pushReplacementNamed(page, routes::kWaitingScreen);
                 });
             if (!self) {
                 return;
@@ -118,7 +119,7 @@ void CaptureBackIDNotifier::uploadImageBack(QWidget* context, const QImage& pict
                 }
                 setIsCaptureBackCameraError(false);
                 setCaptureBackCameraErrorMessage(QString());
-                NavigatorHelper::pushReplacementNamed(page, QStringLiteral("/"));
+                NavigatorHelper::pushReplacementNamed(page, routes::kWaitingScreen);
             }
             if (latest()) {
                 setIsLoading(false);

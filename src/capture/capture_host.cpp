@@ -7,6 +7,7 @@
 
 #include "app/navigator.h"
 #include "app/route.h"
+#include "app/route_names.h"
 #include "capture/capture_result_message.h"
 #include "helpers/app_config.h"
 #include "helpers/console_log.h"
@@ -57,7 +58,7 @@ void leaveCaptureMode(QWidget* page, std::function<void()> onCloseFailed) {
             return;
         }
         if (self && isMounted(self)) {
-            NavigatorHelper::pushReplacementNamed(self, QStringLiteral("/"));
+            NavigatorHelper::pushReplacementNamed(self, routes::kWaitingScreen);
         }
     };
     if (!PlatformServices::current().isIOS()) {

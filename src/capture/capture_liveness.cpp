@@ -13,6 +13,7 @@
 
 #include "apis/api_tarsk_helper.h"
 #include "apis/log_masking.h"
+#include "app/route_names.h"
 #include "app/state_models.h"
 #include "capture/capture_host.h"
 #include "capture/capture_liveness_notifier.h"
@@ -524,7 +525,7 @@ void CaptureLiveness::onHostAnswer(const platform::HostAnswer& answer) {
     }
     if (answer.isText(u"true")) {
         _camera->release();
-        NavigatorHelper::pushReplacementNamed(this, QStringLiteral("/"));
+        NavigatorHelper::pushReplacementNamed(this, routes::kWaitingScreen);
     } else if (answer.isText(u"false")) {
         AppFunc::setTimeout([this] { resetState(); }, 300, this);
     }

@@ -1,5 +1,7 @@
 #include "capture/capture_result_message.h"
 
+#include "app/route_names.h"
+
 namespace onboarding {
 namespace {
 
@@ -32,12 +34,14 @@ QString cardResult(const QString& screenId, const QString& frontPath, const QStr
 }  // namespace
 
 QString frontCaptureResult(const QString& frontPath, const QByteArray& frontAnswer) {
-    return cardResult(QStringLiteral("/capture_front_id"), frontPath, QString(),
-                      parseJson(frontAnswer), nullptr);
+    return cardResult(routes::kCaptureFrontId, frontPath, QString(), parseJson(frontAnswer),
+                      nullptr);
 }
 
 QString backCaptureResult(const QString& frontPath, const QByteArray& frontAnswer,
                           const QString& backPath, const QByteArray& backAnswer) {
+    // The back of the card has no route of its own (it is pushed without a name), but the host
+    // knows its results by this name.
     return cardResult(QStringLiteral("/capture_back_id"), frontPath, backPath,
                       parseJson(frontAnswer), parseJson(backAnswer));
 }
@@ -46,7 +50,7 @@ QString livenessCaptureResult(const QString& videoPath, const QString& imagePath
                               const QByteArray& livenessAnswer) {
     Json message = Json::object();
     message["capture"] = pair("front", QString(), "back", QString());
-    message["screen_id"] = "/capture_liveness";
+    message["screen_id"] = routes::kCaptureLiveness.toStdString();
     message["liveness"] = pair("video", videoPath, "image", imagePath);
     message["data"] = answers(nullptr, nullptr, parseJson(livenessAnswer));
     return toCompactText(message);

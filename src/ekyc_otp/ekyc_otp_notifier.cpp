@@ -7,6 +7,7 @@
 #include "apis/log_masking.h"
 #include "apis/step_four_api.h"
 #include "apis/step_one_api.h"
+#include "app/route_names.h"
 #include "app/state_models.h"
 #include "components/ekyc_alert_dialog.h"
 #include "ekyc_otp/last_step_routes.h"
@@ -75,7 +76,7 @@ void EKycOTPNotifier::countWrong(QWidget* context, int& counter) {
         QPointer<QWidget> screen(context);
         ToastHelper::showErrorWithCallback(context, [screen] {
             if (mounted(screen)) {
-                NavigatorHelper::popUntil(screen, QStringLiteral("/step_one"));
+                NavigatorHelper::popUntil(screen, routes::kStepOne);
             }
         });
     }
@@ -182,7 +183,7 @@ void EKycOTPNotifier::stepFourConfirmOTP(QWidget* context) {
                 if (mounted(screen)) {
                     if (result.value().status == kSuccessStatus) {
                         EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_CONFIRM_OTP"));
-                        NavigatorHelper::pushNamed(screen, QStringLiteral("/success_page"));
+                        NavigatorHelper::pushNamed(screen, routes::kSuccessPage);
                     } else {
                         increaseWrongOtpCountStepFour(screen);
                     }
@@ -196,7 +197,7 @@ bool EKycOTPNotifier::navigateLastStep(QWidget* context, const QString& lastStep
                                        const QString& type) {
     StateModels::of<EKycStepTwoNotifier>().setLastStep(lastStep);
     if (isSpecialLeadType(type)) {
-        NavigatorHelper::pushReplacementNamed(context, QStringLiteral("/step_two"),
+        NavigatorHelper::pushReplacementNamed(context, routes::kStepTwo,
                                               QVariant(QVariantMap{{"lastStep", lastStep}}));
         return true;
     }

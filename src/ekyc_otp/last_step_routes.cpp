@@ -1,5 +1,7 @@
 #include "ekyc_otp/last_step_routes.h"
 
+#include "app/route_names.h"
+
 namespace onboarding {
 namespace {
 
@@ -7,13 +9,13 @@ namespace {
 std::optional<QString> laterStepRoute(const QString& lastStep) {
     if (lastStep.startsWith(QLatin1Char('2')) || lastStep == QLatin1String("3-0") ||
         lastStep == QLatin1String("3-1") || lastStep == QLatin1String("3-2")) {
-        return QStringLiteral("/step_three");
+        return routes::kStepThree;
     }
     if (lastStep == QLatin1String("3-3")) {
-        return QStringLiteral("/step_four_point_one");
+        return routes::kStepFourPointOne;
     }
     if (lastStep == QLatin1String("4-1") || lastStep == QLatin1String("4-2")) {
-        return QStringLiteral("/step_four_point_two");
+        return routes::kStepFourPointTwo;
     }
     return std::nullopt;
 }
@@ -26,14 +28,14 @@ bool onlyBlanks(const QString& text) {
 
 std::optional<QString> routeAfterFirstPassword(const QString& lastStep) {
     if (lastStep.isEmpty() || lastStep.startsWith(QLatin1Char('1'))) {
-        return QStringLiteral("/step_two");
+        return routes::kStepTwo;
     }
     return laterStepRoute(lastStep);
 }
 
 std::optional<QString> routeAfterStepTwo(const QString& lastStep) {
     if (lastStep.isEmpty() || onlyBlanks(lastStep) || lastStep.startsWith(QLatin1Char('1'))) {
-        return QStringLiteral("/step_three");
+        return routes::kStepThree;
     }
     return laterStepRoute(lastStep);
 }

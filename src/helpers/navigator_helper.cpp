@@ -4,6 +4,7 @@
 
 #include "apis/log_masking.h"
 #include "app/navigator.h"
+#include "app/route_names.h"
 #include "helpers/console_log.h"
 #include "helpers/mounted.h"
 
@@ -20,8 +21,6 @@ void dropLast() {
         history().removeLast();
     }
 }
-
-const QString kStepFourPointOne = QStringLiteral("/step_four_point_one");
 
 }  // namespace
 
@@ -117,12 +116,12 @@ bool closeUnrecorded(QWidget* insideTheDialog, const QVariant& result) {
 }
 
 void NavigatorHelper::pushNamedWithCallback(QWidget* context, std::function<void()> action) {
-    addRoute(kStepFourPointOne);
+    addRoute(routes::kStepFourPointOne);
     Navigator* navigator = Navigator::of(context);
     if (!navigator) {
         return;
     }
-    Route* route = navigator->pushNamed(kStepFourPointOne, QVariant(QString()));
+    Route* route = navigator->pushNamed(routes::kStepFourPointOne, QVariant(QString()));
     if (!route || !action) {
         return;
     }

@@ -1,6 +1,7 @@
 #include "splash/set_config_message.h"
 
 #include "apis/log_masking.h"
+#include "app/route_names.h"
 #include "platform/json_nesting/json_nesting.h"
 
 #include <nlohmann/json.hpp>
@@ -127,8 +128,7 @@ SetConfigParse parseSetConfigArgument(const platform::HostValue& argument) {
         }
     }
     v.logoRatio = readLogoRatio(json);
-    message.targetRoute =
-        (screenId && !screenId->isEmpty()) ? *screenId : QStringLiteral("/step_one");
+    message.targetRoute = (screenId && !screenId->isEmpty()) ? *screenId : routes::kStepOne;
     result.message = std::move(message);
     return result;
 }

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "app/navigator.h"
+#include "app/route_names.h"
 #include "app/state_models.h"
 #include "components/ekyc_button_action.h"
 #include "components/ekyc_style.h"
@@ -156,7 +157,7 @@ void EKycStepFourConfirm::activateLink(const QString& link) {
     } else if (link == kElectronicBankingLink) {
         openUrl(settings.electronicBankingTermsUrl);
     } else if (link == kContractLink) {
-        NavigatorHelper::pushNamed(this, QStringLiteral("/ekyc_contract"));
+        NavigatorHelper::pushNamed(this, routes::kEkycContract);
     }
 }
 

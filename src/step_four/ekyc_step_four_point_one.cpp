@@ -7,6 +7,7 @@
 
 #include "app/loading_overlay.h"
 #include "app/page_shell.h"
+#include "app/route_names.h"
 #include "app/state_models.h"
 #include "components/ekyc_button_action.h"
 #include "components/ekyc_drop_down_button.h"
@@ -28,8 +29,6 @@
 
 namespace onboarding {
 namespace {
-
-const QString kLivenessInstruction = QStringLiteral("/step_three_liveeness_instruction");
 
 QList<EKycCheckedButtonModel> genderOptions() {
     return {{0, QStringLiteral("Nam   "), QStringLiteral("0")},
@@ -312,10 +311,10 @@ void EKycStepFourPointOne::placeChooser(QWidget*& place, const AddressChooserSet
 
 void EKycStepFourPointOne::back() {
     EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_INFORMATION_BACK"));
-    if (NavigatorHelper::contains(kLivenessInstruction)) {
-        NavigatorHelper::popUntil(this, kLivenessInstruction);
+    if (NavigatorHelper::contains(routes::kStepThreeLivenessInstruction)) {
+        NavigatorHelper::popUntil(this, routes::kStepThreeLivenessInstruction);
     } else {
-        NavigatorHelper::pushReplacementNamed(this, kLivenessInstruction);
+        NavigatorHelper::pushReplacementNamed(this, routes::kStepThreeLivenessInstruction);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "apis/api_helper.h"
 #include "app/loading_overlay.h"
 #include "app/page_shell.h"
+#include "app/route_names.h"
 #include "app/state_models.h"
 #include "components/ekyc_button_action.h"
 #include "components/ekyc_edit_text.h"
@@ -43,7 +44,6 @@
 namespace onboarding {
 namespace {
 
-const QString kFourPointOne = QStringLiteral("/step_four_point_one");
 constexpr int kReferrerLookupDelayMs = 700;
 
 QList<EKycCheckedButtonModel> debitCardOptions() {
@@ -559,10 +559,10 @@ bool EKycStepFourPointTwo::eventFilter(QObject* watched, QEvent* event) {
 void EKycStepFourPointTwo::back() {
     EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_VAS_BACK"));
     _model.setReceiveCardAt(0);
-    if (NavigatorHelper::contains(kFourPointOne)) {
-        NavigatorHelper::popUntil(this, kFourPointOne);
+    if (NavigatorHelper::contains(routes::kStepFourPointOne)) {
+        NavigatorHelper::popUntil(this, routes::kStepFourPointOne);
     } else {
-        NavigatorHelper::pushReplacementNamed(this, kFourPointOne);
+        NavigatorHelper::pushReplacementNamed(this, routes::kStepFourPointOne);
     }
 }
 

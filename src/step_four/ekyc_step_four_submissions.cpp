@@ -3,6 +3,7 @@
 #include "step_four/ekyc_step_four_notifier.h"
 
 #include "apis/step_four_api.h"
+#include "app/route_names.h"
 #include "app/state_models.h"
 #include "components/ekyc_alert_dialog.h"
 #include "helpers/event_helper.h"
@@ -181,7 +182,7 @@ void EKycStepFourNotifier::submitFourPointOne(QWidget* context) {
             EventHelper::registerEvent(
                 QStringLiteral("REGISTER_eKYC_INFORMATION_CONFIRM"), QStringLiteral("gender"),
                 gender == QStringLiteral("0") ? QStringLiteral("Male") : QStringLiteral("Female"));
-            NavigatorHelper::pushNamed(screen, QStringLiteral("/step_four_point_two"));
+            NavigatorHelper::pushNamed(screen, routes::kStepFourPointTwo);
         }
     });
 }
@@ -232,7 +233,7 @@ void EKycStepFourNotifier::registerOTPFinalStep(QWidget* context) {
             StateModels::of<EKycStepOneNotifier>().setSessionToConfirmed(
                 answer.value().data.sessionToConfirmed);
             NavigatorHelper::pushNamed(
-                dialog, QStringLiteral("/otp_step_four"),
+                dialog, routes::kOtpStepFour,
                 QVariant(QVariantMap{{QStringLiteral("errorCode"), QStringLiteral("LEAD-01")}}));
         }
         notifyListeners();

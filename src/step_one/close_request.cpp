@@ -3,6 +3,7 @@
 #include "apis/log_masking.h"
 #include "app/navigator.h"
 #include "app/route.h"
+#include "app/route_names.h"
 #include "app/state_models.h"
 #include "helpers/console_log.h"
 #include "helpers/host_call.h"
@@ -84,7 +85,7 @@ void CloseRequest::end(bool dismissFirst) {
 
 void leaveToWaitingScreen(QWidget* context) {
     StateModels::of<SplashScreenNotifier>().setAppInForeground();
-    NavigatorHelper::pushNamed(context, QStringLiteral("/"));
+    NavigatorHelper::pushNamed(context, routes::kWaitingScreen);
 }
 
 }  // namespace onboarding

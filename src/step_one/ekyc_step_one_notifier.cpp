@@ -5,6 +5,7 @@
 
 #include "apis/step_four_api.h"
 #include "apis/step_one_api.h"
+#include "app/route_names.h"
 #include "app/state_models.h"
 #include "components/ekyc_alert_dialog.h"
 #include "ekyc_otp/ekyc_otp_notifier.h"
@@ -149,7 +150,7 @@ void EKycStepOneNotifier::onStepOneAnswer(QWidget* context, const StepOneRespons
         setStepOneResponseModel(answer);
         _sessionToConfirmed = answer.data.sessionToConfirmed;
         _leadCode = answer.code;
-        NavigatorHelper::pushNamed(context, QStringLiteral("/otp_step_one"));
+        NavigatorHelper::pushNamed(context, routes::kOtpStepOne);
     } else if (answer.code == QLatin1String("LEAD-02")) {
         showLead02Dialog(context, answer.data.phoneDB);
     } else if (!answer.data.jwt.isEmpty()) {
@@ -157,7 +158,7 @@ void EKycStepOneNotifier::onStepOneAnswer(QWidget* context, const StepOneRespons
         _sessionToConfirmed = answer.data.sessionToConfirmed;
         AppData::instance().setValue(AppData::kJwt, answer.data.jwt);
         StateModels::of<EKycStepTwoNotifier>().setLastStep(answer.data.lastStep);
-        NavigatorHelper::pushNamed(context, QStringLiteral("/step_two"));
+        NavigatorHelper::pushNamed(context, routes::kStepTwo);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include "app/route_names.h"
 #include "app/state_models.h"
 #include "components/camera_page.h"
 #include "components/ekyc_medium_text.h"
@@ -179,7 +180,7 @@ void CardCapturePage::onBackPressed() {
         _model.abandonUploadFront();
         _model.setIsCapturedFrontImage();
         _model.setCaptureFrontCameraErrorMessage(QString());
-        const QString intro = QStringLiteral("/step_three");
+        const QString intro = routes::kStepThree;
         if (NavigatorHelper::contains(intro)) {
             NavigatorHelper::popUntil(this, intro);
         } else {

@@ -6,6 +6,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "app/route_names.h"
 #include "components/ekyc_banner.h"
 #include "components/ekyc_button_action.h"
 #include "components/ekyc_medium_text.h"
@@ -152,8 +153,7 @@ EKycStepThree::EKycStepThree(QWidget* parent) : QWidget(parent) {
 
     _start = new EKycButtonAction(
         QStringLiteral("Bắt đầu"), true, false,
-        [this] { NavigatorHelper::pushNamed(this, QStringLiteral("/step_three_front_camera")); },
-        content);
+        [this] { NavigatorHelper::pushNamed(this, routes::kStepThreeFrontCamera); }, content);
     _start->setObjectName(QStringLiteral("ekyc_step_three_start"));
     auto* buttonRow = new QHBoxLayout;
     buttonRow->setContentsMargins(16, 0, 16, 0);
@@ -163,10 +163,10 @@ EKycStepThree::EKycStepThree(QWidget* parent) : QWidget(parent) {
 }
 
 void EKycStepThree::onBack() {
-    if (NavigatorHelper::contains(QStringLiteral("/step_two"))) {
-        NavigatorHelper::popUntil(this, QStringLiteral("/step_two"));
+    if (NavigatorHelper::contains(routes::kStepTwo)) {
+        NavigatorHelper::popUntil(this, routes::kStepTwo);
     } else {
-        NavigatorHelper::pushReplacementNamed(this, QStringLiteral("/step_two"));
+        NavigatorHelper::pushReplacementNamed(this, routes::kStepTwo);
     }
 }
 

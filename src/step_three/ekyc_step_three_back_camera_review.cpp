@@ -1,5 +1,6 @@
 #include "step_three/ekyc_step_three_back_camera_review.h"
 
+#include "app/route_names.h"
 #include "app/state_models.h"
 #include "helpers/event_helper.h"
 #include "helpers/navigator_helper.h"
@@ -7,8 +8,6 @@
 
 namespace onboarding {
 namespace {
-
-const QString kBackCaptureRoute = QStringLiteral("/step_three_back_camera");
 
 CardReviewPage::Content backContent() {
     const EKycStepThreeNotifier& model = StateModels::of<EKycStepThreeNotifier>();
@@ -30,11 +29,11 @@ CardReviewPage::Content backContent() {
     content.onRetake = [](QWidget* page) {
         EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_OCR_CMND_B_RETRY"));
         StateModels::of<EKycStepThreeNotifier>().clearCapturedBackImage();
-        CardReviewPage::returnTo(page, kBackCaptureRoute);
+        CardReviewPage::returnTo(page, routes::kStepThreeBackCamera);
     };
     content.onContinue = [](QWidget* page) {
         EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_OCR_CMND_B"));
-        NavigatorHelper::pushNamed(page, QStringLiteral("/step_three_liveeness_instruction"));
+        NavigatorHelper::pushNamed(page, routes::kStepThreeLivenessInstruction);
     };
     return content;
 }
@@ -46,7 +45,7 @@ EKycStepThreeBackCameraReview::EKycStepThreeBackCameraReview(QWidget* parent)
     setObjectName(QStringLiteral("ekyc_step_three_back_camera_review"));
     const EKycStepThreeNotifier& model = StateModels::of<EKycStepThreeNotifier>();
     if (!model.captureBackResponseModel() || model.backReviewImage().isNull()) {
-        returnLater(this, kBackCaptureRoute);
+        returnLater(this, routes::kStepThreeBackCamera);
     }
 }
 

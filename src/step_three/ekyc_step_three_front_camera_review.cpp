@@ -1,5 +1,6 @@
 #include "step_three/ekyc_step_three_front_camera_review.h"
 
+#include "app/route_names.h"
 #include "app/state_models.h"
 #include "helpers/event_helper.h"
 #include "helpers/navigator_helper.h"
@@ -7,8 +8,6 @@
 
 namespace onboarding {
 namespace {
-
-const QString kFrontCaptureRoute = QStringLiteral("/step_three_front_camera");
 
 CardReviewPage::Content frontContent() {
     const EKycStepThreeNotifier& model = StateModels::of<EKycStepThreeNotifier>();
@@ -24,11 +23,11 @@ CardReviewPage::Content frontContent() {
     content.onRetake = [](QWidget* page) {
         EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_OCR_CMND_F_RETRY"));
         StateModels::of<EKycStepThreeNotifier>().clearCapturedFrontImage();
-        CardReviewPage::returnTo(page, kFrontCaptureRoute);
+        CardReviewPage::returnTo(page, routes::kStepThreeFrontCamera);
     };
     content.onContinue = [](QWidget* page) {
         EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_OCR_CMND_F"));
-        NavigatorHelper::pushNamed(page, QStringLiteral("/step_three_back_camera"));
+        NavigatorHelper::pushNamed(page, routes::kStepThreeBackCamera);
     };
     return content;
 }
@@ -40,7 +39,7 @@ EKycStepThreeFrontCameraReview::EKycStepThreeFrontCameraReview(QWidget* parent)
     setObjectName(QStringLiteral("ekyc_step_three_front_camera_review"));
     const EKycStepThreeNotifier& model = StateModels::of<EKycStepThreeNotifier>();
     if (!model.captureFrontResponseModel() || model.frontReviewImage().isNull()) {
-        returnLater(this, kFrontCaptureRoute);
+        returnLater(this, routes::kStepThreeFrontCamera);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QSvgRenderer>
 
+#include "app/route_names.h"
 #include "app/state_models.h"
 #include "components/camera_page.h"
 #include "components/ekyc_alert_dialog.h"
@@ -32,9 +33,6 @@ namespace {
 
 using State = EKycStepThreeLivenessNotifier;
 
-const QString kInstruction = QStringLiteral("/step_three_liveeness_instruction");
-const QString kIntroduction = QStringLiteral("/step_three");
-const QString kBackReview = QStringLiteral("/step_three_back_camera_review");
 const QString kPrecheckFail = QStringLiteral("REGISTER_eKYC_OCR_CMND_BACK_precheck_fail");
 const QString kPutFaceInFrame = QStringLiteral("Đưa mặt vào khung hình");
 const QString kRecordingStartsSoon =
@@ -526,7 +524,7 @@ void EKycStepThreeLiveness::showLivenessErrorDialog() {
         this, QStringLiteral("alert_dialog_liveness"), kTooManyAttempts,
         {{QStringLiteral("Đóng"), [self] {
               if (self && isMounted(self.data())) {
-                  NavigatorHelper::popUntil(self.data(), QStringLiteral("/step_one"));
+                  NavigatorHelper::popUntil(self.data(), routes::kStepOne);
               }
           }}});
 }
@@ -570,8 +568,9 @@ void EKycStepThreeLiveness::onClose() {
         if (!self || !isMounted(self.data())) {
             return;
         }
-        const QString target =
-            NavigatorHelper::contains(kBackReview) ? kInstruction : kIntroduction;
+        const QString target = NavigatorHelper::contains(routes::kStepThreeBackCameraReview)
+                                   ? routes::kStepThreeLivenessInstruction
+                                   : routes::kStepThree;
         if (NavigatorHelper::contains(target)) {
             NavigatorHelper::popUntil(self.data(), target);
         } else {

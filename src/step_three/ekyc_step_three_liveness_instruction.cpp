@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "app/page_shell.h"
+#include "app/route_names.h"
 #include "components/ekyc_banner.h"
 #include "components/ekyc_button_action.h"
 #include "components/ekyc_medium_text.h"
@@ -17,7 +18,6 @@
 namespace onboarding {
 namespace {
 
-const QString kIntroductionRoute = QStringLiteral("/step_three");
 constexpr int kPictureWidth = 300;
 
 // "Nhấn Bắt đầu thực hiện việc xác thực thông tin": the button's name in bold.
@@ -97,8 +97,7 @@ EKycStepThreeLivenessInstruction::EKycStepThreeLivenessInstruction(QWidget* pare
 
     _start = new EKycButtonAction(
         QStringLiteral("Bắt đầu"), true, false,
-        [this] { NavigatorHelper::pushNamed(this, QStringLiteral("/step_three_liveness")); },
-        content);
+        [this] { NavigatorHelper::pushNamed(this, routes::kStepThreeLiveness); }, content);
     _start->setObjectName(QStringLiteral("ekyc_liveness_start"));
     auto* buttonRow = new QHBoxLayout;
     buttonRow->setContentsMargins(16, 8, 16, 0);
@@ -108,10 +107,10 @@ EKycStepThreeLivenessInstruction::EKycStepThreeLivenessInstruction(QWidget* pare
 }
 
 void EKycStepThreeLivenessInstruction::onBack() {
-    if (NavigatorHelper::contains(kIntroductionRoute)) {
-        NavigatorHelper::popUntil(this, kIntroductionRoute);
+    if (NavigatorHelper::contains(routes::kStepThree)) {
+        NavigatorHelper::popUntil(this, routes::kStepThree);
     } else {
-        NavigatorHelper::pushReplacementNamed(this, kIntroductionRoute);
+        NavigatorHelper::pushReplacementNamed(this, routes::kStepThree);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "apis/api_helper.h"
 #include "app/navigator.h"
+#include "app/route_names.h"
 #include "helpers/console_log.h"
 #include "helpers/mounted.h"
 #include "helpers/navigator_helper.h"
@@ -197,9 +198,8 @@ void EKycStepThreeNotifier::onAnswer(Side side, LatestRequest::Ticket upload,
             if (onSuccess) {
                 onSuccess();
             }
-            NavigatorHelper::pushReplacementNamed(
-                page, front ? QStringLiteral("/step_three_front_camera_review")
-                            : QStringLiteral("/step_three_back_camera_review"));
+            NavigatorHelper::pushReplacementNamed(page, front ? routes::kStepThreeFrontCameraReview
+                                                              : routes::kStepThreeBackCameraReview);
         }
     }
     setIsLoading(anyUploadRunning());

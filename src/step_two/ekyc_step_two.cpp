@@ -9,6 +9,7 @@
 
 #include "app/navigator.h"
 #include "app/route.h"
+#include "app/route_names.h"
 #include "app/state_models.h"
 #include "components/ekyc_banner.h"
 #include "components/ekyc_button_action.h"
@@ -156,7 +157,7 @@ void EKycStepTwo::build() {
 }
 
 void EKycStepTwo::onBackPressed() {
-    NavigatorHelper::popUntil(this, QStringLiteral("/step_one"));
+    NavigatorHelper::popUntil(this, routes::kStepOne);
 }
 
 void EKycStepTwo::showEvent(QShowEvent* event) {
