@@ -1,33 +1,14 @@
 #include "test_support/raw_answer_server.h"
 
-#include <openssl/x509.h>
-
-#include <QSslConfiguration>
-#include <QSslKey>
 #include <QSslSocket>
 #include <memory>
 
 #include "sandbox/tls_identity.h"
+#include "test_support/loopback_tls_server.h"
 
 namespace test_support {
 
 namespace {
-
-QByteArray der(X509* certificate) {
-    unsigned char* bytes = nullptr;
-    const int size = i2d_X509(certificate, &bytes);
-    QByteArray out(reinterpret_cast<const char*>(bytes), size);
-    OPENSSL_free(bytes);
-    return out;
-}
-
-QSslKey qtKey(EVP_PKEY* key) {
-    unsigned char* bytes = nullptr;
-    const int size = i2d_PrivateKey(key, &bytes);
-    QSslKey out(QByteArray(reinterpret_cast<const char*>(bytes), size), QSsl::Ec, QSsl::Der);
-    OPENSSL_free(bytes);
-    return out;
-}
 
 // The body's length that a request head declares (none: no body).
 qint64 declaredLength(const QByteArray& head) {
@@ -44,22 +25,18 @@ qint64 declaredLength(const QByteArray& head) {
 
 RawAnswerServer::RawAnswerServer(QByteArray answer) : _answer(std::move(answer)) {
     const sandbox::TlsIdentity identity = sandbox::makeLoopbackIdentity();
-    _authority = QSslCertificate(der(identity.issuer.get()), QSsl::Der);
-    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-    ssl.setLocalCertificate(QSslCertificate(der(identity.certificate.get()), QSsl::Der));
-    ssl.setPrivateKey(qtKey(identity.key.get()));
-    ssl.setPeerVerifyMode(QSslSocket::VerifyNone);
-    _server.setSslConfiguration(ssl);
-    connect(&_server, &QSslServer::pendingConnectionAvailable, this, [this] {
-        while (QTcpSocket* next = _server.nextPendingConnection()) {
-            serve(static_cast<QSslSocket*>(next));
-        }
-    });
-    _server.listen(QHostAddress::LocalHost, 0);
+    _authority = qtCertificate(identity.issuer.get());
+    _server = new LoopbackTlsServer(
+        qtCertificate(identity.certificate.get()), qtKey(identity.key.get()),
+        [this](QSslSocket* socket) { serve(socket); }, this);
+}
+
+bool RawAnswerServer::isListening() const {
+    return _server->isListening();
 }
 
 QString RawAnswerServer::baseUrl() const {
-    return QStringLiteral("https://127.0.0.1:%1/").arg(_server.serverPort());
+    return QStringLiteral("https://127.0.0.1:%1/").arg(_server->port());
 }
 
 qsizetype RawAnswerServer::count(const QString& path) const {
@@ -75,8 +52,6 @@ qsizetype RawAnswerServer::count(const QString& path) const {
 }
 
 void RawAnswerServer::serve(QSslSocket* socket) {
-    socket->setParent(this);
-    connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
     // What has come of the request so far, and once its head is read, the body still to come.
     auto received = std::make_shared<QByteArray>();
     auto bodyLeft = std::make_shared<qint64>(-1);

@@ -11,11 +11,14 @@
 #include <QList>
 #include <QObject>
 #include <QSslCertificate>
-#include <QSslServer>
 #include <QString>
 #include <QStringList>
 
+class QSslSocket;
+
 namespace test_support {
+
+class LoopbackTlsServer;
 
 class RawAnswerServer : public QObject {
     Q_OBJECT
@@ -24,7 +27,7 @@ public:
 
     explicit RawAnswerServer(QByteArray answer = kNotHttp);
 
-    bool isListening() const { return _server.isListening(); }
+    bool isListening() const;
     // "https://127.0.0.1:<port>/"
     QString baseUrl() const;
     QList<QSslCertificate> caCertificates() const { return {_authority}; }
@@ -38,7 +41,7 @@ public:
 private:
     void serve(QSslSocket* socket);
 
-    QSslServer _server;
+    LoopbackTlsServer* _server;  // a child
     QSslCertificate _authority;
     QByteArray _answer;
     QStringList _requests;

@@ -1,32 +1,26 @@
 #include "components/tests/loopback_https_server.h"
 
-#include <QSslConfiguration>
 #include <QSslSocket>
+
+#include "test_support/loopback_tls_server.h"
 
 namespace onboarding::web_view_testing {
 
 LoopbackHttpsServer::LoopbackHttpsServer(const Authority& authority) {
     const Authority::Leaf leaf = authority.issue("IP:127.0.0.1");
-    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-    ssl.setLocalCertificate(leaf.qtCertificate());
-    ssl.setPrivateKey(leaf.qtKey());
-    ssl.setPeerVerifyMode(QSslSocket::VerifyNone);
-    _server.setSslConfiguration(ssl);
-    connect(&_server, &QSslServer::pendingConnectionAvailable, this, [this] {
-        while (QTcpSocket* next = _server.nextPendingConnection()) {
-            serve(static_cast<QSslSocket*>(next));
-        }
-    });
-    _server.listen(QHostAddress::LocalHost, 0);
+    _server = new test_support::LoopbackTlsServer(
+        leaf.qtCertificate(), leaf.qtKey(), [this](QSslSocket* socket) { serve(socket); }, this);
+}
+
+bool LoopbackHttpsServer::isListening() const {
+    return _server->isListening();
 }
 
 QString LoopbackHttpsServer::origin() const {
-    return QStringLiteral("https://127.0.0.1:%1").arg(_server.serverPort());
+    return QStringLiteral("https://127.0.0.1:%1").arg(_server->port());
 }
 
 void LoopbackHttpsServer::serve(QSslSocket* socket) {
-    socket->setParent(this);
-    connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
     connect(socket, &QSslSocket::readyRead, socket, [this, socket] {
         if (!socket->canReadLine()) {
             return;

@@ -5,11 +5,16 @@
 #include <QByteArray>
 #include <QList>
 #include <QMap>
-#include <QSslServer>
 #include <QString>
 #include <utility>
 
 #include "components/tests/web_view_fixture.h"
+
+class QSslSocket;
+
+namespace test_support {
+class LoopbackTlsServer;
+}
 
 namespace onboarding::web_view_testing {
 
@@ -25,7 +30,7 @@ public:
     // Serves a certificate of that authority for 127.0.0.1.
     explicit LoopbackHttpsServer(const Authority& authority);
 
-    bool isListening() const { return _server.isListening(); }
+    bool isListening() const;
     // "https://127.0.0.1:<port>"
     QString origin() const;
 
@@ -36,7 +41,7 @@ public:
 private:
     void serve(QSslSocket* socket);
 
-    QSslServer _server;
+    test_support::LoopbackTlsServer* _server;  // a child
     QMap<QString, Answer> _answers;
     QStringList _requested;
 };

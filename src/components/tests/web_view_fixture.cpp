@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "helpers/deployment_settings.h"
+#include "test_support/loopback_tls_server.h"
 #include "test_support/widget_helpers.h"
 
 namespace onboarding::web_view_testing {
@@ -23,27 +24,15 @@ Authority::Leaf Authority::issue(const char* altNames) const {
 }
 
 QSslCertificate Authority::qt() const {
-    return toQt(certificate.get());
-}
-
-QSslCertificate Authority::toQt(X509* x) {
-    unsigned char* der = nullptr;
-    const int size = i2d_X509(x, &der);
-    QSslCertificate out(QByteArray(reinterpret_cast<char*>(der), size), QSsl::Der);
-    OPENSSL_free(der);
-    return out;
+    return test_support::qtCertificate(certificate.get());
 }
 
 QSslCertificate Authority::Leaf::qtCertificate() const {
-    return toQt(certificate.get());
+    return test_support::qtCertificate(certificate.get());
 }
 
 QSslKey Authority::Leaf::qtKey() const {
-    unsigned char* der = nullptr;
-    const int size = i2d_PrivateKey(key.get(), &der);
-    QSslKey out(QByteArray(reinterpret_cast<char*>(der), size), QSsl::Ec, QSsl::Der);
-    OPENSSL_free(der);
-    return out;
+    return test_support::qtKey(key.get());
 }
 
 bool writeServerFiles(const Authority::Leaf& leaf, const QString& certFile,

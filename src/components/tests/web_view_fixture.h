@@ -38,8 +38,6 @@ struct Authority {
     // `altNames` as in a subjectAltName line ("IP:127.0.0.1", "DNS:example.test").
     Leaf issue(const char* altNames) const;
     QSslCertificate qt() const;
-
-    static QSslCertificate toQt(X509* x);
 };
 
 // Writes a server's certificate and key where the sandbox can read them.
