@@ -299,7 +299,20 @@ void CaptureLiveness::showFailure(const QString& message) {
 }
 
 void CaptureLiveness::sendVideo(const QString& path) {
-    uploadVideo(path);
+    // Here the camera has just handed over the file, inside its own answer. What follows may
+    // hand the result to the host before it returns (an unknown liveness type, an address the
+    // client refuses), and a host may end the module inside that call, camera and all: it runs
+    // on the next turn of the loop instead, outside the camera's answer, as an upload's answer
+    // would.
+    QPointer<CaptureLiveness> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self, path] {
+            if (self && isMounted(self.data())) {
+                self->uploadVideo(path);
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void CaptureLiveness::uploadVideo(const QString& video) {
