@@ -1,6 +1,5 @@
 #include "capture/capture_liveness.h"
 
-#include <QFile>
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QLabel>
@@ -17,25 +16,20 @@
 #include "app/state_models.h"
 #include "capture/capture_host.h"
 #include "capture/capture_liveness_notifier.h"
+#include "capture/capture_liveness_rules.h"
 #include "capture/capture_result_message.h"
 #include "capture/capture_texts.h"
 #include "components/camera_page.h"
 #include "components/ekyc_style.h"
 #include "components/face_validation_feed.h"
-#include "components/face_window.h"
 #include "components/flat_icon_button.h"
-#include "components/liveness_recording_counter.h"
 #include "helpers/app_config.h"
-#include "helpers/app_func.h"
 #include "helpers/console_log.h"
-#include "helpers/event_helper.h"
-#include "helpers/i18n_helper.h"
 #include "helpers/mounted.h"
 #include "helpers/navigator_helper.h"
 #include "helpers/picture_file.h"
 #include "helpers/platform_services.h"
 #include "helpers/toast_helper.h"
-#include "helpers/verification_engine_factory.h"
 #include "step_three/capture_control.h"
 
 namespace onboarding {
@@ -43,58 +37,12 @@ namespace {
 
 using State = CaptureLivenessNotifier::State;
 
-const QString kNoCamera = QStringLiteral("Lỗi, không tìm thấy camera");
-const QString kNotRecorded = QStringLiteral("Lỗi, không quay được video");
 // The host's liveness types that name a Tarsk path.
 const QString kOpenCard = QStringLiteral("OPEN_CARD");
 const QString kUpdateFaceId = QStringLiteral("UPDATE_REGISTER_FACE_ID");
 
-QString prompt(const char* key) {
-    return I18NHelper::getString(QString::fromLatin1(key));
-}
-
-// The prompt key of a face verdict, and whether it makes the record control ready.
-std::pair<QString, bool> verdictPrompt(const std::string& name) {
-    if (name == "MASK") {
-        return {prompt("capture_liveness_take_off_mask"), false};
-    }
-    if (name == "COVER" || name == "HAND") {
-        return {prompt("capture_liveness_face_covered"), false};
-    }
-    if (name == "SUNGLASSES") {
-        return {prompt("capture_liveness_take_off_sunglasses"), false};
-    }
-    if (name == "TWO_FACE") {
-        return {prompt("capture_liveness_two_face"), false};
-    }
-    if (name == "SMALL_FACE") {
-        return {prompt("capture_liveness_move_face_closer"), false};
-    }
-    if (name == "VALID") {
-        return {prompt("capture_liveness_click_button_record"), true};
-    }
-    if (name == "NO_FACE") {
-        return {prompt("capture_liveness_put_face_into_frame"), false};
-    }
-    return {QString(), false};
-}
-
-QString stepPrompt(int step) {
-    switch (step) {
-        case LivenessHeadTurnSteps::kFacing:
-            return prompt("capture_liveness_turn_face_left");
-        case LivenessHeadTurnSteps::kLeftSeen:
-            return prompt("capture_liveness_turn_face_right");
-        case LivenessHeadTurnSteps::kRightSeen:
-            // The string table's key ends with a blank.
-            return prompt("capture_liveness_keep_face_still ");
-        default:
-            return step < 0 ? prompt("capture_liveness_face_center") : QString();
-    }
-}
-
 // The upload path for the host's liveness type; none for a type the service does not know.
-std::optional<QString> videoPath() {
+std::optional<QString> tarskVideoPath() {
     const QString type = AppConfig::instance().livenessType().value_or(QString());
     if (type == kOpenCard) {
         return QStringLiteral("rest/v1/services/liveness?action=verify");
@@ -161,7 +109,8 @@ CaptureLiveness::CaptureLiveness(std::vector<platform::CameraDescription> camera
     // The front camera where there is one; with a single camera, that one.
     options.selectedCameraIndex = _cameras.size() > 1 ? 1 : 0;
     _camera = new CameraPage(this, options);
-    _counter = new LivenessRecordingCounter(this);
+    _sessionCamera = std::make_unique<LivenessCamera>(*_camera);
+    _session = new LivenessSession(_model, captureLivenessRules(), *_sessionCamera, *this, this);
     build();
     feedFaceValidation(*_camera, _faceValidation);
     connect(_camera, &CameraPage::changed, this, [this] { rebuild(); });
@@ -171,8 +120,7 @@ CaptureLiveness::CaptureLiveness(std::vector<platform::CameraDescription> camera
         }
     });
     _subscription.follow(_model, this, [this] { rebuild(); });
-    connect(_counter, &LivenessRecordingCounter::changed, this, [this] { rebuild(); });
-    connect(_counter, &LivenessRecordingCounter::finished, this, [this] { stopAndUpload(); });
+    connect(_session, &LivenessSession::changed, this, [this] { rebuild(); });
     _camera->preview()->addOverlay(
         [this](QPainter& painter, const QRect& area) {
             static const QImage frame(
@@ -193,15 +141,12 @@ CaptureLiveness::CaptureLiveness(std::vector<platform::CameraDescription> camera
             painter.fillPath(rest, frame.pixelColor(frame.width() / 2, frame.height() - 1));
         },
         this);
-    AppFunc::setTimeout([this] { resetState(); }, 300, this);
+    _session->resetStateLater();
     rebuild();
 }
 
 CaptureLiveness::~CaptureLiveness() {
-    _livenessThrottler.dispose();
-    _stateThrottler.dispose();
-    _detectionThrottler.dispose();
-    _counter->stop();
+    _session->stop();
     _faceValidation.reset();
 }
 
@@ -270,7 +215,7 @@ void CaptureLiveness::build() {
 
 void CaptureLiveness::rebuild() {
     _message->setText(_model.livenessMessage());
-    _countdown->setText(_counter->text());
+    _countdown->setText(_session->countdownText());
     auto* record = static_cast<CaptureControl*>(_record);
     const int state = _model.captureButtonState();
     record->setLoading(state == State::kProcessing);
@@ -317,167 +262,94 @@ bool CaptureLiveness::eventFilter(QObject* watched, QEvent* event) {
 void CaptureLiveness::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (_sdkConfig) {
-        _sdkConfig->screenSize = {double(width()), double(height())};
-        _sdkConfig->maskView = faceWindow(size());
+        fitFaceSdkConfig(*_sdkConfig, size());
     }
 }
 
 void CaptureLiveness::initZeltorSDK() {
-    _sdkConfig = std::make_shared<verification_engine::SdkConfig>();
-    _sdkConfig->screenSize = {double(width()), double(height())};
-    _sdkConfig->maskView = faceWindow(size());
-    _sdkConfig->validationStep = verification_engine::ValidationStep::CARDBACK;
-    if (const auto camera = _camera->selectedCamera()) {
-        _sdkConfig->cameraDescription = *camera;
-    }
-    QPointer<CaptureLiveness> self(this);
-    _faceValidation = makeFaceValidation(
-        _sdkConfig,
-        [self](const std::vector<verification_engine::Detection>&, const QImage& picture,
-               bool valid, const std::string&, const std::string&, double percent) {
-            if (self && isMounted(self)) {
-                self->onFaceDetectionCallback(picture, valid, percent);
-            }
-        },
-        [self](bool valid, const std::string& name, const std::string&) {
-            if (self && isMounted(self)) {
-                self->onFaceLivenessCallback(valid, name);
-            }
-        });
-}
-
-void CaptureLiveness::resetState() {
-    AppFunc::setTimeout(
-        [this] {
-            _steps.reset();
-            if (!_camera->controller()) {
-                _camera->open();
-            }
-            _model.clearData();
-            _model.setLivenessMessage(prompt("capture_liveness_put_face_into_frame"));
-            _model.setSaptureButtonState(State::kNotReady);
-            _counter->reset();
-            rebuild();
-        },
-        300, this);
-}
-
-void CaptureLiveness::onFaceLivenessCallback(bool, const std::string& name) {
-    ++_handledVerdicts;
-    const int state = _model.captureButtonState();
-    if (state != State::kNotReady && state != State::kReady) {
-        return;
-    }
-    const auto verdict = verdictPrompt(name);
-    const QString text = verdict.first;
-    const bool ready = verdict.second;
-    _stateThrottler.run(
-        [this, ready] { _model.setSaptureButtonState(ready ? State::kReady : State::kNotReady); });
-    _livenessThrottler.run([this, text] { _model.setLivenessMessage(text); });
+    _sdkConfig = faceSdkConfig(size(), _camera->selectedCamera());
+    _faceValidation = makeSessionFaceValidation(_sdkConfig, *_session);
 }
 
 void CaptureLiveness::startVideoRecording() {
-    if (_model.captureButtonState() != State::kReady) {
-        return;
-    }
-    platform::CameraController* controller = _camera->controller();
-    if (!controller || !controller->value().isInitialized) {
-        ToastHelper::showError(this, kNoCamera);
-        return;
-    }
-    if (controller->value().isRecordingVideo) {
-        return;
-    }
-    // Set at once: a second tap while the camera starts recording does nothing.
-    _model.setSaptureButtonState(State::kRecording);
-    QPointer<CaptureLiveness> self(this);
-    QPointer<platform::CameraController> recorder(controller);
-    controller->startVideoRecording([self, recorder](platform::CameraStatus status) {
-        if (!self || !isMounted(self)) {
-            return;
-        }
-        if (status || !recorder || recorder != self->_camera->controller()) {
-            ToastHelper::showError(self, kNotRecorded);
-            self->_model.setSaptureButtonState(State::kReady);
-            return;
-        }
-        EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_VIDEO_START"));
-        EventHelper::registerEventOnly(QStringLiteral("reg_ekyc_liveness_start"));
-        // No picture of an earlier attempt may go with this video.
-        self->_model.clearCaptureLivenessImage();
-        self->_model.setIsCapturedLivenessImage();
-        self->_steps.begin();
-        self->_counter->reset();
-        self->_counter->start();
-        self->rebuild();
-    });
+    _session->startRecording();
 }
 
-void CaptureLiveness::onFaceDetectionCallback(const QImage& picture, bool valid, double percent) {
-    ++_handledVerdicts;
-    if (_model.captureButtonState() != State::kRecording || !_counter->isRunning()) {
-        return;
+void CaptureLiveness::openCamera() {
+    if (!_camera->controller()) {
+        _camera->open();
     }
-    const LivenessHeadTurnSteps::Verdict verdict = _steps.onDetection(valid, percent);
-    if (verdict.facing) {
-        _model.setCaptureLivenessImage(picture);
-    }
-    const QString text = stepPrompt(verdict.promptStep);
-    _detectionThrottler.run([this, text] { _model.setLivenessMessage(text); });
 }
 
-void CaptureLiveness::stopAndUpload() {
-    platform::CameraController* controller = _camera->controller();
-    if (!controller) {
-        recover(kNotRecorded);
+void CaptureLiveness::recordingBegan() {
+    // No picture of an earlier attempt may go with this video.
+    _model.clearCaptureLivenessImage();
+    _model.setIsCapturedLivenessImage();
+}
+
+void CaptureLiveness::facingFrame(const QImage& picture) {
+    _model.setCaptureLivenessImage(picture);
+}
+
+void CaptureLiveness::showError(const QString& text) {
+    ToastHelper::showError(this, text);
+}
+
+void CaptureLiveness::showFailure(const QString& message) {
+    ToastHelper::showError(this, message);
+}
+
+void CaptureLiveness::sendVideo(const QString& path) {
+    // Here the camera has just handed over the file, inside its own answer. What follows may
+    // hand the result to the host before it returns (an unknown liveness type, an address the
+    // client refuses), and a host may end the module inside that call, camera and all: it runs
+    // on the next turn of the loop instead, outside the camera's answer, as an upload's answer
+    // would.
+    QPointer<CaptureLiveness> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self, path] {
+            if (self && isMounted(self.data())) {
+                self->uploadVideo(path);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void CaptureLiveness::uploadVideo(const QString& video) {
+    if (_model.captureLivenessImage().isNull()) {
+        // Nothing to hand over with the video: no frontal face was seen while recording.
+        _session->fail(captureLivenessText("capture_liveness_face_center"));
         return;
     }
+    const std::optional<QString> path = tarskVideoPath();
+    if (!path) {
+        consoleLog(QStringLiteral("Unknown liveness type: nothing was uploaded"));
+        onVideoAnswer(video, QByteArrayLiteral(
+                                 R"({"statusCode":-3,"statusMessage":"Unknown liveness type"})"));
+        return;
+    }
+    delete _attempt;
+    _attempt = new QObject(this);
     QPointer<CaptureLiveness> self(this);
-    controller->stopVideoRecording([self](platform::CameraFileResult file) {
-        if (!self || !isMounted(self)) {
-            return;
-        }
-        if (file.error || file.path.isEmpty()) {
-            self->recover(kNotRecorded);
-            return;
-        }
-        self->_model.setLivenessMessage(prompt("processing_video"));
-        self->_model.setSaptureButtonState(State::kProcessing);
-        if (self->_model.captureLivenessImage().isNull()) {
-            // Nothing to hand over with the video: no frontal face was seen while recording.
-            self->recover(prompt("capture_liveness_face_center"));
-            return;
-        }
-        const std::optional<QString> path = videoPath();
-        if (!path) {
-            consoleLog(QStringLiteral("Unknown liveness type: nothing was uploaded"));
-            self->onVideoAnswer(
-                file.path,
-                QByteArrayLiteral(R"({"statusCode":-3,"statusMessage":"Unknown liveness type"})"));
-            return;
-        }
-        delete self->_attempt;
-        self->_attempt = new QObject(self);
-        const QString video = file.path;
-        ApiTarskHelper().uploadVideo(self->_attempt, *path, video,
-                                     [self, video](ApiResult<HttpAnswer> result) {
-                                         if (!self) {
-                                             return;
-                                         }
-                                         if (!result.ok()) {
-                                             self->recover(capture_texts::videoNotRead());
-                                             return;
-                                         }
-                                         self->onVideoAnswer(video, result.value().body);
-                                     });
-    });
+    ApiTarskHelper().uploadVideo(_attempt, *path, video,
+                                 [self, video](ApiResult<HttpAnswer> result) {
+                                     if (!self) {
+                                         return;
+                                     }
+                                     if (!result.ok()) {
+                                         self->_session->fail(capture_texts::videoNotRead());
+                                         return;
+                                     }
+                                     self->onVideoAnswer(video, result.value().body);
+                                 });
 }
 
 void CaptureLiveness::onVideoAnswer(const QString& videoPath, const QByteArray& answer) {
     const QString plain = writePrivateFile(QStringLiteral("/liveness.jpg"),
                                            encodeJpeg(_model.captureLivenessImage()));
     if (plain.isEmpty()) {
-        recover(capture_texts::pictureNotSaved());
+        _session->fail(capture_texts::pictureNotSaved());
         return;
     }
     QString image = plain;
@@ -486,7 +358,7 @@ void CaptureLiveness::onVideoAnswer(const QString& videoPath, const QByteArray& 
         const QImage turned = reader.read().transformed(QTransform().rotate(180));
         image = writePrivateFile(QStringLiteral("/liveness_baked.jpg"), encodeJpeg(turned));
         if (image.isEmpty()) {
-            recover(capture_texts::pictureNotSaved());
+            _session->fail(capture_texts::pictureNotSaved());
             return;
         }
     }
@@ -500,7 +372,7 @@ void CaptureLiveness::sendResult(const QString& videoPath, const QString& imageP
         message = livenessCaptureResult(videoPath, imagePath, answer);
     } catch (const DecodeError& error) {
         consoleLog(QString::fromStdString(error.what()));
-        recover(capture_texts::answerNotRead());
+        _session->fail(capture_texts::answerNotRead());
         return;
     }
     consoleLog(QStringLiteral("===> Response JSON String"));
@@ -515,43 +387,29 @@ void CaptureLiveness::sendResult(const QString& videoPath, const QString& imageP
 }
 
 void CaptureLiveness::onHostAnswer(const platform::HostAnswer& answer) {
-    if (_model.captureButtonState() != State::kProcessing) {
+    if (_session->stage() != LivenessStage::uploading) {
         return;
     }
     if (!answer.isSuccess()) {
-        recover(capture_texts::pick(QStringLiteral("Không gửi được kết quả cho ứng dụng"),
-                                    QStringLiteral("The result could not be handed to the app")));
+        _session->fail(
+            capture_texts::pick(QStringLiteral("Không gửi được kết quả cho ứng dụng"),
+                                QStringLiteral("The result could not be handed to the app")));
         return;
     }
     if (answer.isText(u"true")) {
         _camera->release();
         NavigatorHelper::pushReplacementNamed(this, routes::kWaitingScreen);
     } else if (answer.isText(u"false")) {
-        AppFunc::setTimeout([this] { resetState(); }, 300, this);
+        _session->resetStateLater();
     }
-}
-
-void CaptureLiveness::recover(const QString& toast) {
-    ToastHelper::showError(this, toast);
-    startAttemptOver();
-}
-
-void CaptureLiveness::startAttemptOver() {
-    _counter->stop();
-    _counter->reset();
-    _steps.reset();
-    _model.setLivenessMessage(prompt("capture_liveness_put_face_into_frame"));
-    _model.setSaptureButtonState(State::kNotReady);
 }
 
 void CaptureLiveness::switchCamera() {
-    const bool recording = _model.captureButtonState() == State::kRecording;
-    // With one camera (or one still opening) nothing changes, and a recording goes on.
-    if (!_camera->switchCamera() || !recording) {
-        return;
+    // With one camera (or one still opening) nothing changes, and a recording goes on; the video
+    // of a released camera is dropped: the attempt starts over.
+    if (_camera->switchCamera()) {
+        _session->cameraSwitched();
     }
-    // The video of the released camera is dropped: the attempt starts over.
-    startAttemptOver();
 }
 
 void CaptureLiveness::onBackPressed() {
@@ -559,7 +417,7 @@ void CaptureLiveness::onBackPressed() {
         return;
     }
     _leaving = true;
-    _counter->stop();
+    _session->stop();
     _camera->release();
     dropKeyboardFocus();
     _model.clearData();

@@ -4,6 +4,9 @@
 // Tarsk service by the host's liveness type and hands the answer, the video and the picture to
 // the host in a "close_capture" message. "true" returns to the waiting screen, "false" allows
 // another try.
+//
+// The attempts are the page's `LivenessSession`'s (with `captureLivenessRules()`), which moves
+// `CaptureLivenessNotifier`; the camera, the engine, the upload and the host are the page's.
 #pragma once
 
 #include <QImage>
@@ -15,8 +18,8 @@
 #include <vector>
 
 #include "app/change_subscription.h"
-#include "components/liveness_head_turn_steps.h"
-#include "helpers/throttler.h"
+#include "components/liveness_camera.h"
+#include "components/liveness_session.h"
 #include "platform/camera/camera_frame.h"
 #include "platform/host_bridge/host_bridge.h"
 #include "verification_engine/src/face_validation.h"
@@ -29,9 +32,8 @@ namespace onboarding {
 
 class CameraPage;
 class CaptureLivenessNotifier;
-class LivenessRecordingCounter;
 
-class CaptureLiveness : public QWidget {
+class CaptureLiveness : public QWidget, private LivenessSession::Page {
     Q_OBJECT
 public:
     CaptureLiveness(std::vector<platform::CameraDescription> cameras, QWidget* parent = nullptr);
@@ -43,10 +45,10 @@ public:
     QPushButton* switchCameraButton() const { return _switch; }
     QLabel* messageLabel() const { return _message; }
     QLabel* countdownLabel() const { return _countdown; }
-    int livenessStep() const { return _steps.step(); }
+    int livenessStep() const { return _session->livenessStep(); }
     // The engine's verdicts this page has been given, of either kind (for tests that pace the
     // clock by the engine).
-    int handledVerdicts() const { return _handledVerdicts; }
+    int handledVerdicts() const { return _session->handledVerdicts(); }
     const std::shared_ptr<verification_engine::SdkConfig>& sdkConfig() const { return _sdkConfig; }
 
     void startVideoRecording();
@@ -67,35 +69,33 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // What the session asks of the page.
+    void openCamera() override;
+    void sendVideo(const QString& path) override;
+    void showError(const QString& text) override;
+    void showFailure(const QString& message) override;
+    void recordingBegan() override;
+    void facingFrame(const QImage& picture) override;
+
     void build();
     void placeCloseControl();
     void rebuild();
     void initZeltorSDK();
-    void resetState();
-    void onFaceLivenessCallback(bool valid, const std::string& name);
-    void onFaceDetectionCallback(const QImage& picture, bool valid, double percent);
-    void stopAndUpload();
+    // Uploads the video by the host's liveness type, or answers for an unknown one.
+    void uploadVideo(const QString& video);
     void onVideoAnswer(const QString& videoPath, const QByteArray& answer);
     void sendResult(const QString& videoPath, const QString& imagePath, const QByteArray& answer);
     void onHostAnswer(const platform::HostAnswer& answer);
-    // Back to the ready prompt with an error toast: an attempt that could not finish.
-    void recover(const QString& toast);
-    // The counter stopped at its start, the head turn asked for from its first step, and the
-    // prompt asking for a face: the state a new attempt records from.
-    void startAttemptOver();
     void switchCamera();
 
     const std::vector<platform::CameraDescription> _cameras;
     CaptureLivenessNotifier& _model;
     CameraPage* _camera = nullptr;
-    LivenessRecordingCounter* _counter = nullptr;
-    LivenessHeadTurnSteps _steps;
-    int _handledVerdicts = 0;
+    std::unique_ptr<LivenessCamera> _sessionCamera;
+    // The verdicts, the recording and the host's answer: the page's attempts.
+    LivenessSession* _session = nullptr;
     std::shared_ptr<verification_engine::SdkConfig> _sdkConfig;
     std::unique_ptr<verification_engine::FaceValidation> _faceValidation;
-    Throttler _livenessThrottler{1000};
-    Throttler _stateThrottler{300};
-    Throttler _detectionThrottler{1000};
     QPushButton* _close = nullptr;
     QWidget* _closeRow = nullptr;  // the row that the close control's tap area stands out of
     QWidget* _bubble = nullptr;

@@ -2,16 +2,6 @@
 
 namespace onboarding {
 
-void CaptureLivenessNotifier::setLivenessMessage(const QString& text) {
-    _livenessMessage = text;
-    notifyListeners();
-}
-
-void CaptureLivenessNotifier::setSaptureButtonState(int state) {
-    _captureButtonState = state;
-    notifyListeners();
-}
-
 void CaptureLivenessNotifier::setCaptureLivenessImage(const QImage& picture) {
     _captureLivenessImage = picture;
     notifyListeners();
@@ -23,12 +13,6 @@ void CaptureLivenessNotifier::clearCaptureLivenessImage() {
 }
 
 void CaptureLivenessNotifier::setIsCapturedLivenessImage() {
-    notifyListeners();
-}
-
-void CaptureLivenessNotifier::clearData() {
-    _captureButtonState = kNotReady;
-    _livenessMessage.clear();
     notifyListeners();
 }
 

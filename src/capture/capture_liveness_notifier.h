@@ -3,35 +3,28 @@
 #pragma once
 
 #include <QImage>
-#include <QString>
 
-#include "app/change_notifier.h"
+#include "components/liveness_notifier.h"
 
 namespace onboarding {
 
-class CaptureLivenessNotifier : public ChangeNotifier {
+class CaptureLivenessNotifier : public LivenessNotifier {
     Q_OBJECT
 public:
     // The record control's states; there is no state 3.
     enum State { kNotReady = 0, kReady = 1, kRecording = 2, kProcessing = 4 };
 
-    explicit CaptureLivenessNotifier(QObject* parent = nullptr) : ChangeNotifier(parent) {}
+    explicit CaptureLivenessNotifier(QObject* parent = nullptr)
+        : LivenessNotifier(kNotReady, parent) {}
 
-    int captureButtonState() const { return _captureButtonState; }
-    const QString& livenessMessage() const { return _livenessMessage; }
     const QImage& captureLivenessImage() const { return _captureLivenessImage; }
 
-    void setLivenessMessage(const QString& text);
-    void setSaptureButtonState(int state);
     void setCaptureLivenessImage(const QImage& picture);
     // A recording starts without a face picture of an earlier attempt.
     void clearCaptureLivenessImage();
     void setIsCapturedLivenessImage();
-    void clearData();
 
 private:
-    int _captureButtonState = kNotReady;
-    QString _livenessMessage;
     QImage _captureLivenessImage;
 };
 

@@ -1,6 +1,6 @@
 // The head turns asked for during a face video: facing the camera, a turn to the left, a turn
-// to the right. The step-three recording page and the capture mode's liveness page walk the
-// same steps from the engine's detection verdicts; each page shows its own prompt texts.
+// to the right. The liveness session of both face pages walks these steps from the engine's
+// detection verdicts (`LivenessSession`); each page shows its own prompt texts.
 //
 // A verdict's prompt belongs to the step reached before that verdict, so the prompt follows
 // the face one verdict late. A valid verdict moves the step while it is below 3: a head turn

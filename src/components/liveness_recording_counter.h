@@ -1,7 +1,7 @@
 // The seconds left of a face video: 7 down to 0, one a second, and on the tick after 0 the
-// recording is over (about 8 s of video). The step-three recording page and the capture mode's
-// liveness page both record with it. The ticks run on `Clock::instance()` and stop when the
-// owner goes (the counter is a child of its page and is guarded by it).
+// recording is over (about 8 s of video). The liveness session of both face pages records with
+// it. The ticks run on `Clock::instance()` and stop when the owner goes (the counter is a child
+// of its session and is guarded by it).
 #pragma once
 
 #include <QObject>

@@ -13,61 +13,23 @@
 #include "components/ekyc_alert_dialog.h"
 #include "components/ekyc_style.h"
 #include "components/face_validation_feed.h"
-#include "components/face_window.h"
 #include "components/liveness_recording_counter.h"
-#include "helpers/app_func.h"
-#include "helpers/event_helper.h"
 #include "helpers/mounted.h"
 #include "helpers/navigator_helper.h"
 #include "helpers/toast_helper.h"
-#include "helpers/verification_engine_factory.h"
 #include "main.h"
 #include "platform/camera/camera_preview.h"
 #include "step_three/ekyc_step_three_liveness_notifier.h"
+#include "step_three/ekyc_step_three_liveness_rules.h"
 #include "step_three/ekyc_step_three_recording_button.h"
 #include "step_three/ekyc_step_three_zoom_in_out_anim.h"
 #include "step_three/liveness_video_upload.h"
+#include "verification_engine/src/face_validation.h"
 
 namespace onboarding {
 namespace {
 
 using State = EKycStepThreeLivenessNotifier;
-
-const QString kPrecheckFail = QStringLiteral("REGISTER_eKYC_OCR_CMND_BACK_precheck_fail");
-const QString kPutFaceInFrame = QStringLiteral("Đưa mặt vào khung hình");
-const QString kRecordingStartsSoon =
-    QStringLiteral("Video sẽ tự động bắt đầu, vui lòng giữ nguyên khuôn mặt");
-
-struct LivenessPrompt {
-    QString prompt;
-    QString eventKey;
-};
-
-// The prompt and the analytics key of a liveness verdict, by its name.
-LivenessPrompt promptForVerdict(const QString& name) {
-    if (name == QLatin1String("MASK")) {
-        return {QStringLiteral("Hãy bỏ khẩu trang"), QStringLiteral("Face_covered")};
-    }
-    if (name == QLatin1String("COVER") || name == QLatin1String("HAND")) {
-        return {QStringLiteral("Khuôn mặt bị che"), QStringLiteral("Face_covered")};
-    }
-    if (name == QLatin1String("SUNGLASSES")) {
-        return {QStringLiteral("Hãy bỏ kính"), QStringLiteral("Face_covered")};
-    }
-    if (name == QLatin1String("TWO_FACE")) {
-        return {QStringLiteral("Nhiều khuôn mặt trong hình"), QStringLiteral("Many_Faces")};
-    }
-    if (name == QLatin1String("SMALL_FACE")) {
-        return {QStringLiteral("Đưa mặt lại gần hơn"), QStringLiteral("Closer_Face")};
-    }
-    if (name == QLatin1String("VALID")) {
-        return {kRecordingStartsSoon, QString()};
-    }
-    if (name == QLatin1String("NO_FACE")) {
-        return {kPutFaceInFrame, QStringLiteral("No_Face")};
-    }
-    return {};
-}
 
 QPushButton* iconButton(const QString& objectName, const QString& asset, QSize area, QSize icon,
                         QWidget* parent) {
@@ -87,8 +49,10 @@ QPushButton* iconButton(const QString& objectName, const QString& asset, QSize a
 EKycStepThreeLiveness::EKycStepThreeLiveness(QWidget* parent)
     : QWidget(parent),
       _model(StateModels::of<EKycStepThreeLivenessNotifier>()),
-      _counter(new LivenessRecordingCounter(this)),
       _camera(new CameraPage(this, {CameraPage::Purpose::liveness, onboarding::cameras(), 1})),
+      _sessionCamera(*_camera),
+      _session(
+          new LivenessSession(_model, ekycStepThreeLivenessRules(), _sessionCamera, *this, this)),
       _faceFrame(new QSvgRenderer(
           ekyc_style::assetPath(QStringLiteral("./assets/images/liveness_face_bg.svg")), this)),
       _figure(new QLabel(this)),
@@ -106,8 +70,7 @@ EKycStepThreeLiveness::EKycStepThreeLiveness(QWidget* parent)
     QPalette black = palette();
     black.setColor(QPalette::Window, Qt::black);
     setPalette(black);
-    feedFaceValidation(*_camera, _faceValidation,
-                       [this](const platform::CameraDescription& shown) { _engineCamera = shown; });
+    feedFaceValidation(*_camera, _faceValidation);
     connect(_camera, &CameraPage::changed, this, [this] { rebuild(); });
     // The face frame is painted with the picture it frames.
     _camera->preview()->addOverlay(
@@ -133,32 +96,19 @@ EKycStepThreeLiveness::EKycStepThreeLiveness(QWidget* parent)
 
     connect(_close, &QPushButton::clicked, this, [this] { onClose(); });
     connect(_switch, &QPushButton::clicked, this, [this] { onSwitchCamera(); });
-    connect(_counter, &LivenessRecordingCounter::changed, this, [this] { rebuild(); });
-    connect(_counter, &LivenessRecordingCounter::finished, this,
-            [this] { stopRecordingAndUpload(); });
+    connect(_session, &LivenessSession::changed, this, [this] { rebuild(); });
     _subscription.follow(_model, this, [this] { rebuild(); });
 
-    _openingDelay = AppFunc::setTimeout([this] { resetState(); }, kOpeningDelayMs, this);
+    _session->resetStateLater();
     rebuild();
 }
 
 EKycStepThreeLiveness::~EKycStepThreeLiveness() {
-    _livenessThrottler.dispose();
-    _stateThrottler.dispose();
-    _detectionThrottler.dispose();
-    _openingDelay.cancel();
-    _resetDelay.cancel();
-    _timer3SecondCountDown.cancel();
-    _counter->stop();
-    delete _upload.data();
+    cancelAttempt();
     // The engine's workers end before the camera goes, so no verdict meets a half-gone page.
     _faceValidation.reset();
     _camera->release();
     forgetVideo();
-}
-
-int EKycStepThreeLiveness::countdownSeconds() const {
-    return _counter->seconds();
 }
 
 std::optional<platform::CameraDescription> EKycStepThreeLiveness::selectedCamera() const {
@@ -173,6 +123,13 @@ bool EKycStepThreeLiveness::isCameraInitialized() const {
     return _camera->isCameraInitialized();
 }
 
+std::optional<platform::CameraDescription> EKycStepThreeLiveness::engineCamera() const {
+    if (!_sdkConfig) {
+        return std::nullopt;
+    }
+    return _sdkConfig->cameraDescription;
+}
+
 platform::CameraController* EKycStepThreeLiveness::cameraController() const {
     return _camera->controller();
 }
@@ -183,11 +140,11 @@ void EKycStepThreeLiveness::rebuild() {
     const int state = _model.captureButtonState();
     const bool recording = state == State::kRecording;
     const bool uploading = state == State::kUploading;
-    _figure->setText(QString::number(_startCountdownSeconds));
+    _figure->setText(QString::number(_session->startCountdownSeconds()));
     _figure->setVisible(state == State::kStartCountdown);
     _zoomHint->setShow(!recording && !uploading);
     _close->setVisible(!recording);
-    _badge->setValues(QString::number(_counter->seconds()), recording);
+    _badge->setValues(QString::number(_session->countdownSeconds()), recording);
     _prompt->setText(_model.livenessMessage());
     _prompt->setVisible(true);
     _switch->setVisible(!recording && !uploading);
@@ -250,52 +207,14 @@ void EKycStepThreeLiveness::paintFaceFrame(QPainter& painter, const QRect& area)
     _faceFrame->render(&painter, frame);
 }
 
-// --- the visit's life ----------------------------------------------------------------------
-
-void EKycStepThreeLiveness::resetState() {
-    _resetDelay.cancel();
-    _resetDelay = AppFunc::setTimeout(
-        [this] {
-            _headTurn.reset();
-            _accepted = false;
-            onNewCameraSelected();
-            _model.clearData();
-            _model.setLivenessMessage(kPutFaceInFrame);
-            _model.setSaptureButtonState(State::kWaitingForFace);
-            _timer3SecondCountDown.cancel();
-            _counter->reset();
-            _startCountdownSeconds = kStartCountdownFirst;
-            rebuild();
-        },
-        kOpeningDelayMs, this);
-}
+// --- the engine and the camera ----------------------------------------------------------------
 
 void EKycStepThreeLiveness::initZeltorSDK() {
-    auto config = std::make_shared<verification_engine::SdkConfig>();
-    config->screenSize = {static_cast<double>(width()), static_cast<double>(height())};
-    config->maskView = faceWindow(size());
-    config->validationStep = verification_engine::ValidationStep::CARDBACK;
-    // The camera the preview shows, never another: its lens and sensor orientation turn the
-    // frames and set the sign of the head turn.
-    _engineCamera = _camera->selectedCamera();
-    config->cameraDescription = _engineCamera.value_or(platform::CameraDescription{});
-    QPointer<EKycStepThreeLiveness> self(this);
-    _faceValidation = makeFaceValidation(
-        config,
-        [self](const std::vector<verification_engine::Detection>&, const QImage&, bool isValid,
-               const std::string&, const std::string&, double percent) {
-            if (self && isMounted(self.data())) {
-                self->onFaceDetectionCallback(isValid, percent);
-            }
-        },
-        [self](bool isValid, const std::string& name, const std::string&) {
-            if (self && isMounted(self.data())) {
-                self->onFaceLivenessCallback(isValid, QString::fromStdString(name));
-            }
-        });
+    _sdkConfig = faceSdkConfig(size(), _camera->selectedCamera());
+    _faceValidation = makeSessionFaceValidation(_sdkConfig, *_session);
 }
 
-void EKycStepThreeLiveness::onNewCameraSelected() {
+void EKycStepThreeLiveness::openCamera() {
     // A failure leaves the preview black and the page as it is; the next change is accepted.
     _camera->open();
 }
@@ -304,205 +223,69 @@ void EKycStepThreeLiveness::disposeCamera(std::function<void()> done) {
     _camera->release(std::move(done));
 }
 
-// --- verdicts ------------------------------------------------------------------------------
+// --- the video -----------------------------------------------------------------------------
 
-void EKycStepThreeLiveness::onFaceLivenessCallback(bool, const QString& name) {
-    ++_handledVerdicts;
-    if (_accepted || _model.captureButtonState() != State::kWaitingForFace) {
-        return;
-    }
-    const LivenessPrompt verdict = promptForVerdict(name);
-    if (name == QLatin1String("VALID")) {
-        _model.setLivenessMessage(verdict.prompt);
-        _stateThrottler.run([this] { _model.setSaptureButtonState(State::kStartCountdown); });
-        startTimer3SecondCountDown();
-    }
-    const QString prompt = verdict.prompt;
-    _livenessThrottler.run([this, prompt] { _model.setLivenessMessage(prompt); });
-    QList<EventKeyValue> pairs;
-    if (!verdict.eventKey.isEmpty()) {
-        pairs.append({verdict.eventKey, QString()});
-    }
-    EventHelper::registerEvents(kPrecheckFail, pairs);
-}
-
-void EKycStepThreeLiveness::onFaceDetectionCallback(bool isValid, double percent) {
-    ++_handledVerdicts;
-    if (_accepted || _model.captureButtonState() != State::kRecording) {
-        return;
-    }
-    const int before = _headTurn.step();
-    const LivenessHeadTurnSteps::Verdict verdict = _headTurn.onDetection(isValid, percent);
-    if (_headTurn.step() != before) {
-        rebuild();
-    }
-    const QString prompt = LivenessHeadTurnSteps::prompt(verdict.promptStep);
-    _detectionThrottler.run([this, prompt] { _model.setLivenessMessage(prompt); });
-}
-
-// --- countdown, recording, upload ----------------------------------------------------------
-
-void EKycStepThreeLiveness::startTimer3SecondCountDown() {
-    // One countdown at a time: a second accepting verdict never starts another.
-    if (_timer3SecondCountDown.isActive()) {
-        return;
-    }
-    _timer3SecondCountDown = Clock::instance().periodic(
-        Milliseconds(1000),
-        [this] {
-            if (_startCountdownSeconds != 0) {
-                --_startCountdownSeconds;
-                rebuild();
-                return;
-            }
-            _timer3SecondCountDown.cancel();
-            _model.setSaptureButtonState(State::kStartingRecording);
-            startVideoRecording();
-        },
-        this);
-}
-
-void EKycStepThreeLiveness::startVideoRecording() {
-    if (_model.captureButtonState() != State::kStartingRecording) {
-        return;
-    }
-    platform::CameraController* controller = _camera->controller();
-    if (!controller || !controller->value().isInitialized) {
-        recordingCouldNotStart(QStringLiteral("Lỗi, không tìm thấy camera"));
-        return;
-    }
-    if (controller->value().isRecordingVideo) {
-        return;
-    }
+void EKycStepThreeLiveness::sendVideo(const QString& path) {
+    // The new video replaces the last one of the page.
+    forgetVideo();
+    _videoPath = path;
+    delete _upload.data();
+    auto* upload = new QObject(this);
+    _upload = upload;
     QPointer<EKycStepThreeLiveness> self(this);
-    QPointer<platform::CameraController> recorder(controller);
-    controller->startVideoRecording([self, recorder](platform::CameraStatus status) {
-        if (!self || !isMounted(self.data())) {
-            return;
+    uploadLivenessVideo(upload, path, [self](const LivenessUploadOutcome& outcome) {
+        if (self) {
+            self->onUploaded(outcome);
         }
-        // A camera switched meanwhile records nothing, and the switch has started over.
-        if (!recorder || recorder != self->_camera->controller() ||
-            self->_model.captureButtonState() != State::kStartingRecording) {
-            return;
-        }
-        if (status) {
-            self->recordingCouldNotStart(QStringLiteral("Lỗi, không quay được video"));
-            return;
-        }
-        if (self->_livenessErrorCount != 0) {
-            EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_VIDEO_RETRY"));
-        } else {
-            EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_VIDEO_START"));
-            EventHelper::registerEventOnly(QStringLiteral("reg_ekyc_liveness_start"));
-        }
-        self->_model.setSaptureButtonState(State::kRecording);
-        self->startTimer();
-    });
-}
-
-void EKycStepThreeLiveness::recordingCouldNotStart(const QString& toast) {
-    // Said once; the page then waits in this state, where verdicts start nothing: the customer
-    // switches the camera (which starts over) or leaves. Starting over by itself would show the
-    // countdown and the same error again and again.
-    ToastHelper::showError(this, toast);
-    rebuild();
-}
-
-void EKycStepThreeLiveness::startTimer() {
-    _headTurn.begin();
-    rebuild();
-    _counter->start();
-}
-
-void EKycStepThreeLiveness::stopRecordingAndUpload() {
-    platform::CameraController* controller = _camera->controller();
-    if (!controller) {
-        _model.setSaptureButtonState(State::kAttemptFailed);
-        handleVideoError();
-        return;
-    }
-    QPointer<EKycStepThreeLiveness> self(this);
-    controller->stopVideoRecording([self](platform::CameraFileResult file) {
-        if (!self || !isMounted(self.data())) {
-            if (!file.path.isEmpty()) {
-                QFile::remove(file.path);
-            }
-            return;
-        }
-        if (file.error || file.path.isEmpty()) {
-            self->_model.setSaptureButtonState(State::kAttemptFailed);
-            self->handleVideoError();
-            return;
-        }
-        // The new video replaces the last one of the page.
-        self->forgetVideo();
-        self->_videoPath = file.path;
-        self->_model.setLivenessMessage(QStringLiteral("Đang xử lý video"));
-        self->_model.setSaptureButtonState(State::kUploading);
-        delete self->_upload.data();
-        auto* upload = new QObject(self.data());
-        self->_upload = upload;
-        uploadLivenessVideo(upload, file.path, [self](const LivenessUploadOutcome& outcome) {
-            if (self) {
-                self->onUploaded(outcome);
-            }
-        });
     });
 }
 
 void EKycStepThreeLiveness::onUploaded(const LivenessUploadOutcome& outcome) {
     delete _upload.data();
     switch (outcome.kind) {
-        case LivenessUploadOutcome::Kind::accepted: {
-            EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_VIDEO"));
-            _accepted = true;
-            _model.setSaptureButtonState(State::kWaitingForFace);
-            _model.setLivenessMessage(QStringLiteral("Thành công"));
-            QPointer<EKycStepThreeLiveness> self(this);
-            disposeCamera([self] {
-                if (!self || !isMounted(self.data())) {
-                    return;
-                }
-                NavigatorHelper::pushNamedWithCallback(self.data(), [self] {
-                    if (self) {
-                        self->onReturnFromStepFour();
-                    }
-                });
-            });
+        case LivenessUploadOutcome::Kind::accepted:
+            _session->videoAccepted();
             return;
-        }
         case LivenessUploadOutcome::Kind::unreadable:
-            _model.setSaptureButtonState(State::kAttemptFailed);
-            handleVideoError();
+            _session->fail();
             return;
         case LivenessUploadOutcome::Kind::refused:
-            _model.setSaptureButtonState(State::kAttemptFailed);
-            ++_livenessErrorCount;
-            if (_livenessErrorCount == kAttemptsAllowed) {
-                showLivenessErrorDialog();
-            }
-            handleVideoError(outcome.message.isEmpty() ? kDefaultVideoError : outcome.message);
+            _session->videoRefused(outcome.message);
             return;
     }
 }
 
-void EKycStepThreeLiveness::onReturnFromStepFour() {
-    // A fresh recording page: countdown 3, counter 7, the first prompt, the camera reopened.
-    // The reset runs on the page's own timer, so a page removed together with step four
-    // opens nothing.
-    resetState();
+void EKycStepThreeLiveness::videoAccepted() {
+    QPointer<EKycStepThreeLiveness> self(this);
+    disposeCamera([self] {
+        if (!self || !isMounted(self.data())) {
+            return;
+        }
+        // A pop back to this page gives a fresh recording page: countdown 3, counter 7, the
+        // first prompt, the camera reopened. The reset runs on the session's own timer, so a
+        // page removed together with step four opens nothing.
+        NavigatorHelper::pushNamedWithCallback(self.data(), [self] {
+            if (self) {
+                self->_session->resetState();
+            }
+        });
+    });
 }
 
-// --- dialogs -------------------------------------------------------------------------------
+// --- toasts and dialogs --------------------------------------------------------------------
 
-void EKycStepThreeLiveness::handleVideoError(const QString& message) {
+void EKycStepThreeLiveness::showError(const QString& text) {
+    ToastHelper::showError(this, text);
+}
+
+void EKycStepThreeLiveness::showFailure(const QString& message) {
     QPointer<EKycStepThreeLiveness> self(this);
     _videoErrorDialog =
         EKycAlertDialog::openModal(this, QStringLiteral("alert_dialog_video_error"), message,
                                    {{QStringLiteral("Thử lại"),
                                      [self] {
                                          if (self && isMounted(self.data())) {
-                                             self->resetState();
+                                             self->_session->resetState();
                                          }
                                      }},
                                     {QStringLiteral("Bỏ qua"), [self] {
@@ -518,7 +301,7 @@ void EKycStepThreeLiveness::handleVideoError(const QString& message) {
                                      }}});
 }
 
-void EKycStepThreeLiveness::showLivenessErrorDialog() {
+void EKycStepThreeLiveness::showTooManyAttempts() {
     QPointer<EKycStepThreeLiveness> self(this);
     _tooManyAttemptsDialog = EKycAlertDialog::openModal(
         this, QStringLiteral("alert_dialog_liveness"), kTooManyAttempts,
@@ -539,25 +322,12 @@ void EKycStepThreeLiveness::onSwitchCamera() {
     if (!_camera->switchCamera()) {
         return;
     }
-    if (_model.captureButtonState() == State::kStartingRecording) {
-        startOver();
-    }
+    _session->cameraSwitched();
     rebuild();
 }
 
-void EKycStepThreeLiveness::startOver() {
-    _startCountdownSeconds = kStartCountdownFirst;
-    _counter->reset();
-    _headTurn.reset();
-    _model.setLivenessMessage(kPutFaceInFrame);
-    _model.setSaptureButtonState(State::kWaitingForFace);
-}
-
 void EKycStepThreeLiveness::cancelAttempt() {
-    _openingDelay.cancel();
-    _resetDelay.cancel();
-    _timer3SecondCountDown.cancel();
-    _counter->stop();
+    _session->stop();
     delete _upload.data();
 }
 

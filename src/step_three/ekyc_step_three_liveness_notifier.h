@@ -3,13 +3,11 @@
 // visit starts from what the last one left until that reset runs.
 #pragma once
 
-#include <QString>
-
-#include "app/change_notifier.h"
+#include "components/liveness_notifier.h"
 
 namespace onboarding {
 
-class EKycStepThreeLivenessNotifier : public ChangeNotifier {
+class EKycStepThreeLivenessNotifier : public LivenessNotifier {
     Q_OBJECT
 public:
     // The recording page's states.
@@ -22,21 +20,9 @@ public:
         kStartingRecording = 6,
     };
 
-    using ChangeNotifier::ChangeNotifier;
-
-    int captureButtonState() const { return _captureButtonState; }
-    const QString& livenessMessage() const { return _livenessMessage; }
-
-    // Each stores its value and notifies once. (The first keeps the name the screens know it by.)
-    void setSaptureButtonState(int state);
-    void setLivenessMessage(const QString& message);
-    // State 0 and no prompt.
-    void clearData();
-
-private:
-    // Start-up creates the model with these values.
-    int _captureButtonState = kWaitingForFace;
-    QString _livenessMessage;
+    // Start-up creates the model waiting for a face, with no prompt.
+    explicit EKycStepThreeLivenessNotifier(QObject* parent = nullptr)
+        : LivenessNotifier(kWaitingForFace, parent) {}
 };
 
 }  // namespace onboarding

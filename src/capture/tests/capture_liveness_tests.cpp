@@ -516,5 +516,54 @@ TEST_F(CaptureLivenessTest, AHostThatDeletesTheViewOrTheModuleAsItDismissesThemI
     }
 }
 
+// A host may delete the module's view, or end the whole module, inside any call the module
+// makes to it: the two events that say a recording has started, and the result's hand-over,
+// which for an unknown liveness type comes as soon as the camera has stopped recording.
+TEST_F(CaptureLivenessTest,
+       AHostThatDeletesTheViewOrTheModuleInsideACallOfTheRecordingIsLeftAlone) {
+    struct Case {
+        const char* call;
+        const char* livenessType;
+        bool deletesTheModule;
+    };
+    const Case cases[] = {
+        {"REGISTER_eKYC_VIDEO_START", "OPEN_CARD", true},
+        {"close_capture", "SOMETHING_ELSE", true},
+        {"close_capture", "SOMETHING_ELSE", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << c.call << " with " << c.livenessType << ", the host deletes "
+                     << (c.deletesTheModule ? "the module" : "the view"));
+        bridge.clearCalls();
+        open(OperatingSystem::android,
+             QStringLiteral(R"("liveness_type":"%1")").arg(QLatin1String(c.livenessType)));
+        bool deleted = false;
+        bridge.setOnCall([&](const platform::FakeHostBridge::RecordedCall& call) {
+            if (deleted || call.method != QLatin1String(c.call)) {
+                return;
+            }
+            deleted = true;
+            if (c.deletesTheModule) {
+                module.reset();
+            } else {
+                delete module->view();
+            }
+        });
+        ASSERT_TRUE(filmUntilReady());
+        click(page()->recordControl());
+        film(8000);
+        ASSERT_TRUE(waitFor([&] { return deleted; }));
+        test_support::settle();
+        bridge.setOnCall({});
+        EXPECT_EQ(module == nullptr, c.deletesTheModule);
+        EXPECT_FALSE(cameraService->isFilming(kFrontCamera));
+        // Nothing went on after the call: no video sent, no result after the events.
+        EXPECT_FALSE(sandbox->lastRequest(kVerify).has_value());
+        EXPECT_EQ(closeCaptureCalls().size(),
+                  QLatin1String(c.call) == QLatin1String("close_capture") ? 1u : 0u);
+    }
+}
+
 }  // namespace
 }  // namespace onboarding::testing

@@ -37,15 +37,6 @@ void LivenessTest::confirmSession() {
         test_support::SandboxService::pidResumingAt(QStringLiteral("3-2"))));
 }
 
-QString LivenessTest::eventPayload(int index) const {
-    const auto calls = bridge.callsOn(QStringLiteral("event"));
-    if (index < 0 || index >= static_cast<int>(calls.size())) {
-        return {};
-    }
-    const platform::HostValue& argument = calls[static_cast<std::size_t>(index)].argument;
-    return argument.isText() ? argument.toText() : QString();
-}
-
 void LivenessTest::screenshots(const QString& name) {
     for (const int width : {390, 320}) {
         module->view()->resize(width, 844);

@@ -21,9 +21,6 @@ protected:
     // Gets a session token from the sandbox as step one and its password would.
     void confirmSession();
 
-    // The argument text of the event sent at that position, or empty.
-    QString eventPayload(int index) const;
-
     // The module's view as it is, at both phone widths.
     void screenshots(const QString& name);
 };
