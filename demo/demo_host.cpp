@@ -76,18 +76,32 @@ bool DemoHost::start() {
     if (!makeCamera()) {
         return false;
     }
+    onboarding::DeploymentSettings deployment = startSandbox();
+    if (!_options.noConfig && _options.configFile.isEmpty()) {
+        settings = settingsMessage();
+    }
+    answerInitChannel();
+    if (!makeScreenshots()) {
+        return false;
+    }
+    showModule(std::move(deployment));
+    readStdin();
+    if (settings) {
+        sendSettingsLater(*settings);
+    }
+    return true;
+}
 
+onboarding::DeploymentSettings DemoHost::startSandbox() {
     // Every environment points at the sandbox: the demo never reaches a real service.
     if (!_sandbox.start(QStringLiteral(ONBOARDING_DEMO_SANDBOX))) {
         warn(QStringLiteral("no sandbox, the module's requests will fail and no logo will show: ") +
              _sandbox.errorString());
     }
-    onboarding::DeploymentSettings deployment =
-        demoDeployment(_sandbox.baseUrl(), _sandbox.caCertificates());
+    return demoDeployment(_sandbox.baseUrl(), _sandbox.caCertificates());
+}
 
-    if (!_options.noConfig && _options.configFile.isEmpty()) {
-        settings = settingsMessage();
-    }
+void DemoHost::answerInitChannel() {
     // The capture mode's front page pulls the Tarsk settings from the host when it opens; an
     // --answer for the channel still wins.
     const QString initChannel = QStringLiteral("init_channel");
@@ -95,15 +109,21 @@ bool DemoHost::start() {
         _bridge.setAutoAnswer(initChannel,
                               platform::HostAnswer::success(initChannelAnswer(tarskAccess())));
     }
+}
 
-    if (!_options.screenshotsDir.isEmpty()) {
-        _screenshots = std::make_unique<ScreenshotWriter>(_options.screenshotsDir);
-        if (!_screenshots->isReady()) {
-            warn(_screenshots->error());
-            return false;
-        }
+bool DemoHost::makeScreenshots() {
+    if (_options.screenshotsDir.isEmpty()) {
+        return true;
     }
+    _screenshots = std::make_unique<ScreenshotWriter>(_options.screenshotsDir);
+    if (!_screenshots->isReady()) {
+        warn(_screenshots->error());
+        return false;
+    }
+    return true;
+}
 
+void DemoHost::showModule(onboarding::DeploymentSettings deployment) {
     _window = std::make_unique<QWidget>();
     _window->setWindowTitle(QStringLiteral("Onboarding"));
     _window->setFixedSize(_options.windowSize);
@@ -128,24 +148,25 @@ bool DemoHost::start() {
     connect(&_bridge, &platform::JsonLineHostBridge::callReceived, this, &DemoHost::showViewAgain);
     _window->show();
     reportRoute(_module->topRouteName());
+}
 
+void DemoHost::readStdin() {
     _stdin = std::make_unique<platform::LineReader>(STDIN_FILENO, platform::kMaxHostLineBytes);
     connect(_stdin.get(), &platform::LineReader::lineRead, &_bridge,
             &platform::JsonLineHostBridge::receiveLine);
     connect(_stdin.get(), &platform::LineReader::lineTooLong, &_bridge,
             &platform::JsonLineHostBridge::receiveOverlongLine);
+}
 
-    if (settings) {
-        // From the event loop, once the waiting screen is up and listens on "config".
-        QTimer::singleShot(0, this, [this, message = *settings] {
-            platform::Json call{{"id", kSettingsCallId},
-                                {"channel", "config"},
-                                {"method", "set_config"},
-                                {"argument", message.toStdString()}};
-            _bridge.receiveLine(platform::jsonToText(call));
-        });
-    }
-    return true;
+void DemoHost::sendSettingsLater(const QByteArray& settings) {
+    // From the event loop, once the waiting screen is up and listens on "config".
+    QTimer::singleShot(0, this, [this, message = settings] {
+        platform::Json call{{"id", kSettingsCallId},
+                            {"channel", "config"},
+                            {"method", "set_config"},
+                            {"argument", message.toStdString()}};
+        _bridge.receiveLine(platform::jsonToText(call));
+    });
 }
 
 bool DemoHost::makeCamera() {

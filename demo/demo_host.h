@@ -42,6 +42,17 @@ private:
     std::optional<QByteArray> settingsMessage();
     TarskAccess tarskAccess() const;
     bool makeCamera();
+    // The deployment that points the module at the sandbox; without a sandbox (said on stderr)
+    // the module's requests fail.
+    onboarding::DeploymentSettings startSandbox();
+    void answerInitChannel();
+    // False with a reason on stderr when the --screenshots folder cannot be written.
+    bool makeScreenshots();
+    // The window with the module in it, its routes reported and its host channels connected.
+    void showModule(onboarding::DeploymentSettings deployment);
+    // The host's calls come as JSON lines on stdin.
+    void readStdin();
+    void sendSettingsLater(const QByteArray& settings);
     void reportRoute(const QString& name);
     // A dismiss request hides the module's view, as a host app closes it; the host's next call
     // on "config" (the host opening the module again) shows it again.

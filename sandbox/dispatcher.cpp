@@ -41,6 +41,16 @@ void spoil(Json& root, const std::string& member) {
     }
 }
 
+// The answer with its status member (or the named one) of another JSON type; an answer that is
+// not JSON stays as it is.
+void spoilAnswer(Answer& answer, const std::string& member) {
+    Json body = Json::parse(answer.body, nullptr, false);
+    if (!body.is_discarded()) {
+        spoil(body, member);
+        answer.body = body.dump();
+    }
+}
+
 // The client has closed its side (it gave up waiting): holding its answer serves nobody.
 bool peerLeft(const Connection& connection) {
     pollfd p{connection.socket, POLLRDHUP, 0};
@@ -210,74 +220,78 @@ void Dispatcher::handle(const httplib::Request& req, httplib::Response& res) {
     }
     const auto fault = _steering.take(exchange.path);
     Service& service = *mount->service;
-    if (fault) {
-        switch (fault->kind) {
-            case Fault::Kind::Drop:
-                dropConnection(*connection);
-                return;
-            case Fault::Kind::Http500:
-                put(res, service.error(exchange, 500, "INTERNAL_ERROR",
-                                       "Hệ thống đang bận, vui lòng thử lại sau"));
-                return;
-            case Fault::Kind::NotJson:
-                put(res, Answer{200, "<html><body><h1>Service unavailable</h1></body></html>",
-                                "text/html; charset=utf-8"});
-                return;
-            case Fault::Kind::Answer:
-                put(res, Answer{fault->status, fault->body, fault->contentType});
-                return;
-            case Fault::Kind::Endless:
-                answerEndlessly(res);
-                return;
-            case Fault::Kind::Delay:
-                if (!fault->afterHeaders && !hold(*connection, fault->delay)) {
-                    dropConnection(*connection);
-                    return;
-                }
-                break;
-            case Fault::Kind::Held: {
-                // Released by no clock: only by a later request on the path it names, or by the
-                // client's leaving (its own time-out, on the test's clock).
-                const std::string releasedBy = fault->releasedBy;
-                const std::uint64_t number = connection->record;
-                const auto released = [&] {
-                    return !releasedBy.empty() && _steering.overtaken(releasedBy, number);
-                };
-                if (!holdUntil(*connection, released)) {
-                    dropConnection(*connection);
-                    return;
-                }
-                break;
-            }
-            case Fault::Kind::WrongJsonType:
-                break;
-        }
-    }
+    if (fault && answeredByFault(*fault, *connection, service, exchange, res))
+        return;
     Answer answer = service.handle(exchange);
-    if (fault && fault->kind == Fault::Kind::WrongJsonType) {
-        Json body = Json::parse(answer.body, nullptr, false);
-        if (!body.is_discarded()) {
-            spoil(body, fault->member.empty() ? service.statusMember() : fault->member);
-            answer.body = body.dump();
-        }
-    }
+    if (fault && fault->kind == Fault::Kind::WrongJsonType)
+        spoilAnswer(answer, fault->member.empty() ? service.statusMember() : fault->member);
     if (fault && fault->kind == Fault::Kind::Delay && fault->afterHeaders) {
-        res.status = answer.status;
-        auto body = std::make_shared<std::string>(std::move(answer.body));
-        const auto delay = fault->delay;
-        res.set_content_provider(
-            body->size(), answer.contentType,
-            [this, body, delay, connection](size_t offset, size_t length, httplib::DataSink& sink) {
-                if (offset == 0 && !hold(*connection, delay)) {
-                    dropConnection(*connection);
-                    return false;
-                }
-                sink.write(body->data() + offset, length);
-                return true;
-            });
+        answerWithHeldBody(res, std::move(answer), fault->delay, *connection);
         return;
     }
     put(res, answer);
+}
+
+bool Dispatcher::answeredByFault(const Fault& fault, Connection& connection, Service& service,
+                                 const Exchange& exchange, httplib::Response& res) {
+    switch (fault.kind) {
+        case Fault::Kind::Drop:
+            dropConnection(connection);
+            return true;
+        case Fault::Kind::Http500:
+            put(res, service.error(exchange, 500, "INTERNAL_ERROR",
+                                   "Hệ thống đang bận, vui lòng thử lại sau"));
+            return true;
+        case Fault::Kind::NotJson:
+            put(res, Answer{200, "<html><body><h1>Service unavailable</h1></body></html>",
+                            "text/html; charset=utf-8"});
+            return true;
+        case Fault::Kind::Answer:
+            put(res, Answer{fault.status, fault.body, fault.contentType});
+            return true;
+        case Fault::Kind::Endless:
+            answerEndlessly(res);
+            return true;
+        case Fault::Kind::Delay:
+            if (!fault.afterHeaders && !hold(connection, fault.delay)) {
+                dropConnection(connection);
+                return true;
+            }
+            return false;
+        case Fault::Kind::Held: {
+            // Released by no clock: only by a later request on the path it names, or by the
+            // client's leaving (its own time-out, on the test's clock).
+            const std::string& releasedBy = fault.releasedBy;
+            const std::uint64_t number = connection.record;
+            const auto released = [&] {
+                return !releasedBy.empty() && _steering.overtaken(releasedBy, number);
+            };
+            if (!holdUntil(connection, released)) {
+                dropConnection(connection);
+                return true;
+            }
+            return false;
+        }
+        case Fault::Kind::WrongJsonType:
+            return false;
+    }
+    return false;
+}
+
+void Dispatcher::answerWithHeldBody(httplib::Response& res, Answer answer,
+                                    std::chrono::milliseconds delay, Connection& connection) {
+    res.status = answer.status;
+    auto body = std::make_shared<std::string>(std::move(answer.body));
+    res.set_content_provider(body->size(), answer.contentType,
+                             [this, body, delay, connection = &connection](
+                                 size_t offset, size_t length, httplib::DataSink& sink) {
+                                 if (offset == 0 && !hold(*connection, delay)) {
+                                     dropConnection(*connection);
+                                     return false;
+                                 }
+                                 sink.write(body->data() + offset, length);
+                                 return true;
+                             });
 }
 
 void Dispatcher::answerError(const httplib::Request& req, httplib::Response& res) {

@@ -31,6 +31,13 @@ public:
 private:
     void handle(const httplib::Request& req, httplib::Response& res);
     void answerError(const httplib::Request& req, httplib::Response& res);
+    // Does what a fault does before the service answers: true when that has answered the
+    // request or dropped its connection, false when the service answers it now.
+    bool answeredByFault(const Fault& fault, Connection& connection, Service& service,
+                         const Exchange& exchange, httplib::Response& res);
+    // Sends the headers at once and the body after `delay`, unless the client leaves first.
+    void answerWithHeldBody(httplib::Response& res, Answer answer, std::chrono::milliseconds delay,
+                            Connection& connection);
     // Waits out a delay; false when the sandbox stops or the client leaves first.
     bool hold(const Connection& connection, std::chrono::milliseconds delay);
     // Waits until `released` holds; false when the sandbox stops or the client leaves first.

@@ -77,6 +77,7 @@
 #include <filesystem>
 #include <iostream>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -169,59 +170,143 @@ Json control(const Json& command, Steering& steering, OnboardingService& onboard
     return answer;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    const Arguments args = parseArguments(argc, argv);
-
-    // Signals are taken by one thread with sigwait, so every other thread blocks them.
+// Signals are taken by one thread with sigwait, so every other thread blocks them.
+sigset_t blockStopSignals() {
     sigset_t signals;
     sigemptyset(&signals);
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     ::signal(SIGPIPE, SIG_IGN);
+    return signals;
+}
 
+// The CA certificate file that clients trust, and whether this run wrote it.
+struct CaFile {
+    std::string path;
+    bool ownFolder = false;  // written into a folder of its own, which goes with it
+    bool written = false;
+};
+
+struct ServedIdentity {
     TlsIdentity identity;
-    std::string caFile;
+    CaFile caFile;
+};
+
+// The certificate to serve, made anew or loaded as the arguments say; none (said on stderr)
+// when that fails.
+std::optional<ServedIdentity> serveIdentity(const Arguments& args) {
+    ServedIdentity served;
     // A name of its own in the shared temporary folder, where anyone may have left a link at a
     // name that could be foreseen.
-    const bool ownFolder = args.cert.empty() && args.caOut.empty();
+    served.caFile.ownFolder = args.cert.empty() && args.caOut.empty();
+    served.caFile.written = args.cert.empty();
     try {
-        if (ownFolder) {
-            identity = makeLoopbackIdentity();
-            caFile = writeCertificateInOwnFolder(identity.issuer.get(),
-                                                 std::filesystem::temp_directory_path().string());
+        if (served.caFile.ownFolder) {
+            served.identity = makeLoopbackIdentity();
+            served.caFile.path = writeCertificateInOwnFolder(
+                served.identity.issuer.get(), std::filesystem::temp_directory_path().string());
         } else if (args.cert.empty()) {
-            identity = makeLoopbackIdentity();
-            writeCertificatePem(identity.issuer.get(), args.caOut);
-            caFile = args.caOut;
+            served.identity = makeLoopbackIdentity();
+            writeCertificatePem(served.identity.issuer.get(), args.caOut);
+            served.caFile.path = args.caOut;
         } else {
-            identity = loadIdentity(args.cert, args.key);
-            caFile = args.cert;
+            served.identity = loadIdentity(args.cert, args.key);
+            served.caFile.path = args.cert;
         }
     } catch (const std::exception& e) {
         sandbox::logLine(std::string("sandbox_service: ") + e.what());
-        return 1;
+        return std::nullopt;
     }
+    return served;
+}
 
-    Steering steering;
-    OnboardingService onboarding;
-    TarskService tarsk(args.tokenKey, args.csrfToken);
-    Dispatcher dispatcher(
-        steering, {{"onboarding", "/onboarding/", &onboarding}, {"tarsk", "/tarsk/", &tarsk}});
-    HttpsServer server(identity);
+// The file this run wrote goes with it; a given certificate stays.
+void removeCaFile(const CaFile& caFile) {
+    std::error_code failure;
+    if (caFile.ownFolder) {
+        if (!removeCertificateFolder(caFile.path))
+            sandbox::logLine("sandbox_service: cannot remove the folder of " + caFile.path);
+    } else if (caFile.written && !std::filesystem::remove(caFile.path, failure) && failure) {
+        sandbox::logLine("sandbox_service: cannot remove " + caFile.path + ": " +
+                         failure.message());
+    }
+}
+
+void configure(HttpsServer& server) {
     server.new_task_queue = [] { return new httplib::ThreadPool(32); };
     server.set_tcp_nodelay(true);
     server.set_keep_alive_timeout(5);
     server.set_read_timeout(30);
     server.set_write_timeout(30);
     server.set_payload_max_length(64 * 1024 * 1024);
+}
+
+// The port bound on 127.0.0.1 (a free one for 0), or -1.
+int bindLoopback(HttpsServer& server, int port) {
+    if (port == 0)
+        return server.bind_to_any_port("127.0.0.1");
+    return server.bind_to_port("127.0.0.1", port) ? port : -1;
+}
+
+// The one line on stdout that tells the launcher where the services are.
+void announce(int port, const std::string& caFile, const TarskService& tarsk) {
+    const std::string base = "https://127.0.0.1:" + std::to_string(port);
+    std::cout << Json{{"port", port},
+                      {"onboarding", base + "/onboarding/"},
+                      {"tarsk", base + "/tarsk/"},
+                      {"ca", caFile},
+                      {"tarskTokenKey", tarsk.tokenKey()},
+                      {"tarskCsrfToken", tarsk.csrfToken()},
+                      {"otp", OnboardingService::kOneTimePassword}}
+                     .dump()
+              << std::endl;
+    sandbox::logLine("sandbox: listening on " + base);
+}
+
+// Answers the steering commands on stdin, one line each, until "stop" or the end of stdin.
+void serveControlLines(Steering& steering, OnboardingService& onboarding) {
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        if (line.empty())
+            continue;
+        Json answer;
+        Json command = Json::parse(line, nullptr, false);
+        try {
+            if (!command.is_object())
+                throw std::invalid_argument("not a JSON object");
+            answer = control(command, steering, onboarding);
+        } catch (const std::exception& e) {
+            answer = Json{{"id", command.is_object() ? command.value("id", 0) : 0},
+                          {"ok", false},
+                          {"error", e.what()}};
+        }
+        std::cout << answer.dump() << std::endl;
+        if (command.is_object() && command.value("cmd", std::string()) == "stop")
+            break;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const Arguments args = parseArguments(argc, argv);
+    const sigset_t signals = blockStopSignals();
+    const std::optional<ServedIdentity> served = serveIdentity(args);
+    if (!served)
+        return 1;
+    const CaFile& caFile = served->caFile;
+
+    Steering steering;
+    OnboardingService onboarding;
+    TarskService tarsk(args.tokenKey, args.csrfToken);
+    Dispatcher dispatcher(
+        steering, {{"onboarding", "/onboarding/", &onboarding}, {"tarsk", "/tarsk/", &tarsk}});
+    HttpsServer server(served->identity);
+    configure(server);
     dispatcher.install(server);
 
-    const int port = args.port == 0
-                         ? server.bind_to_any_port("127.0.0.1")
-                         : (server.bind_to_port("127.0.0.1", args.port) ? args.port : -1);
+    const int port = bindLoopback(server, args.port);
     if (port <= 0) {
         sandbox::logLine("sandbox_service: cannot listen on 127.0.0.1:" +
                          std::to_string(args.port));
@@ -233,16 +318,6 @@ int main(int argc, char** argv) {
     while (!server.is_running())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
-    // The file this run wrote goes with it; a given certificate stays.
-    auto removeCaFile = [&] {
-        std::error_code failure;
-        if (ownFolder) {
-            if (!removeCertificateFolder(caFile))
-                sandbox::logLine("sandbox_service: cannot remove the folder of " + caFile);
-        } else if (args.cert.empty() && !std::filesystem::remove(caFile, failure) && failure) {
-            sandbox::logLine("sandbox_service: cannot remove " + caFile + ": " + failure.message());
-        }
-    };
     std::once_flag stopped;
     auto stopAll = [&] {
         std::call_once(stopped, [&] {
@@ -260,43 +335,14 @@ int main(int argc, char** argv) {
         // In control mode the main thread may sit in a read of stdin: end the process here,
         // without leaving the certificate file that a normal end removes.
         if (args.controlStdin) {
-            removeCaFile();
+            removeCaFile(caFile);
             std::_Exit(0);
         }
     });
 
-    const std::string base = "https://127.0.0.1:" + std::to_string(port);
-    std::cout << Json{{"port", port},
-                      {"onboarding", base + "/onboarding/"},
-                      {"tarsk", base + "/tarsk/"},
-                      {"ca", caFile},
-                      {"tarskTokenKey", tarsk.tokenKey()},
-                      {"tarskCsrfToken", tarsk.csrfToken()},
-                      {"otp", OnboardingService::kOneTimePassword}}
-                     .dump()
-              << std::endl;
-    sandbox::logLine("sandbox: listening on " + base);
-
+    announce(port, caFile.path, tarsk);
     if (args.controlStdin) {
-        std::string line;
-        while (std::getline(std::cin, line)) {
-            if (line.empty())
-                continue;
-            Json answer;
-            Json command = Json::parse(line, nullptr, false);
-            try {
-                if (!command.is_object())
-                    throw std::invalid_argument("not a JSON object");
-                answer = control(command, steering, onboarding);
-            } catch (const std::exception& e) {
-                answer = Json{{"id", command.is_object() ? command.value("id", 0) : 0},
-                              {"ok", false},
-                              {"error", e.what()}};
-            }
-            std::cout << answer.dump() << std::endl;
-            if (command.is_object() && command.value("cmd", std::string()) == "stop")
-                break;
-        }
+        serveControlLines(steering, onboarding);
         ending = true;
         stopAll();
         listener.join();
@@ -307,6 +353,6 @@ int main(int argc, char** argv) {
         listener.join();
         signalWatcher.join();
     }
-    removeCaFile();
+    removeCaFile(caFile);
     return 0;
 }

@@ -17,6 +17,40 @@
 #include "helpers/toast_helper.h"
 
 namespace onboarding {
+namespace {
+
+// What a front answer gives: the host's message and the model the back result reports again.
+struct FrontResult {
+    QString message;
+    CaptureFrontIDModel model;
+};
+
+// None when the answer cannot be read; the reason goes to the log.
+std::optional<FrontResult> readFrontResult(const QString& path, const CardSideAnswer& answer) {
+    FrontResult read;
+    try {
+        read.message = frontCaptureResult(path, answer.text);
+        read.model = CaptureFrontIDModel::fromJson(answer.object);
+    } catch (const DecodeError& error) {
+        consoleLog(QString::fromStdString(error.what()));
+        return std::nullopt;
+    }
+    return read;
+}
+
+// Hands the front's result to the host. Only the dismissal follows its answer: a host that keeps
+// the view finds whatever shows working, the back screen with its camera included. Nothing runs
+// after the dismissal here.
+void sendFrontResult(const QString& message, const QObject* context) {
+    dropKeyboardFocus();
+    sendCaptureResult(message, context, [](const platform::HostAnswer& hostAnswer) {
+        if (hostAnswer.isText(u"true")) {
+            dismissModuleView();
+        }
+    });
+}
+
+}  // namespace
 
 void CaptureFrontIDNotifier::setIsLoading(bool value) {
     _isLoading = value;
@@ -84,51 +118,50 @@ void CaptureFrontIDNotifier::uploadImageFront(
             ended();
             // Everything is read before anything is kept: an answer the host cannot be told
             // about must not reach a later back result either.
-            QString message;
-            CaptureFrontIDModel model;
-            try {
-                message = frontCaptureResult(path, answer.text);
-                model = CaptureFrontIDModel::fromJson(answer.object);
-            } catch (const DecodeError& error) {
-                consoleLog(QString::fromStdString(error.what()));
+            std::optional<FrontResult> read = readFrontResult(path, answer);
+            if (!read) {
                 toast(capture_texts::answerNotRead());
                 return;
             }
-            // An older upload's answer arriving after a newer one's must not replace what the
-            // back result will report.
-            if (_uploads.isNewest(upload)) {
-                _frontTarskResponseData = answer.text;
-                _frontImagePath = path;
-                _captureFrontIDModel = model;
-            }
-            dropKeyboardFocus();
-            sendCaptureResult(message, this, [](const platform::HostAnswer& hostAnswer) {
-                // Only the dismissal: a host that keeps the view finds whatever shows working,
-                // the back screen with its camera included. Nothing runs after it here.
-                if (hostAnswer.isText(u"true")) {
-                    dismissModuleView();
-                }
-            });
+            keepAnswer(upload, path, answer.text, std::move(read->model));
+            sendFrontResult(read->message, this);
             // A page that has gone, or whose back action has started, is not moved on. The
             // host may have answered at once and deleted the view or the module meanwhile:
-            // then the page has gone too.
-            if (!isAcceptedCardAnswer(answer.httpStatus, answer.object) ||
-                !CaptureCardPage::mayMoveOn(page)) {
-                return;
-            }
-            if (onSuccess) {
-                onSuccess();
-            }
-            setIsCaptureFrontCameraError(false);
-            setCaptureFrontCameraErrorMessage(QString());
-            if (Navigator* navigator = Navigator::rootOf(page)) {
-                // No name: the route history still ends with the front screen's.
-                navigator->pushReplacement(std::make_unique<Route>(
-                    RouteSettings{},
-                    [cameras](QWidget* parent) { return new CaptureBackID(cameras, parent); }));
+            // then the page has gone too, and nothing here touches this model again.
+            if (isAcceptedCardAnswer(answer.httpStatus, answer.object) &&
+                CaptureCardPage::mayMoveOn(page)) {
+                moveOnToBack(page, cameras, onSuccess);
             }
         },
         failed);
+}
+
+void CaptureFrontIDNotifier::keepAnswer(LatestRequest::Ticket upload, const QString& path,
+                                        const QByteArray& text, CaptureFrontIDModel model) {
+    // An older upload's answer arriving after a newer one's must not replace what the back
+    // result will report.
+    if (!_uploads.isNewest(upload)) {
+        return;
+    }
+    _frontTarskResponseData = text;
+    _frontImagePath = path;
+    _captureFrontIDModel = std::move(model);
+}
+
+void CaptureFrontIDNotifier::moveOnToBack(QWidget* page,
+                                          const std::vector<platform::CameraDescription>& cameras,
+                                          const std::function<void()>& onSuccess) {
+    if (onSuccess) {
+        onSuccess();
+    }
+    setIsCaptureFrontCameraError(false);
+    setCaptureFrontCameraErrorMessage(QString());
+    if (Navigator* navigator = Navigator::rootOf(page)) {
+        // No name: the route history still ends with the front screen's.
+        navigator->pushReplacement(std::make_unique<Route>(
+            RouteSettings{},
+            [cameras](QWidget* parent) { return new CaptureBackID(cameras, parent); }));
+    }
 }
 
 }  // namespace onboarding

@@ -51,6 +51,13 @@ public:
                           const QImage& picture, std::function<void()> onSuccess);
 
 private:
+    // Keeps a read answer for the back result, unless a newer upload has begun.
+    void keepAnswer(LatestRequest::Ticket upload, const QString& path, const QByteArray& text,
+                    CaptureFrontIDModel model);
+    // The accepted side's page gives way to the back screen.
+    void moveOnToBack(QWidget* page, const std::vector<platform::CameraDescription>& cameras,
+                      const std::function<void()>& onSuccess);
+
     // The uploads started in the run; the newest is the one a page shows. Their answers still
     // reach the host after the page has gone.
     LatestRequest _uploads{*this};

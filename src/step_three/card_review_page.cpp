@@ -81,6 +81,67 @@ QFrame* divider(QWidget* parent) {
     return line;
 }
 
+QWidget* reviewTitle(const QString& text, QWidget* page) {
+    auto* title = new EKycMediumText(text, 16, QFont::DemiBold, false, Qt::AlignCenter, page);
+    title->setObjectName(QStringLiteral("ekyc_review_title"));
+    title->setWordWrap(true);
+    title->setContentsMargins(16, 0, 16, 0);
+    return title;
+}
+
+// One label and value, kept to the left of its row.
+QHBoxLayout* fieldRow(const CardReviewPage::Field& field, QWidget* panel) {
+    EKycLabelInfo* pair = field.wraps
+                              ? new EKycLabelInfoCMND(field.label, field.value, kValueColour, panel)
+                              : new EKycLabelInfo(field.label, field.value, kValueColour, panel);
+    pair->setObjectName(QStringLiteral("ekyc_review_field"));
+    auto* holder = new QHBoxLayout;
+    holder->setContentsMargins(16, 16, 16, 16);
+    holder->addWidget(pair);
+    holder->addStretch(1);
+    return holder;
+}
+
+// The rounded box of what the service read, a divider between each two rows.
+QFrame* fieldsPanel(const std::vector<CardReviewPage::Field>& fields, QWidget* page) {
+    auto* panel = new QFrame(page);
+    panel->setObjectName(QStringLiteral("ekyc_review_panel"));
+    panel->setStyleSheet(QStringLiteral("#ekyc_review_panel { background: %1; border: 1px solid "
+                                        "%1; border-radius: 14px; }")
+                             .arg(kPanel.name()));
+    auto* rows = new QVBoxLayout(panel);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0) {
+            rows->addWidget(divider(panel));
+        }
+        if (fields[i].leftOut) {
+            // What stays of the row is the gap below it, between its two dividers.
+            rows->addSpacing(16);
+            continue;
+        }
+        rows->addLayout(fieldRow(fields[i], panel));
+    }
+    return panel;
+}
+
+QHBoxLayout* withSideMargins(QWidget* widget) {
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(16, 0, 16, 0);
+    row->addWidget(widget);
+    return row;
+}
+
+QWidget* reviewNote(QWidget* page) {
+    auto* note =
+        new EKycMediumText(QStringLiteral("Vui lòng xác nhận để đảm bảo thông tin chính xác"), 14,
+                           QFont::Normal, true, Qt::AlignLeft, page);
+    note->setWordWrap(true);
+    note->setContentsMargins(16, 0, 16, 0);
+    return note;
+}
+
 }  // namespace
 
 CardReviewPage::CardReviewPage(Content content, QWidget* parent) : QWidget(parent) {
@@ -89,75 +150,44 @@ CardReviewPage::CardReviewPage(Content content, QWidget* parent) : QWidget(paren
     // screen's width takes that width only then, and needs more lines; the page refits when its
     // content grows past the screen.
     page->installEventFilter(this);
-    auto* column = new QVBoxLayout(page);
-    _column = column;
-    column->setContentsMargins(0, kTopGap, 0, 16);
-    column->setSpacing(0);
+    _column = new QVBoxLayout(page);
+    _column->setContentsMargins(0, kTopGap, 0, 16);
+    _column->setSpacing(0);
 
-    auto* title =
-        new EKycMediumText(content.title, 16, QFont::DemiBold, false, Qt::AlignCenter, page);
-    title->setObjectName(QStringLiteral("ekyc_review_title"));
-    title->setWordWrap(true);
-    title->setContentsMargins(16, 0, 16, 0);
-    column->addWidget(title);
-    column->addSpacing(16);
+    // In reading order, which is also the order of the focus chain.
+    _column->addWidget(reviewTitle(content.title, page));
+    _column->addSpacing(16);
+    addPicture(content.picture, page);
+    _column->addSpacing(16);
+    _column->addLayout(withSideMargins(fieldsPanel(content.fields, page)));
+    _column->addSpacing(16);
+    _column->addWidget(reviewNote(page));
+    _column->addSpacing(16);
+    QHBoxLayout* buttons =
+        makeButtons(std::move(content.onRetake), std::move(content.onContinue), page);
+    // The row sits in the middle of the space that remains.
+    _column->addStretch(1);
+    _column->addLayout(buttons);
+    _column->addStretch(1);
+}
 
-    _shown = throughJpeg(content.picture);
-    auto* picture = new RoundedPicture(_shown, page);
-    picture->setObjectName(QStringLiteral("ekyc_review_picture"));
-    _picture = picture;
+void CardReviewPage::addPicture(const QImage& picture, QWidget* page) {
+    _shown = throughJpeg(picture);
+    auto* box = new RoundedPicture(_shown, page);
+    box->setObjectName(QStringLiteral("ekyc_review_picture"));
+    _picture = box;
     // As wide as the screen less 116 (fitToHeight sets the size), centred.
-    column->addWidget(picture, 0, Qt::AlignHCenter);
-    column->addSpacing(16);
+    _column->addWidget(box, 0, Qt::AlignHCenter);
+}
 
-    auto* panel = new QFrame(page);
-    panel->setObjectName(QStringLiteral("ekyc_review_panel"));
-    panel->setStyleSheet(QStringLiteral("#ekyc_review_panel { background: %1; border: 1px solid "
-                                        "%1; border-radius: 14px; }")
-                             .arg(kPanel.name()));
-    auto* fields = new QVBoxLayout(panel);
-    fields->setContentsMargins(0, 0, 0, 0);
-    fields->setSpacing(0);
-    for (std::size_t i = 0; i < content.fields.size(); ++i) {
-        const Field& field = content.fields[i];
-        if (i > 0) {
-            fields->addWidget(divider(panel));
-        }
-        if (field.leftOut) {
-            // What stays of the row is the gap below it, between its two dividers.
-            fields->addSpacing(16);
-            continue;
-        }
-        EKycLabelInfo* pair =
-            field.wraps ? new EKycLabelInfoCMND(field.label, field.value, kValueColour, panel)
-                        : new EKycLabelInfo(field.label, field.value, kValueColour, panel);
-        pair->setObjectName(QStringLiteral("ekyc_review_field"));
-        auto* holder = new QHBoxLayout;
-        holder->setContentsMargins(16, 16, 16, 16);
-        holder->addWidget(pair);
-        holder->addStretch(1);
-        fields->addLayout(holder);
-    }
-    auto* panelRow = new QHBoxLayout;
-    panelRow->setContentsMargins(16, 0, 16, 0);
-    panelRow->addWidget(panel);
-    column->addLayout(panelRow);
-    column->addSpacing(16);
-
-    auto* note =
-        new EKycMediumText(QStringLiteral("Vui lòng xác nhận để đảm bảo thông tin chính xác"), 14,
-                           QFont::Normal, true, Qt::AlignLeft, page);
-    note->setWordWrap(true);
-    note->setContentsMargins(16, 0, 16, 0);
-    column->addWidget(note);
-    column->addSpacing(16);
-
+QHBoxLayout* CardReviewPage::makeButtons(PageAction onRetake, PageAction onContinue,
+                                         QWidget* page) {
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(16, 0, 16, 0);
     buttons->setSpacing(20);
     _retake = new EKycButtonActionNoBg(
         QStringLiteral("Chụp lại"), true,
-        [this, action = std::move(content.onRetake)] {
+        [this, action = std::move(onRetake)] {
             if (action) {
                 action(this);
             }
@@ -166,7 +196,7 @@ CardReviewPage::CardReviewPage(Content content, QWidget* parent) : QWidget(paren
     _retake->setObjectName(QStringLiteral("ekyc_review_retake"));
     _continue = new EKycButtonAction(
         QStringLiteral("Tiếp tục"), true, false,
-        [this, action = std::move(content.onContinue)] {
+        [this, action = std::move(onContinue)] {
             if (action) {
                 action(this);
             }
@@ -179,10 +209,7 @@ CardReviewPage::CardReviewPage(Content content, QWidget* parent) : QWidget(paren
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         buttons->addWidget(button, 1);
     }
-    // The row sits in the middle of the space that remains.
-    column->addStretch(1);
-    column->addLayout(buttons);
-    column->addStretch(1);
+    return buttons;
 }
 
 int CardReviewPage::pictureHeight() const {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+class QHBoxLayout;
 class QVBoxLayout;
 
 namespace onboarding {
@@ -28,13 +29,14 @@ public:
         // above it go, the dividers on both sides stay.
         bool leftOut = false;
     };
+    // Each gets the page, for the navigation.
+    using PageAction = std::function<void(QWidget* page)>;
     struct Content {
         QString title;
         QImage picture;
         std::vector<Field> fields;
-        // Each gets the page, for the navigation.
-        std::function<void(QWidget* page)> onRetake;
-        std::function<void(QWidget* page)> onContinue;
+        PageAction onRetake;
+        PageAction onContinue;
     };
 
     CardReviewPage(Content content, QWidget* parent);
@@ -60,6 +62,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The accepted picture in its box, as the page shows it.
+    void addPicture(const QImage& picture, QWidget* page);
+    // "Chụp lại" beside "Tiếp tục", each as wide as the other.
+    QHBoxLayout* makeButtons(PageAction onRetake, PageAction onContinue, QWidget* page);
     // On a screen too short for the whole page, the gap above the title and then the picture
     // give up height so that the buttons stay in sight.
     void fitToHeight();
