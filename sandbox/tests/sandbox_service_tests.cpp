@@ -179,6 +179,18 @@ protected:
         ASSERT_TRUE(sandbox->reset());
     }
     QString url(const QString& path) const { return sandbox->baseUrl() + path; }
+    // A GET with the app's headers, trusting the sandbox, left running so that the test can
+    // watch an answer the sandbox holds.
+    std::unique_ptr<QNetworkReply> startGet(QNetworkAccessManager& manager,
+                                            const QString& pathAndQuery) const {
+        QNetworkRequest request{QUrl(url(pathAndQuery))};
+        QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+        ssl.setCaCertificates(sandbox->caCertificates());
+        request.setSslConfiguration(ssl);
+        for (const auto& [k, v] : kAppHeaders)
+            request.setRawHeader(k, v);
+        return std::unique_ptr<QNetworkReply>(manager.get(request));
+    }
 
     // Registers and confirms, as step one does; answers the session token.
     QString signIn(const QString& pid = "001092012345") {
@@ -444,13 +456,7 @@ TEST_F(SandboxTest, TellsWhenEachAnswerHasGoneOut) {
     ASSERT_TRUE(sandbox->clearRequests());
     ASSERT_TRUE(sandbox->setFault(path, SandboxFault::delayed(1500ms).once()));
     QNetworkAccessManager manager;
-    QNetworkRequest request{QUrl(url(path + "?hasBranch=false"))};
-    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-    ssl.setCaCertificates(sandbox->caCertificates());
-    request.setSslConfiguration(ssl);
-    for (const auto& [k, v] : kAppHeaders)
-        request.setRawHeader(k, v);
-    std::unique_ptr<QNetworkReply> held(manager.get(request));
+    std::unique_ptr<QNetworkReply> held = startGet(manager, path + "?hasBranch=false");
     QElapsedTimer waiting;
     waiting.start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return sandbox->lastRequest(path).has_value(); }, 10000));
@@ -486,13 +492,7 @@ TEST_F(SandboxTest, HeldAnswersWaitForALaterRequestOrTheClientsLeave) {
     const QString path = "user-api/static/province/find-all";
     QNetworkAccessManager manager;
     const auto startHeld = [&] {
-        QNetworkRequest request{QUrl(url(path + "?hasBranch=false"))};
-        QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-        ssl.setCaCertificates(sandbox->caCertificates());
-        request.setSslConfiguration(ssl);
-        for (const auto& [k, v] : kAppHeaders)
-            request.setRawHeader(k, v);
-        std::unique_ptr<QNetworkReply> reply(manager.get(request));
+        std::unique_ptr<QNetworkReply> reply = startGet(manager, path + "?hasBranch=false");
         EXPECT_TRUE(QTest::qWaitFor([&] { return sandbox->lastRequest(path).has_value(); }, 10000));
         return reply;
     };

@@ -153,6 +153,26 @@ protected:
         });
     }
 
+    // Presses `control`, which asks the host to close the module (on iOS the host's "close" call
+    // is answered "true"), while the host does `what` inside the dismissal; checks that one
+    // dismissal came, made while `page` was on top, and that the module stands unless the host
+    // ended it. The caller checks what the navigator holds afterwards.
+    void closeWhileTheHost(OnDismiss what, platform::OperatingSystem os, QWidget* control,
+                           const QString& page) {
+        const int dismissed = bridge.dismissCount();
+        hostOnDismiss(what);
+        click(control);
+        if (os == platform::OperatingSystem::ios) {
+            ASSERT_TRUE(bridge.answerNext(QStringLiteral("close"),
+                                          platform::HostAnswer::success(QStringLiteral("true"))));
+        }
+        test_support::settle();
+        hostOnDismiss(OnDismiss::keepsTheView);
+        EXPECT_EQ(bridge.dismissCount() - dismissed, 1);
+        EXPECT_EQ(pageAtDismissal, page);
+        EXPECT_EQ(module != nullptr, what != OnDismiss::deletesTheModule);
+    }
+
     // The topmost page (under any toast or dialog), its requested route name, and the names of
     // every page on the navigator, bottom first.
     QWidget* top() const { return topPage(); }

@@ -337,18 +337,8 @@ TEST_F(CaptureCards, AHostThatDeletesTheViewOrTheModuleAsItDismissesThemIsLeftAl
                          << ", the host deletes " << deletes);
             bridge.clearCalls();
             openFront(os);
-            const int dismissed = bridge.dismissCount();
-            hostOnDismiss(host);
-            click(front()->backButton());
-            if (os == OperatingSystem::ios) {
-                ASSERT_TRUE(
-                    bridge.answerNext(QStringLiteral("close"), HostAnswer::success("true")));
-            }
-            test_support::settle();
-            hostOnDismiss(OnDismiss::keepsTheView);
-            EXPECT_EQ(bridge.dismissCount() - dismissed, 1);
-            EXPECT_EQ(pageAtDismissal, QStringLiteral("/capture_front_id"));
-            EXPECT_EQ(module != nullptr, host == OnDismiss::deletesTheView);
+            ASSERT_NO_FATAL_FAILURE(closeWhileTheHost(host, os, front()->backButton(),
+                                                      QStringLiteral("/capture_front_id")));
             EXPECT_EQ(NavigatorHelper::routingHistory(), QStringList{"/capture_front_id"});
             EXPECT_FALSE(cameraService->isFilming(kBackCamera));
         }

@@ -498,18 +498,8 @@ TEST_F(CaptureLivenessTest, AHostThatDeletesTheViewOrTheModuleAsItDismissesThemI
                          << (host == OnDismiss::deletesTheView ? "the view" : "the module"));
             bridge.clearCalls();
             open(os, R"("liveness_type":"OPEN_CARD")");
-            const int dismissed = bridge.dismissCount();
-            hostOnDismiss(host);
-            click(page()->closeControl());
-            if (os == OperatingSystem::ios) {
-                ASSERT_TRUE(
-                    bridge.answerNext(QStringLiteral("close"), HostAnswer::success("true")));
-            }
-            test_support::settle();
-            hostOnDismiss(OnDismiss::keepsTheView);
-            EXPECT_EQ(bridge.dismissCount() - dismissed, 1);
-            EXPECT_EQ(pageAtDismissal, QStringLiteral("/capture_liveness"));
-            EXPECT_EQ(module != nullptr, host == OnDismiss::deletesTheView);
+            ASSERT_NO_FATAL_FAILURE(closeWhileTheHost(host, os, page()->closeControl(),
+                                                      QStringLiteral("/capture_liveness")));
             EXPECT_EQ(NavigatorHelper::routingHistory(), QStringList{"/capture_liveness"});
             EXPECT_FALSE(cameraService->isFilming(kFrontCamera));
         }

@@ -718,19 +718,10 @@ TEST_F(FlowTest, AHostThatDeletesTheViewOrTheModuleAsItDismissesThemIsLeftAlone)
         NavigatorHelper::resetForTests();
         bridge.clearCalls();
         start(c.os);
-        const int dismissedBefore = bridge.dismissCount();
-        hostOnDismiss(c.host);
-        click(top()->findChild<QPushButton*>("ekyc_step_back"));
-        if (c.os == platform::OperatingSystem::ios) {
-            ASSERT_TRUE(bridge.answerNext(QStringLiteral("close"),
-                                          platform::HostAnswer::success(QStringLiteral("true"))));
-        }
-        QApplication::processEvents();
-        hostOnDismiss(OnDismiss::keepsTheView);
-        EXPECT_EQ(bridge.dismissCount() - dismissedBefore, 1);
-        EXPECT_EQ(module != nullptr, c.host != OnDismiss::deletesTheModule);
         // The waiting screen comes after the dismissal, over a screen that still stands only.
-        EXPECT_EQ(pageAtDismissal, QStringLiteral("/step_one"));
+        ASSERT_NO_FATAL_FAILURE(closeWhileTheHost(c.host, c.os,
+                                                  top()->findChild<QPushButton*>("ekyc_step_back"),
+                                                  QStringLiteral("/step_one")));
         if (c.host == OnDismiss::keepsTheView) {
             EXPECT_EQ(topName(), QStringLiteral("/"));
             EXPECT_EQ(NavigatorHelper::routingHistory(), (QStringList{"/step_one", "/"}));
