@@ -226,8 +226,6 @@ TEST_F(SandboxTest, ServesOverTlsWithItsOwnCertificateOnly) {
     EXPECT_EQ(refused.status, 0);
 }
 
-// As the service sends it: a branch of a district stands in its district's list and again, with
-// the same name and address, in its province's own; the tree without branches lists none.
 // The partner logo that the demo's deployment names, fetched as the banner fetches it: with none
 // of the app's headers. Three times as wide as high, so it fills the banner's width when the host
 // gives no ratio, on a transparent ground.
@@ -245,6 +243,8 @@ TEST_F(SandboxTest, ServesThePartnerLogoToAPictureLoader) {
     EXPECT_GT(drawn, logo.width() / 4) << "the emblem and the letters cross the middle line";
 }
 
+// As the service sends it: a branch of a district stands in its district's list and again, with
+// the same name and address, in its province's own; the tree without branches lists none.
 TEST_F(SandboxTest, TheProvinceTreeListsADistrictsBranchUnderItsProvinceToo) {
     Client c(*sandbox);
     const auto provinces = [&](const QString& hasBranch) {
