@@ -312,6 +312,7 @@ int main(int argc, char** argv) {
     if (port <= 0) {
         sandbox::logLine("sandbox_service: cannot listen on 127.0.0.1:" +
                          std::to_string(args.port));
+        removeCaFile(caFile);
         return 1;
     }
     std::thread listener([&server] { server.listen_after_bind(); });
