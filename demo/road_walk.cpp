@@ -284,7 +284,7 @@ void stepFourPointOne(onboarding::EKycStepFourPointOne& form, Walker& walker) {
 // false while what it needs is not shown yet, and is tried again at the next look.
 using FormTwoTap = bool (*)(onboarding::EKycStepFourPointTwo&, Walker&);
 const FormTwoTap kFormTwoTaps[] = {
-    [](onboarding::EKycStepFourPointTwo& form, Walker& walker) {
+    [](onboarding::EKycStepFourPointTwo& form, Walker&) {
         if (!stepFour().isFourPointTwoReady() || !form.cardChooser()) {
             return false;
         }
@@ -334,7 +334,7 @@ const FormTwoTap kFormTwoTaps[] = {
         leaveField();
         return true;
     },
-    [](onboarding::EKycStepFourPointTwo& form, Walker& walker) {
+    [](onboarding::EKycStepFourPointTwo& form, Walker&) {
         say(QStringLiteral("step four 4.2: sent"));
         press(form.submitButton());
         return true;

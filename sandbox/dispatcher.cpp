@@ -5,7 +5,6 @@
 
 #include <poll.h>
 
-#include <algorithm>
 #include <iostream>
 #include <memory>
 
@@ -125,16 +124,7 @@ void Dispatcher::install(HttpsServer& server) {
 
 bool Dispatcher::hold(const Connection& connection, std::chrono::milliseconds delay) {
     const auto end = std::chrono::steady_clock::now() + delay;
-    while (true) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            end - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            return true;
-        if (!_steering.pause(std::min(left, std::chrono::milliseconds(50))))
-            return false;
-        if (peerLeft(connection))
-            return false;
-    }
+    return holdUntil(connection, [end] { return std::chrono::steady_clock::now() >= end; });
 }
 
 bool Dispatcher::holdUntil(const Connection& connection, const std::function<bool()>& released) {

@@ -202,17 +202,19 @@ std::optional<ServedIdentity> serveIdentity(const Arguments& args) {
     served.caFile.ownFolder = args.cert.empty() && args.caOut.empty();
     served.caFile.written = args.cert.empty();
     try {
-        if (served.caFile.ownFolder) {
-            served.identity = makeLoopbackIdentity();
-            served.caFile.path = writeCertificateInOwnFolder(
-                served.identity.issuer.get(), std::filesystem::temp_directory_path().string());
-        } else if (args.cert.empty()) {
-            served.identity = makeLoopbackIdentity();
-            writeCertificatePem(served.identity.issuer.get(), args.caOut);
-            served.caFile.path = args.caOut;
-        } else {
+        if (!args.cert.empty()) {
             served.identity = loadIdentity(args.cert, args.key);
             served.caFile.path = args.cert;
+        } else {
+            served.identity = makeLoopbackIdentity();
+            X509* const authority = served.identity.issuer.get();
+            if (served.caFile.ownFolder) {
+                served.caFile.path = writeCertificateInOwnFolder(
+                    authority, std::filesystem::temp_directory_path().string());
+            } else {
+                writeCertificatePem(authority, args.caOut);
+                served.caFile.path = args.caOut;
+            }
         }
     } catch (const std::exception& e) {
         sandbox::logLine(std::string("sandbox_service: ") + e.what());
@@ -310,6 +312,7 @@ int main(int argc, char** argv) {
     if (port <= 0) {
         sandbox::logLine("sandbox_service: cannot listen on 127.0.0.1:" +
                          std::to_string(args.port));
+        removeCaFile(caFile);
         return 1;
     }
     std::thread listener([&server] { server.listen_after_bind(); });

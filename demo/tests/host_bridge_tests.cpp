@@ -404,6 +404,26 @@ TEST(FakeHostBridge, RecordsCallsAndAnswersThemWhenTheTestSays) {
     EXPECT_EQ(host.dismissCount(), 1);
 }
 
+// The host's own code inside a call (the action a test sets) may make the module call again:
+// the automatic answer still goes to the call it came with, and the later call waits for its own.
+TEST(FakeHostBridge, AnswersAutomaticallyTheCallMadeEvenWhenTheHostCallsBackInside) {
+    FakeHostBridge host;
+    host.setAutoAnswer("close", HostAnswer::success("true"));
+    std::vector<std::string> answered;
+    host.setOnCall([&](const FakeHostBridge::RecordedCall& call) {
+        if (call.channel == QLatin1String("close")) {
+            host.invokeMethod("event", "E", {}, nullptr,
+                              [&](const HostAnswer&) { answered.push_back("event"); });
+        }
+    });
+    host.invokeMethod("close", "close", {}, nullptr,
+                      [&](const HostAnswer&) { answered.push_back("close"); });
+    host.setOnCall({});
+    EXPECT_EQ(answered, std::vector<std::string>{"close"});
+    ASSERT_EQ(host.callsOn("event").size(), 1u);
+    EXPECT_FALSE(host.callsOn("event")[0].answered);
+}
+
 TEST(LineReader, SplitsChunksIntoLinesAndReportsTheEnd) {
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);

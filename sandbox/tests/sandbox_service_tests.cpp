@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -17,6 +18,7 @@
 #include <QNetworkReply>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -226,8 +228,6 @@ TEST_F(SandboxTest, ServesOverTlsWithItsOwnCertificateOnly) {
     EXPECT_EQ(refused.status, 0);
 }
 
-// As the service sends it: a branch of a district stands in its district's list and again, with
-// the same name and address, in its province's own; the tree without branches lists none.
 // The partner logo that the demo's deployment names, fetched as the banner fetches it: with none
 // of the app's headers. Three times as wide as high, so it fills the banner's width when the host
 // gives no ratio, on a transparent ground.
@@ -245,6 +245,8 @@ TEST_F(SandboxTest, ServesThePartnerLogoToAPictureLoader) {
     EXPECT_GT(drawn, logo.width() / 4) << "the emblem and the letters cross the middle line";
 }
 
+// As the service sends it: a branch of a district stands in its district's list and again, with
+// the same name and address, in its province's own; the tree without branches lists none.
 TEST_F(SandboxTest, TheProvinceTreeListsADistrictsBranchUnderItsProvinceToo) {
     Client c(*sandbox);
     const auto provinces = [&](const QString& hasBranch) {
@@ -883,6 +885,35 @@ TEST(SandboxCertificateFile, IsWrittenInAFolderOfItsOwnThatGoesWithIt) {
         QFile file(target);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), "kept as it was\n");
+    }
+}
+
+// A sandbox that cannot have its port ends at once and takes the certificate file it wrote with
+// it, in its own folder or at --ca-out alike.
+TEST(SandboxCertificateFile, GoesWhenThePortIsTaken) {
+    QTcpServer taken;
+    ASSERT_TRUE(taken.listen(QHostAddress::LocalHost));
+    for (const bool givenFile : {false, true}) {
+        SCOPED_TRACE(givenFile ? "--ca-out" : "its own folder");
+        QTemporaryDir temporary;
+        ASSERT_TRUE(temporary.isValid());
+        QStringList arguments{"--port", QString::number(taken.serverPort())};
+        if (givenFile) {
+            arguments << "--ca-out" << temporary.filePath("ca.pem");
+        }
+        QProcess sandbox;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("TMPDIR", temporary.path());
+        sandbox.setProcessEnvironment(environment);
+        sandbox.start(ONBOARDING_BINARY_DIR "/sandbox/sandbox_service", arguments);
+        ASSERT_TRUE(sandbox.waitForFinished(20000));
+        EXPECT_EQ(sandbox.exitCode(), 1);
+        EXPECT_TRUE(sandbox.readAllStandardError().contains("cannot listen"));
+        EXPECT_EQ(QDir(temporary.path())
+                      .entryList(QDir::AllEntries | QDir::NoDotAndDotDot)
+                      .join(' ')
+                      .toStdString(),
+                  "");
     }
 }
 

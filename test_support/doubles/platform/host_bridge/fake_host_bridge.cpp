@@ -82,6 +82,8 @@ void FakeHostBridge::sendToHost(const QString& channel, const HostMethodCall& ca
                                 HostReply onAnswer) {
     _calls.push_back(RecordedCall{channel, call.method, call.argument, false});
     _pending.push_back(std::move(onAnswer));
+    // The automatic answer is this call's, whatever calls the action makes after it.
+    const std::size_t index = _calls.size() - 1;
     if (_onCall) {
         // Copies: the action may replace itself or clear the calls from inside.
         const auto action = _onCall;
@@ -91,7 +93,7 @@ void FakeHostBridge::sendToHost(const QString& channel, const HostMethodCall& ca
     const auto automatic = _autoAnswers.find(channel);
     if (automatic != _autoAnswers.end()) {
         const HostAnswer automaticAnswer = automatic->second;
-        answer(_calls.size() - 1, automaticAnswer);
+        answer(index, automaticAnswer);
     }
 }
 
