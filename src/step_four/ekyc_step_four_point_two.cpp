@@ -92,7 +92,6 @@ EKycStepFourPointTwo::EKycStepFourPointTwo(QWidget* parent)
 
     // The base address is known at once (a deployment setting chosen by the host's "env").
     _baseUrl = ApiHelper().getUrl();
-    _isLoaded = true;
     _subscription.follow(_model, this, &EKycStepFourPointTwo::build);
     connect(&_model, &EKycStepFourNotifier::fourPointTwoAccepted, this, [this](QWidget* screen) {
         if (screen == this) {
@@ -435,7 +434,7 @@ QWidget* EKycStepFourPointTwo::cardsSection() {
     const bool noCard = _model.openPrimeCard() == YesNoChoice::no;
     const QList<EKycCardModel> entries = cardModelsOf(cards);
     if (cards.size() <= 1) {
-        if (!_isLoaded || noCard) {
+        if (noCard) {
             return emptySlot(this);
         }
         if (cards.isEmpty()) {
