@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QVBoxLayout>
 #include <cmath>
@@ -556,7 +557,12 @@ bool EKycStepFourPointTwo::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void EKycStepFourPointTwo::back() {
+    // The host may end the view or the whole module inside the event.
+    const QPointer<EKycStepFourPointTwo> self(this);
     EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_VAS_BACK"));
+    if (!self) {
+        return;
+    }
     _model.setReceiveCardAt(0);
     if (NavigatorHelper::contains(routes::kStepFourPointOne)) {
         NavigatorHelper::popUntil(this, routes::kStepFourPointOne);
