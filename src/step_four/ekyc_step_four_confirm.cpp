@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -171,13 +172,22 @@ void EKycStepFourConfirm::openUrl(const QString& address) {
     opener->open(url);
 }
 
+// The host may end the view or the whole module inside either event: then the dialog has gone
+// and nothing follows.
 void EKycStepFourConfirm::confirm() {
+    const QPointer<EKycStepFourConfirm> self(this);
     EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_TNC_SUCCESS"));
-    _model.registerOTPFinalStep(this);
+    if (self) {
+        _model.registerOTPFinalStep(this);
+    }
 }
 
 void EKycStepFourConfirm::cancel() {
+    const QPointer<EKycStepFourConfirm> self(this);
     EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_TNC_BACK"));
+    if (!self) {
+        return;
+    }
     // The dialog was never recorded in the route-name history: close its own route only, so
     // that the history still ends with the services screen.
     closeUnrecorded(this);

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include "app/loading_overlay.h"
@@ -310,7 +311,12 @@ void EKycStepFourPointOne::placeChooser(QWidget*& place, const AddressChooserSet
 }
 
 void EKycStepFourPointOne::back() {
+    // The host may end the view or the whole module inside the event.
+    const QPointer<EKycStepFourPointOne> self(this);
     EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_INFORMATION_BACK"));
+    if (!self) {
+        return;
+    }
     if (NavigatorHelper::contains(routes::kStepThreeLivenessInstruction)) {
         NavigatorHelper::popUntil(this, routes::kStepThreeLivenessInstruction);
     } else {

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QVBoxLayout>
 #include <cmath>
@@ -92,7 +93,6 @@ EKycStepFourPointTwo::EKycStepFourPointTwo(QWidget* parent)
 
     // The base address is known at once (a deployment setting chosen by the host's "env").
     _baseUrl = ApiHelper().getUrl();
-    _isLoaded = true;
     _subscription.follow(_model, this, &EKycStepFourPointTwo::build);
     connect(&_model, &EKycStepFourNotifier::fourPointTwoAccepted, this, [this](QWidget* screen) {
         if (screen == this) {
@@ -435,7 +435,7 @@ QWidget* EKycStepFourPointTwo::cardsSection() {
     const bool noCard = _model.openPrimeCard() == YesNoChoice::no;
     const QList<EKycCardModel> entries = cardModelsOf(cards);
     if (cards.size() <= 1) {
-        if (!_isLoaded || noCard) {
+        if (noCard) {
             return emptySlot(this);
         }
         if (cards.isEmpty()) {
@@ -557,7 +557,12 @@ bool EKycStepFourPointTwo::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void EKycStepFourPointTwo::back() {
+    // The host may end the view or the whole module inside the event.
+    const QPointer<EKycStepFourPointTwo> self(this);
     EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_VAS_BACK"));
+    if (!self) {
+        return;
+    }
     _model.setReceiveCardAt(0);
     if (NavigatorHelper::contains(routes::kStepFourPointOne)) {
         NavigatorHelper::popUntil(this, routes::kStepFourPointOne);

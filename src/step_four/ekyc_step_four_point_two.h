@@ -89,7 +89,6 @@ private:
 
     EKycStepFourNotifier& _model;
     QString _baseUrl;
-    bool _isLoaded = false;
     std::unique_ptr<Debouncer> _debouncer;
     bool _isShowDetail = false;
 

@@ -196,12 +196,17 @@ void EKycStepFourNotifier::submitFourPointTwo(QWidget* context) {
     const QString answer = _fourPointTwoRequestModel->isRegisterCard == false
                                ? QStringLiteral("No")
                                : QStringLiteral("Yes");
+    // The host may end the view or the whole module inside either event: then nothing is sent.
+    const QPointer<EKycStepFourNotifier> self(this);
+    const QPointer<QWidget> screen(context);
     EventHelper::registerEvent(QStringLiteral("REGISTER_eKYC_VAS"), QStringLiteral("card_active"),
                                answer);
     EventHelper::registerEvent(QStringLiteral("REGISTER_eKYC_VAS_INSIDER"),
                                QStringLiteral("IDC_issue"), answer);
+    if (!self || !screen) {
+        return;
+    }
     const LatestRequest::Ticket submission = beginSubmission(context);
-    const QPointer<QWidget> screen(context);
     StepFourApi(context).submitFourPointTwo(
         request, [this, submission, screen](ApiResult<BaseResponseModel> result) {
             if (!endSubmission(submission)) {
@@ -255,7 +260,12 @@ void EKycStepFourNotifier::logEventEkycSuccess(QWidget* context, const QString& 
             {QStringLiteral("account_type"), accountTypeOf(accountNumber)},
             {QStringLiteral("transactionid"), transactionId},
         };
+        // The host may end the module inside the first event: then it gets no second.
+        const QPointer<EKycStepFourNotifier> self(this);
         EventHelper::registerEvents(QStringLiteral("REGISTER_eKYC_SUCCESS_ALL"), pairs);
+        if (!self) {
+            return;
+        }
         if (isRealReferrer(_daoNumber, _daoName)) {
             QList<EventKeyValue> referred = pairs;
             referred.append({QStringLiteral("test_daoNumber"), _daoNumber});

@@ -16,6 +16,8 @@
 #include "components/ekyc_button_action.h"
 #include "components/ekyc_style.h"
 #include "ekyc_otp/ekyc_otp.h"
+#include "helpers/app_config.h"
+#include "helpers/app_data.h"
 #include "helpers/deployment_settings.h"
 #include "helpers/navigator_helper.h"
 #include "step_four/ekyc_step_four_confirm.h"
@@ -234,6 +236,119 @@ TEST_F(StepFourScreensTest, FailedPasswordRequestLeavesTheDialogReady) {
     EXPECT_FALSE(terms->confirmButton()->isLoading());
     click(terms->confirmButton());
     EXPECT_TRUE(waitForTop("/otp_step_four"));
+}
+
+// A host may end the view or the whole module inside any event that step four sends it: what
+// the press or the answer does after the event touches nothing of either, and sends nothing.
+TEST_F(StepFourScreensTest, AHostThatEndsTheViewOrModuleInsideAnEventGetsNothingAfterIt) {
+    enum class Ends { theView, theModule };
+    struct Case {
+        const char* event;
+        Ends ends;
+        std::function<void()> press;
+        // The events the host receives from the press on, in order.
+        QStringList sent;
+    };
+    const auto submitServices = [this] {
+        ASSERT_TRUE(loadFourPointTwo());
+        auto& request = *model().fourPointTwoRequestModel();
+        request.email = "an.nguyen@example.vn";
+        request.isRegisterCard = false;
+        request.receiveCardBranch.code = "VN0010002";
+        model().setOpenPrimeCard(YesNoChoice::no);
+        model().submitFourPointTwo(page());
+    };
+    const auto onTerms = [this](std::function<QWidget*(const EKycStepFourConfirm&)> button) {
+        return [this, button] {
+            EKycStepFourConfirm* terms = openTerms();
+            ASSERT_NE(terms, nullptr);
+            click(button(*terms));
+        };
+    };
+    const auto backFrom = [this](const QString& route, const QString& backControl) {
+        return [this, route, backControl] {
+            NavigatorHelper::pushNamed(page(), route);
+            ASSERT_TRUE(waitForTop(route));
+            auto* control = top()->findChild<QWidget*>(backControl);
+            ASSERT_NE(control, nullptr);
+            QTest::mouseClick(control, Qt::LeftButton);
+        };
+    };
+    const Case cases[] = {
+        {"REGISTER_eKYC_VAS",
+         Ends::theView,
+         submitServices,
+         {"REGISTER_eKYC_VAS", "REGISTER_eKYC_VAS_INSIDER"}},
+        // A module that has gone sends the host nothing more.
+        {"REGISTER_eKYC_VAS", Ends::theModule, submitServices, {"REGISTER_eKYC_VAS"}},
+        {"REGISTER_eKYC_TNC_SUCCESS",
+         Ends::theModule,
+         onTerms([](const EKycStepFourConfirm& terms) { return terms.confirmButton(); }),
+         {"REGISTER_eKYC_VAS", "REGISTER_eKYC_VAS_INSIDER", "REGISTER_eKYC_TNC_SUCCESS"}},
+        {"REGISTER_eKYC_TNC_BACK",
+         Ends::theModule,
+         onTerms([](const EKycStepFourConfirm& terms) { return terms.cancelButton(); }),
+         {"REGISTER_eKYC_VAS", "REGISTER_eKYC_VAS_INSIDER", "REGISTER_eKYC_TNC_BACK"}},
+        {"REGISTER_eKYC_SUCCESS_ALL",
+         Ends::theModule,
+         [this] { model().logEventEkycSuccess(page(), "0987654321", "tx42"); },
+         {"REGISTER_eKYC_SUCCESS_ALL"}},
+        {"REGISTER_eKYC_INFORMATION_BACK",
+         Ends::theModule,
+         backFrom(QStringLiteral("/step_four_point_one"), QStringLiteral("ekyc_step_back")),
+         {"REGISTER_eKYC_INFORMATION_BACK"}},
+        {"REGISTER_eKYC_VAS_BACK",
+         Ends::theModule,
+         backFrom(QStringLiteral("/step_four_point_two"),
+                  QStringLiteral("ekyc_step_four_point_two_back")),
+         {"REGISTER_eKYC_VAS_BACK"}},
+    };
+    bool first = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.event) + (c.ends == Ends::theView ? " view" : " module"));
+        if (!first) {
+            module.reset();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            ASSERT_TRUE(sandbox->reset());
+            AppConfig::instance().resetForTests();
+            AppData::instance().clear();
+            NavigatorHelper::resetForTests();
+            reachStepFour();
+        }
+        first = false;
+        const std::size_t before = bridge.callsOn(QStringLiteral("event")).size();
+        const QString event = QString::fromLatin1(c.event);
+        bool ended = false;
+        bridge.setOnCall([&](const platform::FakeHostBridge::RecordedCall& call) {
+            if (ended || call.channel != QStringLiteral("event") || call.method != event) {
+                return;
+            }
+            ended = true;
+            if (c.ends == Ends::theView) {
+                delete module->view();
+            } else {
+                module.reset();
+            }
+        });
+        c.press();
+        ASSERT_TRUE(waitFor([&] { return ended; }));
+        // Whatever the press would have asked next has had its time.
+        test_support::settle();
+        bridge.setOnCall({});
+        QStringList sent;
+        const auto events = bridge.callsOn(QStringLiteral("event"));
+        for (std::size_t i = before; i < events.size(); ++i) {
+            sent << events[i].method;
+        }
+        EXPECT_EQ(sent.join(' ').toStdString(), c.sent.join(' ').toStdString());
+        EXPECT_EQ(module == nullptr, c.ends == Ends::theModule);
+        EXPECT_TRUE(sandbox->requests(kSubmit42Path).isEmpty() ||
+                    std::string(c.event) != "REGISTER_eKYC_VAS");
+        EXPECT_TRUE(sandbox->requests(kFinalOtpPath).isEmpty());
+        if (module) {
+            EXPECT_FALSE(model().isLoading());
+        }
+    }
 }
 
 // --- Completion page -----------------------------------------------------------------------------
