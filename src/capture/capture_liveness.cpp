@@ -309,7 +309,10 @@ void CaptureLiveness::sendVideo(const QString& path) {
     QMetaObject::invokeMethod(
         this,
         [self, path] {
-            if (self && isMounted(self.data())) {
+            // The customer may have left meanwhile (on iOS the page waits for the host's answer
+            // to "close"): a stopped attempt sends nothing.
+            if (self && isMounted(self.data()) &&
+                self->_session->stage() == LivenessStage::uploading) {
                 self->uploadVideo(path);
             }
         },
@@ -418,6 +421,10 @@ void CaptureLiveness::onBackPressed() {
     }
     _leaving = true;
     _session->stop();
+    // A running upload's answer must not hand a result to the host after the customer left
+    // (on iOS the page stays until the host answers "close").
+    delete _attempt;
+    _attempt = nullptr;
     _camera->release();
     dropKeyboardFocus();
     _model.clearData();

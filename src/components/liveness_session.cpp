@@ -1,5 +1,6 @@
 #include "components/liveness_session.h"
 
+#include <QFile>
 #include <QPointer>
 
 #include "components/liveness_notifier.h"
@@ -231,7 +232,13 @@ void LivenessSession::recordingTimeUp() {
 }
 
 void LivenessSession::recordingEnded(const QString& path) {
-    if (_stage == LivenessStage::left) {
+    // Only the stop this session asked for counts: after a switched camera (which started the
+    // attempt over) or once the page leaves, the released camera's answer is no failure, and its
+    // file, which nobody will send, goes.
+    if (_stage != LivenessStage::stopping) {
+        if (!path.isEmpty()) {
+            QFile::remove(path);
+        }
         return;
     }
     if (path.isEmpty()) {

@@ -191,7 +191,8 @@ public:
 
     void recordingStarted();
     void recordingNotStarted();
-    // The camera's file, or none.
+    // The camera's file, or none, for the stop the session asked for; an answer at any other
+    // time changes nothing, and its file is removed.
     void recordingEnded(const QString& path);
     void videoAccepted();
     void videoRefused(const QString& message);

@@ -489,6 +489,49 @@ TEST_F(CaptureLivenessTest, IosCloseAnswersAllLeadToTheWaitingScreen) {
     }
 }
 
+// On iOS the page stays until the host answers "close": a video of the attempt the customer left,
+// whether its upload has yet to start or is running, hands nothing to the host.
+TEST_F(CaptureLivenessTest, AVideoOfAnAttemptTheCustomerLeftIsNotHandedToTheHost) {
+    for (const bool uploadRunning : {false, true}) {
+        SCOPED_TRACE(uploadRunning ? "while the upload runs" : "before the upload starts");
+        bridge.clearCalls();
+        open(OperatingSystem::ios, R"("liveness_type":"OPEN_CARD")");
+        ASSERT_TRUE(sandbox->setFault(
+            kVerify, test_support::SandboxFault::delayed(std::chrono::seconds(3)).once()));
+        const auto sentBefore = sandbox->requests(kVerify).size();
+        // The close control, as soon as the page processes the video.
+        QObject context;
+        bool left = false;
+        QObject::connect(&model(), &ChangeNotifier::changed, &context, [&] {
+            if (!uploadRunning && !left && state() == State::kProcessing) {
+                left = true;
+                page()->onBackPressed();
+            }
+        });
+        ASSERT_TRUE(filmUntilReady());
+        click(page()->recordControl());
+        film(8000);
+        if (uploadRunning) {
+            ASSERT_TRUE(waitFor([&] { return sandbox->requests(kVerify).size() > sentBefore; }));
+            click(page()->closeControl());
+            ASSERT_TRUE(waitForAnswers(kVerify, int(sentBefore) + 1));
+        } else {
+            ASSERT_TRUE(waitFor([&] { return left; }));
+            // The video would have gone out by now.
+            EXPECT_FALSE(
+                waitFor([&] { return sandbox->requests(kVerify).size() > sentBefore; }, 3000));
+        }
+        test_support::settle();
+        EXPECT_EQ(sandbox->requests(kVerify).size(), sentBefore + (uploadRunning ? 1 : 0));
+        EXPECT_TRUE(closeCaptureCalls().empty());
+        EXPECT_EQ(topName(), QStringLiteral("/capture_liveness"));
+        ASSERT_TRUE(bridge.answerNext(QStringLiteral("close"), HostAnswer::success("false")));
+        QApplication::processEvents();
+        EXPECT_EQ(topName(), QStringLiteral("/"));
+        EXPECT_TRUE(closeCaptureCalls().empty());
+    }
+}
+
 TEST_F(CaptureLivenessTest, AHostThatDeletesTheViewOrTheModuleAsItDismissesThemIsLeftAlone) {
     for (const OnDismiss host : {OnDismiss::deletesTheView, OnDismiss::deletesTheModule}) {
         for (const OperatingSystem os : {OperatingSystem::android, OperatingSystem::ios}) {

@@ -5,9 +5,11 @@
 // writes down what it is asked.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -600,6 +602,22 @@ TEST(LivenessSessionTest, CaptureTransitions) {
          {},
          {},
          Stage::stopping},
+        {"a switch while the camera closes the file: the released camera's answer is no failure",
+         r,
+         Stage::stopping,
+         {switched(), ended("")},
+         {{Capture::kRecording, kCapturePutFace}, {Capture::kNotReady, kCapturePutFace}},
+         {},
+         {},
+         Stage::waitingForFace},
+        {"a switch while the camera closes the file: its file is not sent",
+         r,
+         Stage::stopping,
+         {switched(), ended("/v.mp4")},
+         {{Capture::kRecording, kCapturePutFace}, {Capture::kNotReady, kCapturePutFace}},
+         {},
+         {},
+         Stage::waitingForFace},
         {"the file: processing, sent",
          r,
          Stage::stopping,
@@ -764,6 +782,38 @@ TEST(LivenessSessionTest, RefusalsOfAVisitCountTheRetriesAndTheThirdIsTooMany) {
 // A host may end the page, or the whole module, inside any call the module makes to it: inside
 // each of the session's events the host deletes the session's page, and the session touches
 // nothing of itself afterwards (the sanitizers would say so) and sends nothing more.
+// A file the camera hands over when the session no longer waits for it is sent by nobody: it
+// goes at once. The one the session asked for stays, for the page that sends it.
+TEST(LivenessSessionTest, AFileThatComesWhenNobodyWaitsForItIsRemoved) {
+    struct Case {
+        const char* what;
+        std::vector<Input> before;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"the stop the session asked for", {}, true},
+        {"after a switched camera", {switched()}, false},
+        {"after the page left", {stop()}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AppConfig::instance().resetForTests();
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QString video = folder.filePath(QStringLiteral("v.mp4"));
+        QFile file(video);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.close();
+        SessionRun run(Rules::capture);
+        bringTo(run, Rules::capture, Stage::stopping);
+        for (const Input& input : c.before) {
+            input(run);
+        }
+        run.session->recordingEnded(video);
+        EXPECT_EQ(QFile::exists(video), c.kept);
+    }
+}
+
 TEST(LivenessSessionTest, AHostThatEndsThePageInsideAnEventIsLeftAlone) {
     struct Case {
         Rules rules;
