@@ -575,7 +575,8 @@ TEST_F(FlowTest, CloseRequestOnIosDismissesOnlyForTheTextTrueAndAFailureKeepsThe
         }
     }
     EXPECT_TRUE(log.contains(QStringLiteral("Close request failed: E\\nforged")));
-    EXPECT_FALSE(log.lines().contains(QStringLiteral("forged")));
+    // No line of the log starts "forged": not after a break inside an entry, nor on its own.
+    EXPECT_FALSE(log.text().contains(QStringLiteral("\nforged")));
 }
 
 TEST_F(FlowTest, CloseRequestWaitsForALateAnswerWhileTheScreenStaysUsable) {
