@@ -157,6 +157,13 @@ bool Navigator::holds(const Route* route) const {
     return std::find(_routes.begin(), _routes.end(), route) != _routes.end();
 }
 
+Route* Navigator::topPage() const {
+    const auto page = std::find_if(_routes.rbegin(), _routes.rend(), [](const Route* route) {
+        return route->kind() == Route::Kind::page;
+    });
+    return page == _routes.rend() ? nullptr : *page;
+}
+
 Route* Navigator::routeOf(const QWidget* widget) const {
     for (const QWidget* w = widget; w; w = w->parentWidget()) {
         for (Route* route : _routes) {

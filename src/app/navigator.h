@@ -62,6 +62,9 @@ public:
     bool removeRoute(Route* route, const QVariant& result = {});
 
     Route* topRoute() const { return _routes.empty() ? nullptr : _routes.back(); }
+    // The topmost page, under any toast, alert or sheet (popups leave it showing); null when the
+    // navigator holds no page.
+    Route* topPage() const;
     const std::vector<Route*>& routes() const { return _routes; }
     bool holds(const Route* route) const;
     // The route whose widget holds this widget, or null.

@@ -16,6 +16,7 @@
 #include "helpers/console_log.h"
 #include "helpers/deployment_settings.h"
 #include "helpers/event_helper.h"
+#include "helpers/host_call.h"
 #include "helpers/mounted.h"
 #include "helpers/navigator_helper.h"
 #include "helpers/platform_services.h"
@@ -117,12 +118,17 @@ void EKycOTPNotifier::stepOneConfirmOTP(QWidget* context) {
             if (!_confirmation.finish(request)) {
                 return;
             }
+            // The answer's event goes to the host, which may end the screen, or the whole
+            // module with this model, inside it.
+            QPointer<EKycOTPNotifier> self(this);
             if (!result.ok()) {
                 consoleLog(QStringLiteral("OTP confirmation failed: ") + result.error().message());
             } else if (mounted(screen)) {
                 onStepOneAnswer(screen, result.value());
             }
-            setIsLoading(false);
+            if (self) {
+                setIsLoading(false);
+            }
         });
 }
 
@@ -141,7 +147,10 @@ void EKycOTPNotifier::onStepOneAnswer(QWidget* context,
         return;
     }
     _otp.clear();
-    EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_OTP"));
+    if (!standsAfterHostCall(
+            context, [] { EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_OTP")); })) {
+        return;
+    }
     if (answer.data.jwt.isEmpty()) {
         ToastHelper::showError(context, kGenericError);
         return;
@@ -176,20 +185,27 @@ void EKycOTPNotifier::stepFourConfirmOTP(QWidget* context) {
             if (!_confirmation.finish(request)) {
                 return;
             }
+            // The answer's event goes to the host, which may end the screen, or the whole
+            // module with this model, inside it.
+            QPointer<EKycOTPNotifier> self(this);
             if (!result.ok()) {
                 consoleLog(QStringLiteral("OTP confirmation failed: ") + result.error().message());
             } else {
                 _finishResponseModel = result.value();
                 if (mounted(screen)) {
-                    if (result.value().status == kSuccessStatus) {
-                        EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_CONFIRM_OTP"));
-                        NavigatorHelper::pushNamed(screen, routes::kSuccessPage);
-                    } else {
+                    if (result.value().status != kSuccessStatus) {
                         increaseWrongOtpCountStepFour(screen);
+                    } else if (standsAfterHostCall(screen, [] {
+                                   EventHelper::registerEventOnly(
+                                       QStringLiteral("REGISTER_eKYC_CONFIRM_OTP"));
+                               })) {
+                        NavigatorHelper::pushNamed(screen, routes::kSuccessPage);
                     }
                 }
             }
-            setIsLoading(false);
+            if (self) {
+                setIsLoading(false);
+            }
         });
 }
 

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <optional>
 
+#include "helpers/mounted.h"
 #include "helpers/platform_services.h"
 
 namespace onboarding {
@@ -105,6 +106,12 @@ void callHost(const QString& channel, const QString& method, const platform::Hos
 void callHost(const QString& channel, const QString& method, const platform::HostValue& argument,
               const QObject* context, platform::HostReply onAnswer) {
     startHostCall(channel, method, argument, context, std::nullopt, std::move(onAnswer));
+}
+
+bool standsAfterHostCall(const QObject* caller, const std::function<void()>& call) {
+    QPointer<const QObject> stands(caller);
+    call();
+    return stands && isMounted(stands);
 }
 
 }  // namespace onboarding

@@ -11,10 +11,15 @@
 // limit fires, when `context` goes or, at the latest, with the host bridge. A call without a
 // limit is for the host's answers that may rightly take as long as the host's user does; its
 // handler is still freed as soon as `context` goes, not only with the bridge.
+//
+// Every call reaches the host's own code before it returns, and the host may end the module's
+// view, or the whole module, in there: `standsAfterHostCall` tells the caller whether it may go
+// on.
 #pragma once
 
 #include <QObject>
 #include <QString>
+#include <functional>
 
 #include "helpers/clock.h"
 #include "platform/host_bridge/host_bridge.h"
@@ -29,5 +34,12 @@ void callHost(const QString& channel, const QString& method, const platform::Hos
 // The same call with no limit: `onAnswer` gets the host's answer however late it comes.
 void callHost(const QString& channel, const QString& method, const platform::HostValue& argument,
               const QObject* context, platform::HostReply onAnswer);
+
+// Runs `call`, which reaches the host's own code (an event it is sent, the dismissal of the
+// view): the host may delete the module's view, or the whole module, before it returns. True
+// when `caller` still stands afterwards and is still mounted: for a screen that means the view
+// that holds it and the module stand too; for a state model, that the module stands. False
+// without a caller.
+bool standsAfterHostCall(const QObject* caller, const std::function<void()>& call);
 
 }  // namespace onboarding

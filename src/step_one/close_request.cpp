@@ -2,7 +2,6 @@
 
 #include "apis/log_masking.h"
 #include "app/navigator.h"
-#include "app/route.h"
 #include "app/route_names.h"
 #include "app/state_models.h"
 #include "helpers/console_log.h"
@@ -19,18 +18,9 @@ namespace {
 // The screen's page is the navigator's top page: toasts, alerts and sheets above it are popups,
 // which leave it showing, so they do not count.
 bool isTopPage(QWidget* screen) {
-    Navigator* navigator = Navigator::rootOf(screen);
-    if (!navigator) {
-        return false;
-    }
-    Route* own = navigator->routeOf(screen);
-    const std::vector<Route*>& routes = navigator->routes();
-    for (auto it = routes.rbegin(); it != routes.rend(); ++it) {
-        if ((*it)->kind() == Route::Kind::page) {
-            return own && *it == own;
-        }
-    }
-    return false;
+    const Navigator* navigator = Navigator::rootOf(screen);
+    const Route* own = navigator ? navigator->routeOf(screen) : nullptr;
+    return own && own == navigator->topPage();
 }
 
 }  // namespace

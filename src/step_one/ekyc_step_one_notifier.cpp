@@ -13,6 +13,7 @@
 #include "helpers/app_data.h"
 #include "helpers/console_log.h"
 #include "helpers/event_helper.h"
+#include "helpers/host_call.h"
 #include "helpers/mounted.h"
 #include "helpers/navigator_helper.h"
 #include "helpers/toast_helper.h"
@@ -131,12 +132,17 @@ void EKycStepOneNotifier::callStepOne(QWidget* context, bool replacePhone) {
                if (!_registration.finish(request)) {
                    return;
                }
+               // The answer's event goes to the host, which may end the screen, or the whole
+               // module with this model, inside it.
+               QPointer<EKycStepOneNotifier> self(this);
                if (!result.ok()) {
                    consoleLog(QStringLiteral("Registration failed: ") + result.error().message());
                } else if (screen && isMounted(screen)) {
                    onStepOneAnswer(screen, result.value());
                }
-               setIsLoading(false);
+               if (self) {
+                   setIsLoading(false);
+               }
            });
 }
 
@@ -145,7 +151,11 @@ void EKycStepOneNotifier::onStepOneAnswer(QWidget* context, const StepOneRespons
         ToastHelper::showError(context, answer.message);
         return;
     }
-    EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_ACCOUNT_INPUT"));
+    if (!standsAfterHostCall(context, [] {
+            EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_ACCOUNT_INPUT"));
+        })) {
+        return;
+    }
     if (answer.code == QLatin1String("LEAD-09") || answer.code == QLatin1String("LEAD-01")) {
         setStepOneResponseModel(answer);
         _sessionToConfirmed = answer.data.sessionToConfirmed;

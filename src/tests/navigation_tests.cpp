@@ -26,15 +26,7 @@ protected:
         test_support::settle();
     }
     // The topmost page, under any toast.
-    Route* topPage() const {
-        const auto& routes = navigator()->routes();
-        for (auto it = routes.rbegin(); it != routes.rend(); ++it) {
-            if ((*it)->kind() == Route::Kind::page) {
-                return *it;
-            }
-        }
-        return nullptr;
-    }
+    Route* topPage() const { return navigator()->topPage(); }
     History stack() const {
         History names;
         for (Route* route : navigator()->routes()) {

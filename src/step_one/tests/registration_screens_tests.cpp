@@ -575,7 +575,8 @@ TEST_F(FlowTest, CloseRequestOnIosDismissesOnlyForTheTextTrueAndAFailureKeepsThe
         }
     }
     EXPECT_TRUE(log.contains(QStringLiteral("Close request failed: E\\nforged")));
-    EXPECT_FALSE(log.lines().contains(QStringLiteral("forged")));
+    // No line of the log starts "forged": not after a break inside an entry, nor on its own.
+    EXPECT_FALSE(log.text().contains(QStringLiteral("\nforged")));
 }
 
 TEST_F(FlowTest, CloseRequestWaitsForALateAnswerWhileTheScreenStaysUsable) {
@@ -727,6 +728,76 @@ TEST_F(FlowTest, AHostThatDeletesTheViewOrTheModuleAsItDismissesThemIsLeftAlone)
             EXPECT_EQ(NavigatorHelper::routingHistory(), (QStringList{"/step_one", "/"}));
         } else {
             EXPECT_EQ(NavigatorHelper::routingHistory(), QStringList{"/step_one"});
+        }
+    }
+}
+
+// A host may end the view, or the whole module, inside any call the module makes to it: inside
+// the event that the registration's answer or a password's answer sends, the host deletes one or
+// the other, and nothing of what went is touched afterwards (the sanitizers would say so) nor
+// pushed; a model that stands has ended its request.
+TEST_F(FlowTest, AHostThatEndsTheViewOrTheModuleInsideAnAnswersEventIsLeftAlone) {
+    enum class Answer { registration, firstPassword, finalPassword };
+    struct Case {
+        const char* event;
+        Answer answer;
+        bool deletesTheModule;
+    };
+    const Case cases[] = {
+        {"REGISTER_eKYC_ACCOUNT_INPUT", Answer::registration, false},
+        {"REGISTER_eKYC_ACCOUNT_INPUT", Answer::registration, true},
+        {"REGISTER_eKYC_OTP", Answer::firstPassword, false},
+        {"REGISTER_eKYC_OTP", Answer::firstPassword, true},
+        {"REGISTER_eKYC_CONFIRM_OTP", Answer::finalPassword, false},
+        {"REGISTER_eKYC_CONFIRM_OTP", Answer::finalPassword, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.event << ", the host deletes "
+                                          << (c.deletesTheModule ? "the module" : "the view"));
+        module.reset();
+        NavigatorHelper::resetForTests();
+        ToastHelper::resetForTests();
+        bridge.clearCalls();
+        start();
+        if (c.answer != Answer::registration) {
+            ASSERT_TRUE(registerWith(kPhone, SandboxService::pidResumingAt("")));
+        }
+        if (c.answer == Answer::finalPassword) {
+            confirmOtp(kOtp);
+            ASSERT_TRUE(waitForTop("/step_two"));
+            NavigatorHelper::pushNamed(top(), QStringLiteral("/otp_step_four"));
+            sandbox->setFault(kFinalConfirm,
+                              SandboxFault::answer(200, finishAnswer("SUCCESS", "ok")).once());
+        }
+        const QStringList history = NavigatorHelper::routingHistory();
+        bool deleted = false;
+        bridge.setOnCall([&](const platform::FakeHostBridge::RecordedCall& call) {
+            if (deleted || call.method != QLatin1String(c.event)) {
+                return;
+            }
+            deleted = true;
+            if (c.deletesTheModule) {
+                module.reset();
+            } else {
+                delete module->view();
+            }
+        });
+        if (c.answer == Answer::registration) {
+            clickAndType(topAs<EKycStepOne>()->phoneField()->input(), kPhone);
+            clickAndType(topAs<EKycStepOne>()->idNumberField()->input(),
+                         SandboxService::pidResumingAt(""));
+            click(topAs<EKycStepOne>()->submitButton());
+        } else {
+            confirmOtp(kOtp);
+        }
+        ASSERT_TRUE(waitFor([&] { return deleted; }));
+        test_support::settle();
+        bridge.setOnCall({});
+        EXPECT_EQ(module == nullptr, c.deletesTheModule);
+        EXPECT_EQ(NavigatorHelper::routingHistory(), history);
+        if (module) {
+            EXPECT_FALSE(StateModels::of<EKycStepOneNotifier>().isLoading());
+            EXPECT_FALSE(StateModels::of<EKycOTPNotifier>().isLoading());
         }
     }
 }
