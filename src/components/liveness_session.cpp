@@ -1,12 +1,11 @@
 #include "components/liveness_session.h"
 
 #include <QFile>
-#include <QPointer>
 
 #include "components/liveness_notifier.h"
 #include "components/liveness_recording_counter.h"
 #include "helpers/app_func.h"
-#include "helpers/mounted.h"
+#include "helpers/host_call.h"
 
 namespace onboarding {
 namespace {
@@ -330,9 +329,7 @@ void LivenessSession::move(LivenessStage stage) {
 }
 
 bool LivenessSession::sendEvent(const QString& event, const QList<EventKeyValue>& pairs) {
-    QPointer<LivenessSession> self(this);
-    EventHelper::registerEvents(event, pairs);
-    return self && isMounted(self.data());
+    return standsAfterHostCall(this, [&] { EventHelper::registerEvents(event, pairs); });
 }
 
 }  // namespace onboarding

@@ -2,7 +2,6 @@
 
 #include <QLabel>
 #include <QPainter>
-#include <QPointer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -13,6 +12,7 @@
 #include "components/ekyc_style.h"
 #include "helpers/deployment_settings.h"
 #include "helpers/event_helper.h"
+#include "helpers/host_call.h"
 #include "helpers/navigator_helper.h"
 #include "helpers/platform_services.h"
 #include "helpers/toast_helper.h"
@@ -175,17 +175,17 @@ void EKycStepFourConfirm::openUrl(const QString& address) {
 // The host may end the view or the whole module inside either event: then the dialog has gone
 // and nothing follows.
 void EKycStepFourConfirm::confirm() {
-    const QPointer<EKycStepFourConfirm> self(this);
-    EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_TNC_SUCCESS"));
-    if (self) {
+    if (standsAfterHostCall(this, [] {
+            EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_TNC_SUCCESS"));
+        })) {
         _model.registerOTPFinalStep(this);
     }
 }
 
 void EKycStepFourConfirm::cancel() {
-    const QPointer<EKycStepFourConfirm> self(this);
-    EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_TNC_BACK"));
-    if (!self) {
+    if (!standsAfterHostCall(this, [] {
+            EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_TNC_BACK"));
+        })) {
         return;
     }
     // The dialog was never recorded in the route-name history: close its own route only, so

@@ -3,7 +3,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QVBoxLayout>
 
 #include "app/loading_overlay.h"
@@ -17,6 +16,7 @@
 #include "components/ekyc_step_indicator.h"
 #include "components/ekyc_style.h"
 #include "helpers/event_helper.h"
+#include "helpers/host_call.h"
 #include "helpers/navigator_helper.h"
 #include "step_four/address_choosers.h"
 #include "step_four/components/checked_buttons/ekyc_checked_buttons.h"
@@ -312,9 +312,9 @@ void EKycStepFourPointOne::placeChooser(QWidget*& place, const AddressChooserSet
 
 void EKycStepFourPointOne::back() {
     // The host may end the view or the whole module inside the event.
-    const QPointer<EKycStepFourPointOne> self(this);
-    EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_INFORMATION_BACK"));
-    if (!self) {
+    if (!standsAfterHostCall(this, [] {
+            EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_INFORMATION_BACK"));
+        })) {
         return;
     }
     if (NavigatorHelper::contains(routes::kStepThreeLivenessInstruction)) {

@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QRegularExpression>
 #include <QVBoxLayout>
 #include <cmath>
@@ -21,6 +20,7 @@
 #include "components/ekyc_style.h"
 #include "helpers/app_config.h"
 #include "helpers/event_helper.h"
+#include "helpers/host_call.h"
 #include "helpers/navigator_helper.h"
 #include "step_four/address_choosers.h"
 #include "step_four/components/checked_buttons/ekyc_checked_buttons.h"
@@ -558,9 +558,9 @@ bool EKycStepFourPointTwo::eventFilter(QObject* watched, QEvent* event) {
 
 void EKycStepFourPointTwo::back() {
     // The host may end the view or the whole module inside the event.
-    const QPointer<EKycStepFourPointTwo> self(this);
-    EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_VAS_BACK"));
-    if (!self) {
+    if (!standsAfterHostCall(this, [] {
+            EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_VAS_BACK"));
+        })) {
         return;
     }
     _model.setReceiveCardAt(0);

@@ -7,6 +7,7 @@
 #include "app/state_models.h"
 #include "components/ekyc_alert_dialog.h"
 #include "helpers/event_helper.h"
+#include "helpers/host_call.h"
 #include "helpers/mounted.h"
 #include "helpers/navigator_helper.h"
 #include "helpers/toast_helper.h"
@@ -178,10 +179,17 @@ void EKycStepFourNotifier::submitFourPointOne(QWidget* context) {
         if (!endSubmission(submission)) {
             return;
         }
-        if (answer.ok() && answer.value().status == kSuccessStatus && isMounted(screen)) {
-            EventHelper::registerEvent(
-                QStringLiteral("REGISTER_eKYC_INFORMATION_CONFIRM"), QStringLiteral("gender"),
-                gender == QStringLiteral("0") ? QStringLiteral("Male") : QStringLiteral("Female"));
+        if (!answer.ok() || answer.value().status != kSuccessStatus || !isMounted(screen)) {
+            return;
+        }
+        // The host may end the view or the whole module inside the event: then nothing is
+        // pushed, nor recorded in the route-name history.
+        if (standsAfterHostCall(screen, [&gender] {
+                EventHelper::registerEvent(
+                    QStringLiteral("REGISTER_eKYC_INFORMATION_CONFIRM"), QStringLiteral("gender"),
+                    gender == QStringLiteral("0") ? QStringLiteral("Male")
+                                                  : QStringLiteral("Female"));
+            })) {
             NavigatorHelper::pushNamed(screen, routes::kStepFourPointTwo);
         }
     });
@@ -197,15 +205,15 @@ void EKycStepFourNotifier::submitFourPointTwo(QWidget* context) {
                                ? QStringLiteral("No")
                                : QStringLiteral("Yes");
     // The host may end the view or the whole module inside either event: then nothing is sent.
-    const QPointer<EKycStepFourNotifier> self(this);
-    const QPointer<QWidget> screen(context);
-    EventHelper::registerEvent(QStringLiteral("REGISTER_eKYC_VAS"), QStringLiteral("card_active"),
-                               answer);
-    EventHelper::registerEvent(QStringLiteral("REGISTER_eKYC_VAS_INSIDER"),
-                               QStringLiteral("IDC_issue"), answer);
-    if (!self || !screen) {
+    if (!standsAfterHostCall(context, [&answer] {
+            EventHelper::registerEvent(QStringLiteral("REGISTER_eKYC_VAS"),
+                                       QStringLiteral("card_active"), answer);
+            EventHelper::registerEvent(QStringLiteral("REGISTER_eKYC_VAS_INSIDER"),
+                                       QStringLiteral("IDC_issue"), answer);
+        })) {
         return;
     }
+    const QPointer<QWidget> screen(context);
     const LatestRequest::Ticket submission = beginSubmission(context);
     StepFourApi(context).submitFourPointTwo(
         request, [this, submission, screen](ApiResult<BaseResponseModel> result) {
@@ -261,9 +269,9 @@ void EKycStepFourNotifier::logEventEkycSuccess(QWidget* context, const QString& 
             {QStringLiteral("transactionid"), transactionId},
         };
         // The host may end the module inside the first event: then it gets no second.
-        const QPointer<EKycStepFourNotifier> self(this);
-        EventHelper::registerEvents(QStringLiteral("REGISTER_eKYC_SUCCESS_ALL"), pairs);
-        if (!self) {
+        if (!standsAfterHostCall(this, [&pairs] {
+                EventHelper::registerEvents(QStringLiteral("REGISTER_eKYC_SUCCESS_ALL"), pairs);
+            })) {
             return;
         }
         if (isRealReferrer(_daoNumber, _daoName)) {

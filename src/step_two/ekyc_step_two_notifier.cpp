@@ -8,6 +8,7 @@
 #include "ekyc_otp/last_step_routes.h"
 #include "helpers/console_log.h"
 #include "helpers/event_helper.h"
+#include "helpers/host_call.h"
 #include "helpers/navigator_helper.h"
 #include "step_one/ekyc_step_one_notifier.h"
 
@@ -145,6 +146,8 @@ bool EKycStepTwoNotifier::isPaidFee(const QString& fee) {
     return !ok || amount != 0.0;
 }
 
+// Each answer's events reach the host, which may end the view or the whole module in there: a
+// model that has gone touches nothing afterwards; one whose view went still ends its request.
 void EKycStepTwoNotifier::searchSpecialAccount(QWidget* context) {
     if (isRequestInFlight()) {
         return;
@@ -159,13 +162,15 @@ void EKycStepTwoNotifier::searchSpecialAccount(QWidget* context) {
         const QString phone = StateModels::of<EKycStepOneNotifier>().phoneNumber();
         api.selectSpecialAccount(phone, true, [this](ApiResult<SelectAccountResponseModel> answer) {
             const bool succeeded = answer.ok() && isSuccess(answer.value().status);
-            if (succeeded) {
-                EventHelper::registerEvents(kNumberInput,
-                                            {{kAccountType, QStringLiteral("lucky_account")},
-                                             {kAccountLength, QStringLiteral("10")}});
-                EventHelper::registerEvents(kNumberInputAdjust,
-                                            {{kAccountType, QStringLiteral("Phonenumber")},
-                                             {kAccountLength, QStringLiteral("10")}});
+            if (succeeded && !standsAfterHostCall(this, [] {
+                    EventHelper::registerEvents(kNumberInput,
+                                                {{kAccountType, QStringLiteral("lucky_account")},
+                                                 {kAccountLength, QStringLiteral("10")}});
+                    EventHelper::registerEvents(kNumberInputAdjust,
+                                                {{kAccountType, QStringLiteral("Phonenumber")},
+                                                 {kAccountLength, QStringLiteral("10")}});
+                })) {
+                return;
             }
             setIsLoading(false);
             if (succeeded) {
@@ -184,12 +189,16 @@ void EKycStepTwoNotifier::searchSpecialAccount(QWidget* context) {
             if (isSuccess(answer.value().status)) {
                 // The range is read again now: the customer may have changed it meanwhile.
                 const QString range = selectedRangeValue();
-                EventHelper::registerEvents(
-                    kNumberInput,
-                    {{kAccountType, QStringLiteral("lucky_account")}, {kAccountLength, range}});
-                EventHelper::registerEvents(
-                    kNumberInputAdjust,
-                    {{kAccountType, QStringLiteral("vuveda")}, {kAccountLength, range}});
+                if (!standsAfterHostCall(this, [&range] {
+                        EventHelper::registerEvents(
+                            kNumberInput, {{kAccountType, QStringLiteral("lucky_account")},
+                                           {kAccountLength, range}});
+                        EventHelper::registerEvents(
+                            kNumberInputAdjust,
+                            {{kAccountType, QStringLiteral("vuveda")}, {kAccountLength, range}});
+                    })) {
+                    return;
+                }
                 takeSearchResults(answer.value());
             }
             notifyListeners();
@@ -225,17 +234,21 @@ void EKycStepTwoNotifier::selectSpecialAccount(QWidget* context,
     StepTwoApi api(context);
     setSelectingAccountNumber(candidate.accountNumber);
     const QString fee = candidate.fee;
-    api.selectSpecialAccount(candidate.accountNumber, isPhoneNumberType(),
-                             [this, fee](ApiResult<SelectAccountResponseModel> answer) {
-                                 setSelectingAccountNumber(QString());
-                                 if (!answer.ok() || !isSuccess(answer.value().status)) {
-                                     return;
-                                 }
-                                 EventHelper::registerEvent(
-                                     kChooseAccount, QStringLiteral("luckyaccount_paid"),
-                                     isPaidFee(fee) ? QStringLiteral("yes") : QStringLiteral("no"));
-                                 navigateIfScreenRemains();
-                             });
+    api.selectSpecialAccount(
+        candidate.accountNumber, isPhoneNumberType(),
+        [this, fee](ApiResult<SelectAccountResponseModel> answer) {
+            setSelectingAccountNumber(QString());
+            if (!answer.ok() || !isSuccess(answer.value().status)) {
+                return;
+            }
+            if (standsAfterHostCall(this, [&fee] {
+                    EventHelper::registerEvent(
+                        kChooseAccount, QStringLiteral("luckyaccount_paid"),
+                        isPaidFee(fee) ? QStringLiteral("yes") : QStringLiteral("no"));
+                })) {
+                navigateIfScreenRemains();
+            }
+        });
 }
 
 void EKycStepTwoNotifier::uselectedSpecialAccount(QWidget* context) {
@@ -252,9 +265,12 @@ void EKycStepTwoNotifier::uselectedSpecialAccount(QWidget* context) {
             }
             const QList<EventKeyValue> pairs = {{kAccountType, QStringLiteral("normal_account")},
                                                 {kAccountLength, QString()}};
-            EventHelper::registerEvents(kNumberInput, pairs);
-            EventHelper::registerEvents(kNumberInputAdjust, pairs);
-            navigateIfScreenRemains();
+            if (standsAfterHostCall(this, [&pairs] {
+                    EventHelper::registerEvents(kNumberInput, pairs);
+                    EventHelper::registerEvents(kNumberInputAdjust, pairs);
+                })) {
+                navigateIfScreenRemains();
+            }
         });
 }
 

@@ -19,15 +19,7 @@ namespace onboarding::testing {
 // The topmost page's route, under any toast or dialog.
 inline Route* topPageRoute() {
     Navigator* navigator = Navigator::primary();
-    if (!navigator) {
-        return nullptr;
-    }
-    for (auto it = navigator->routes().rbegin(); it != navigator->routes().rend(); ++it) {
-        if ((*it)->kind() == Route::Kind::page) {
-            return *it;
-        }
-    }
-    return nullptr;
+    return navigator ? navigator->topPage() : nullptr;
 }
 
 inline QWidget* topPage() {

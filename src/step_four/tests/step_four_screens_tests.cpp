@@ -3,6 +3,7 @@
 // opener, the final one-time password and the "success" message to the host byte for byte.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include "app/navigator.h"
 #include "app/state_models.h"
 #include "components/ekyc_button_action.h"
+#include "components/ekyc_drop_down_button.h"
 #include "components/ekyc_style.h"
 #include "ekyc_otp/ekyc_otp.h"
 #include "helpers/app_config.h"
@@ -21,6 +23,7 @@
 #include "helpers/deployment_settings.h"
 #include "helpers/navigator_helper.h"
 #include "step_four/ekyc_step_four_confirm.h"
+#include "step_four/ekyc_step_four_point_one.h"
 #include "step_four/tests/step_four_fixture.h"
 #include "success/ekyc_success.h"
 #include "test_support/layout_check.h"
@@ -239,7 +242,8 @@ TEST_F(StepFourScreensTest, FailedPasswordRequestLeavesTheDialogReady) {
 }
 
 // A host may end the view or the whole module inside any event that step four sends it: what
-// the press or the answer does after the event touches nothing of either, and sends nothing.
+// the press or the answer does after the event touches nothing of either, sends nothing and
+// records no route.
 TEST_F(StepFourScreensTest, AHostThatEndsTheViewOrModuleInsideAnEventGetsNothingAfterIt) {
     enum class Ends { theView, theModule };
     struct Case {
@@ -274,7 +278,29 @@ TEST_F(StepFourScreensTest, AHostThatEndsTheViewOrModuleInsideAnEventGetsNothing
             QTest::mouseClick(control, Qt::LeftButton);
         };
     };
+    const auto confirmInformation = [this] {
+        NavigatorHelper::pushNamed(page(), QStringLiteral("/step_four_point_one"));
+        ASSERT_TRUE(waitForTop("/step_four_point_one"));
+        ASSERT_TRUE(waitFor([&] { return model().isLoadedFourPointOne(); }));
+        test_support::settle();
+        auto* form = topAs<EKycStepFourPointOne>();
+        ASSERT_NE(form, nullptr);
+        QComboBox* purpose = form->purposeDropDown()->comboBox();
+        purpose->setFocus();
+        QTest::keyClick(purpose, Qt::Key_Down);
+        test_support::settle();
+        click(form->submitButton());
+    };
     const Case cases[] = {
+        // The form's answer pushes no services screen for a view that has gone.
+        {"REGISTER_eKYC_INFORMATION_CONFIRM",
+         Ends::theView,
+         confirmInformation,
+         {"REGISTER_eKYC_INFORMATION_CONFIRM"}},
+        {"REGISTER_eKYC_INFORMATION_CONFIRM",
+         Ends::theModule,
+         confirmInformation,
+         {"REGISTER_eKYC_INFORMATION_CONFIRM"}},
         {"REGISTER_eKYC_VAS",
          Ends::theView,
          submitServices,
@@ -319,11 +345,13 @@ TEST_F(StepFourScreensTest, AHostThatEndsTheViewOrModuleInsideAnEventGetsNothing
         const std::size_t before = bridge.callsOn(QStringLiteral("event")).size();
         const QString event = QString::fromLatin1(c.event);
         bool ended = false;
+        QStringList history;
         bridge.setOnCall([&](const platform::FakeHostBridge::RecordedCall& call) {
             if (ended || call.channel != QStringLiteral("event") || call.method != event) {
                 return;
             }
             ended = true;
+            history = NavigatorHelper::routingHistory();
             if (c.ends == Ends::theView) {
                 delete module->view();
             } else {
@@ -342,6 +370,8 @@ TEST_F(StepFourScreensTest, AHostThatEndsTheViewOrModuleInsideAnEventGetsNothing
         }
         EXPECT_EQ(sent.join(' ').toStdString(), c.sent.join(' ').toStdString());
         EXPECT_EQ(module == nullptr, c.ends == Ends::theModule);
+        EXPECT_EQ(NavigatorHelper::routingHistory().join(QLatin1Char(' ')).toStdString(),
+                  history.join(QLatin1Char(' ')).toStdString());
         EXPECT_TRUE(sandbox->requests(kSubmit42Path).isEmpty() ||
                     std::string(c.event) != "REGISTER_eKYC_VAS");
         EXPECT_TRUE(sandbox->requests(kFinalOtpPath).isEmpty());

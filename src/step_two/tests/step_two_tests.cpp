@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QTest>
 #include <QWheelEvent>
+#include <functional>
 
 #include "app/navigator.h"
 #include "app/state_models.h"
@@ -479,6 +480,96 @@ TEST_F(StepTwoTest, AnAnswerAfterTheCustomerLeftNeitherNavigatesNorToasts) {
     QCoreApplication::processEvents();
     EXPECT_EQ(topName(), QStringLiteral("/step_one"));
     EXPECT_TRUE(toastText().isEmpty());
+}
+
+// A host may end the view, or the whole module, inside any event that an answer of step two
+// sends it: nothing of what went is touched afterwards (the sanitizers would say so) nor pushed,
+// and a model that stands has ended its request.
+TEST_F(StepTwoTest, AHostThatEndsTheViewOrTheModuleInsideAnAnswersEventIsLeftAlone) {
+    enum class Ends { theView, theModule };
+    struct Case {
+        const char* request;
+        const char* event;
+        Ends ends;
+        std::function<void()> press;
+        // The events the host receives from the press on, in order.
+        QStringList sent;
+    };
+    const auto keepThePhoneNumber = [this] { click(screen()->mainButton()); };
+    const auto searchTheTail = [this] {
+        typeTail(QStringLiteral("686"));
+        click(screen()->mainButton());
+    };
+    const auto chooseAFoundNumber = [this] {
+        typeTail(QStringLiteral("686"));
+        ASSERT_TRUE(searchFound());
+        ASSERT_FALSE(screen()->accountList()->rowButtons().empty());
+        click(screen()->accountList()->rowButtons().front());
+    };
+    const auto giveUp = [this] { click(shown<QPushButton>(QStringLiteral("ekyc_give_up_link"))); };
+    const QStringList both = {"REGISTER_VUVEDA_NUMBER_INPUT",
+                              "REGISTER_VUVEDA_NUMBER_INPUT_INS_ADJ"};
+    // A module that has gone sends the host nothing more.
+    const QStringList first = {"REGISTER_VUVEDA_NUMBER_INPUT"};
+    const QStringList chosen = both + QStringList{"REGISTER_VUVEDA_CHOOSE_ACCOUNT"};
+    const Case cases[] = {
+        {"phone number", "REGISTER_VUVEDA_NUMBER_INPUT", Ends::theView, keepThePhoneNumber, both},
+        {"phone number", "REGISTER_VUVEDA_NUMBER_INPUT", Ends::theModule, keepThePhoneNumber,
+         first},
+        {"search", "REGISTER_VUVEDA_NUMBER_INPUT", Ends::theView, searchTheTail, both},
+        {"search", "REGISTER_VUVEDA_NUMBER_INPUT", Ends::theModule, searchTheTail, first},
+        {"choice", "REGISTER_VUVEDA_CHOOSE_ACCOUNT", Ends::theView, chooseAFoundNumber, chosen},
+        {"choice", "REGISTER_VUVEDA_CHOOSE_ACCOUNT", Ends::theModule, chooseAFoundNumber, chosen},
+        {"give up", "REGISTER_VUVEDA_NUMBER_INPUT", Ends::theView, giveUp, both},
+        {"give up", "REGISTER_VUVEDA_NUMBER_INPUT", Ends::theModule, giveUp, first},
+    };
+    bool firstCase = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.request) + ", the host deletes " +
+                     (c.ends == Ends::theView ? "the view" : "the module"));
+        if (!firstCase) {
+            module.reset();
+            test_support::settle();
+            ASSERT_NO_FATAL_FAILURE(startFromNothing(*sandbox));
+            bridge.clearCalls();
+        }
+        firstCase = false;
+        ASSERT_NO_FATAL_FAILURE(reachStepTwo());
+        const std::size_t before = bridge.callsOn(QStringLiteral("event")).size();
+        const QString event = QString::fromLatin1(c.event);
+        bool ended = false;
+        QStringList history;
+        bridge.setOnCall([&](const platform::FakeHostBridge::RecordedCall& call) {
+            if (ended || call.channel != QStringLiteral("event") || call.method != event) {
+                return;
+            }
+            ended = true;
+            history = NavigatorHelper::routingHistory();
+            if (c.ends == Ends::theView) {
+                delete module->view();
+            } else {
+                module.reset();
+            }
+        });
+        c.press();
+        ASSERT_TRUE(waitFor([&] { return ended; }));
+        // Whatever the answer would have done next has had its time.
+        test_support::settle();
+        bridge.setOnCall({});
+        QStringList sent;
+        const auto events = bridge.callsOn(QStringLiteral("event"));
+        for (std::size_t i = before; i < events.size(); ++i) {
+            sent << events[i].method;
+        }
+        EXPECT_EQ(sent.join(' ').toStdString(), c.sent.join(' ').toStdString());
+        EXPECT_EQ(module == nullptr, c.ends == Ends::theModule);
+        EXPECT_EQ(NavigatorHelper::routingHistory().join(QLatin1Char(' ')).toStdString(),
+                  history.join(QLatin1Char(' ')).toStdString());
+        if (module) {
+            EXPECT_FALSE(model().isRequestInFlight());
+            EXPECT_FALSE(model().isLoading());
+        }
+    }
 }
 
 TEST_F(StepTwoTest, FeePageShowsTheScheduleAndClosesWithoutTouchingTheHistory) {
