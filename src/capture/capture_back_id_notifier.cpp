@@ -11,6 +11,7 @@
 #include "capture/capture_texts.h"
 #include "capture/card_side_upload.h"
 #include "helpers/console_log.h"
+#include "helpers/host_call.h"
 #include "helpers/mounted.h"
 #include "helpers/navigator_helper.h"
 #include "helpers/picture_file.h"
@@ -98,18 +99,18 @@ void CaptureBackIDNotifier::uploadImageBack(QWidget* context, const QImage& pict
             }
             dropKeyboardFocus();
             // The host may end the module inside the call that hands it the result.
-            const QPointer<CaptureBackIDNotifier> self(this);
-            sendCaptureResult(
-                message, page, [page, onSuccess](const platform::HostAnswer& hostAnswer) {
-                    if (!hostAnswer.isText(u"true") || !CaptureCardPage::mayMoveOn(page)) {
-                        return;
-                    }
-                    if (onSuccess) {
-                        onSuccess();
-                    }
-                    NavigatorHelper::pushReplacementNamed(page, routes::kWaitingScreen);
-                });
-            if (!self) {
+            if (!standsAfterHostCall(this, [&] {
+                    sendCaptureResult(
+                        message, page, [page, onSuccess](const platform::HostAnswer& hostAnswer) {
+                            if (!hostAnswer.isText(u"true") || !CaptureCardPage::mayMoveOn(page)) {
+                                return;
+                            }
+                            if (onSuccess) {
+                                onSuccess();
+                            }
+                            NavigatorHelper::pushReplacementNamed(page, routes::kWaitingScreen);
+                        });
+                })) {
                 return;
             }
             if (isAcceptedCardAnswer(answer.httpStatus, answer.object) &&

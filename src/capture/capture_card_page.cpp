@@ -196,7 +196,12 @@ void CaptureCardPage::onVerdict(const QImage& picture, std::optional<CardValidat
         }
     };
     if (accepted) {
-        EventHelper::registerEventOnly(QStringLiteral("reg_ekyc_gttt_start"));
+        // The host may end the view, or the module, inside the event.
+        if (!standsAfterHostCall(this, [] {
+                EventHelper::registerEventOnly(QStringLiteral("reg_ekyc_gttt_start"));
+            })) {
+            return;
+        }
         if (isFront()) {
             auto& model = StateModels::of<CaptureFrontIDNotifier>();
             model.setIsCaptureFrontCameraError(false);

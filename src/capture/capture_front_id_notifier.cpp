@@ -11,6 +11,7 @@
 #include "capture/capture_texts.h"
 #include "capture/card_side_upload.h"
 #include "helpers/console_log.h"
+#include "helpers/host_call.h"
 #include "helpers/module_dismissal.h"
 #include "helpers/mounted.h"
 #include "helpers/picture_file.h"
@@ -124,10 +125,13 @@ void CaptureFrontIDNotifier::uploadImageFront(
                 return;
             }
             keepAnswer(upload, path, answer.text, std::move(read->model));
-            sendFrontResult(read->message, this);
-            // A page that has gone, or whose back action has started, is not moved on. The
-            // host may have answered at once and deleted the view or the module meanwhile:
-            // then the page has gone too, and nothing here touches this model again.
+            // The host may end the module inside the hand-over, or answer at once and have it
+            // dismissed there: then nothing here is touched again.
+            if (!standsAfterHostCall(this, [&] { sendFrontResult(read->message, this); })) {
+                return;
+            }
+            // A page that has gone (its view deleted inside the hand-over too), or whose back
+            // action has started, is not moved on.
             if (isAcceptedCardAnswer(answer.httpStatus, answer.object) &&
                 CaptureCardPage::mayMoveOn(page)) {
                 moveOnToBack(page, cameras, onSuccess);

@@ -9,6 +9,7 @@
 #include "components/ekyc_medium_text.h"
 #include "helpers/console_log.h"
 #include "helpers/event_helper.h"
+#include "helpers/host_call.h"
 #include "helpers/navigator_helper.h"
 #include "helpers/toast_helper.h"
 #include "main.h"
@@ -147,7 +148,12 @@ void CardCapturePage::onVerdict(const QImage& picture, std::optional<CardValidat
         if (isFront()) {
             _model.setIsCaptureFrontCameraError(false);
             _model.setCaptureFrontCameraErrorMessage(QString());
-            EventHelper::registerEventOnly(QStringLiteral("reg_ekyc_gttt_start"));
+            // The host may end the view, or the module, inside the event.
+            if (!standsAfterHostCall(this, [] {
+                    EventHelper::registerEventOnly(QStringLiteral("reg_ekyc_gttt_start"));
+                })) {
+                return;
+            }
             _model.uploadImageFront(this, picture, disposeCamera);
         } else {
             _model.setIsCaptureBackCameraError(false);
@@ -156,15 +162,21 @@ void CardCapturePage::onVerdict(const QImage& picture, std::optional<CardValidat
         }
         return;
     }
-    const QString text = getMessageFromCardValidationResult(
-        result, isFront() ? QStringLiteral("REGISTER_eKYC_OCR_CMND_FRONT_precheck_fail")
-                          : QStringLiteral("REGISTER_eKYC_OCR_CMND_BACK_precheck_fail"));
+    // As above: the banner only on a page that still stands after the precheck's event.
+    const std::optional<QString> text = getMessageFromCardValidationResult(
+        result,
+        isFront() ? QStringLiteral("REGISTER_eKYC_OCR_CMND_FRONT_precheck_fail")
+                  : QStringLiteral("REGISTER_eKYC_OCR_CMND_BACK_precheck_fail"),
+        this);
+    if (!text) {
+        return;
+    }
     if (isFront()) {
         _model.setIsCaptureFrontCameraError(true);
-        _model.setCaptureFrontCameraErrorMessage(text);
+        _model.setCaptureFrontCameraErrorMessage(*text);
     } else {
         _model.setIsCaptureBackCameraError(true);
-        _model.setCaptureBackCameraErrorMessage(text);
+        _model.setCaptureBackCameraErrorMessage(*text);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "step_three/card_precheck.h"
 
 #include "helpers/event_helper.h"
+#include "helpers/host_call.h"
 
 namespace onboarding {
 
@@ -84,11 +85,16 @@ CardPrecheck cardPrecheck(std::optional<CardValidationClass> result) {
     }
 }
 
-QString getMessageFromCardValidationResult(std::optional<CardValidationClass> result,
-                                           const QString& event) {
+std::optional<QString> getMessageFromCardValidationResult(std::optional<CardValidationClass> result,
+                                                          const QString& event,
+                                                          const QObject* page) {
     const CardPrecheck precheck = cardPrecheck(result);
-    if (!precheck.eventKey.isEmpty()) {
-        EventHelper::registerEvents(event, {{precheck.eventKey, QString()}});
+    if (!standsAfterHostCall(page, [&] {
+            if (!precheck.eventKey.isEmpty()) {
+                EventHelper::registerEvents(event, {{precheck.eventKey, QString()}});
+            }
+        })) {
+        return std::nullopt;
     }
     return precheck.bannerText;
 }

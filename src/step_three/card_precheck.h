@@ -3,6 +3,7 @@
 // precheck event it sends.
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <optional>
 
@@ -25,8 +26,10 @@ struct CardPrecheck {
 CardPrecheck cardPrecheck(std::optional<verification_engine::CardValidationClass> result);
 
 // The banner text for `result`; sends `event` first with the one key of its row (and an empty
-// value) when the row has one.
-QString getMessageFromCardValidationResult(
-    std::optional<verification_engine::CardValidationClass> result, const QString& event);
+// value) when the row has one. The host may end the view, or the module, inside that event:
+// none when `page` no longer stands afterwards.
+std::optional<QString> getMessageFromCardValidationResult(
+    std::optional<verification_engine::CardValidationClass> result, const QString& event,
+    const QObject* page);
 
 }  // namespace onboarding

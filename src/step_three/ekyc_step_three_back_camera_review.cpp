@@ -3,6 +3,7 @@
 #include "app/route_names.h"
 #include "app/state_models.h"
 #include "helpers/event_helper.h"
+#include "helpers/host_call.h"
 #include "helpers/navigator_helper.h"
 #include "step_three/ekyc_step_three_notifier.h"
 
@@ -26,13 +27,22 @@ CardReviewPage::Content backContent() {
                               .leftOut = back.type == QLatin1String("old_back")});
     content.fields.push_back(
         {.label = QStringLiteral("Nơi cấp"), .value = back.issueLoc, .wraps = true});
+    // The host may end the view, or the module with its models, inside either event.
     content.onRetake = [](QWidget* page) {
-        EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_OCR_CMND_B_RETRY"));
+        if (!standsAfterHostCall(page, [] {
+                EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_OCR_CMND_B_RETRY"));
+            })) {
+            return;
+        }
         StateModels::of<EKycStepThreeNotifier>().clearCapturedBackImage();
         CardReviewPage::returnTo(page, routes::kStepThreeBackCamera);
     };
     content.onContinue = [](QWidget* page) {
-        EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_OCR_CMND_B"));
+        if (!standsAfterHostCall(page, [] {
+                EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_OCR_CMND_B"));
+            })) {
+            return;
+        }
         NavigatorHelper::pushNamed(page, routes::kStepThreeLivenessInstruction);
     };
     return content;

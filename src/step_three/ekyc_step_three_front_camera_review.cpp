@@ -3,6 +3,7 @@
 #include "app/route_names.h"
 #include "app/state_models.h"
 #include "helpers/event_helper.h"
+#include "helpers/host_call.h"
 #include "helpers/navigator_helper.h"
 #include "step_three/ekyc_step_three_notifier.h"
 
@@ -20,13 +21,22 @@ CardReviewPage::Content frontContent() {
     content.fields = {{QStringLiteral("Họ và tên"), data.name},
                       {QStringLiteral("Số CMND/ CCCD"), data.pid},
                       {QStringLiteral("Ngày sinh"), data.dob}};
+    // The host may end the view, or the module with its models, inside either event.
     content.onRetake = [](QWidget* page) {
-        EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_OCR_CMND_F_RETRY"));
+        if (!standsAfterHostCall(page, [] {
+                EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_OCR_CMND_F_RETRY"));
+            })) {
+            return;
+        }
         StateModels::of<EKycStepThreeNotifier>().clearCapturedFrontImage();
         CardReviewPage::returnTo(page, routes::kStepThreeFrontCamera);
     };
     content.onContinue = [](QWidget* page) {
-        EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_OCR_CMND_F"));
+        if (!standsAfterHostCall(page, [] {
+                EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_OCR_CMND_F"));
+            })) {
+            return;
+        }
         NavigatorHelper::pushNamed(page, routes::kStepThreeBackCamera);
     };
     return content;

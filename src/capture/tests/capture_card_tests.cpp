@@ -400,6 +400,71 @@ TEST_F(CaptureCards, AHostThatDeletesTheModuleAsTheBackResultReachesItIsLeftAlon
         QStringLiteral(R"("screen_id":"/capture_back_id")")));
 }
 
+TEST_F(CaptureCards, AHostThatEndsTheViewOrTheModuleInsideAnEventOrTheFrontResultIsLeftAlone) {
+    struct Case {
+        bool front;
+        const char* method;  // of the call inside which the host ends the view or the module
+        bool deletesTheModule;
+    };
+    const Case cases[] = {
+        {true, "reg_ekyc_gttt_start", false},  {true, "reg_ekyc_gttt_start", true},
+        {false, "reg_ekyc_gttt_start", false}, {false, "reg_ekyc_gttt_start", true},
+        {true, "close_capture", false},        {true, "close_capture", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << (c.front ? "front, " : "back, ") << c.method << ", the host deletes "
+                     << (c.deletesTheModule ? "the module" : "the view"));
+        bridge.clearCalls();
+        ASSERT_NO_FATAL_FAILURE(openFront());
+        ASSERT_TRUE(sandbox->setFault(kParse, SandboxFault::answer(200, kFrontAnswer).once()));
+        if (!c.front) {
+            ASSERT_NO_FATAL_FAILURE(capture(1));
+            ASSERT_TRUE(waitFor([&] { return back() && cameraService->isFilming(kBackCamera); }));
+            showBackOfCard();
+        }
+        const QStringList history = NavigatorHelper::routingHistory();
+        const qsizetype uploads = sandbox->requests(kParse).size();
+        const std::size_t messages = closeCaptureCalls().size();
+        bool deleted = false;
+        bridge.setOnCall([&](const platform::FakeHostBridge::RecordedCall& call) {
+            if (deleted || call.method != QLatin1String(c.method)) {
+                return;
+            }
+            deleted = true;
+            if (c.deletesTheModule) {
+                module.reset();
+            } else {
+                delete module->view();
+            }
+        });
+        // The card model loads on the engine's workers in real time: until it is in, a capture
+        // gives no picture, and the customer presses again.
+        for (int attempt = 0; attempt < 20 && !deleted; ++attempt) {
+            ASSERT_TRUE(filmUntil([&] { return page() && page()->hasFrame(); }));
+            click(page()->captureControl());
+            if (!filmUntil([&] { return deleted; }, 4000)) {
+                ASSERT_TRUE(untilItCanCaptureAgain());
+            }
+        }
+        test_support::settle();
+        bridge.setOnCall({});
+        ASSERT_TRUE(deleted);
+        EXPECT_EQ(module == nullptr, c.deletesTheModule);
+        EXPECT_EQ(NavigatorHelper::routingHistory(), history);
+        // No back screen was made for a view that has gone.
+        EXPECT_FALSE(cameraService->isFilming(kBackCamera));
+        const bool handedOver = QLatin1String(c.method) == QLatin1String("close_capture");
+        // After the event, nothing is sent for a page that has gone.
+        EXPECT_EQ(sandbox->requests(kParse).size(), uploads + (handedOver ? 1 : 0));
+        EXPECT_EQ(closeCaptureCalls().size(), messages + (handedOver ? 1u : 0u));
+        if (module) {
+            EXPECT_FALSE(frontModel().isLoading());
+            EXPECT_FALSE(backModel().isLoading());
+        }
+    }
+}
+
 // Uploads under way while the customer or the host does something else.
 class CaptureCardUploads : public CaptureCards {
 protected:

@@ -234,6 +234,63 @@ TEST_F(CapturePages, EachBannerRowByCardClass) {
     }
 }
 
+TEST_F(CapturePages, AHostThatEndsTheViewOrTheModuleInsideAVerdictsEventIsLeftAlone) {
+    struct Case {
+        const char* what;
+        bool front;
+        SimulatedScene scene;
+        QString event;
+        bool deletesTheModule;
+    };
+    const QString acceptedEvent = QStringLiteral("reg_ekyc_gttt_start");
+    const SimulatedScene frontSide = cardScene(QStringLiteral("card-front.png"));
+    const SimulatedScene backSide = cardScene(QStringLiteral("card-back.png"));
+    const Case cases[] = {
+        {"an accepted front", true, frontSide, acceptedEvent, false},
+        {"an accepted front", true, frontSide, acceptedEvent, true},
+        {"the back on the front page", true, backSide, kFrontEvent, false},
+        {"the back on the front page", true, backSide, kFrontEvent, true},
+        {"the front on the back page", false, frontSide, kBackEvent, false},
+        {"the front on the back page", false, frontSide, kBackEvent, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.what << ", the host deletes "
+                                          << (c.deletesTheModule ? "the module" : "the view"));
+        // Each case on a module of its own: the last one may have lost its view.
+        module.reset();
+        NavigatorHelper::resetForTests();
+        bridge.clearCalls();
+        const QString route = c.front ? QStringLiteral("/step_three_front_camera")
+                                      : QStringLiteral("/step_three_back_camera");
+        ASSERT_NO_FATAL_FAILURE(openCapture(route));
+        ASSERT_TRUE(film(c.scene));
+        const QStringList history = NavigatorHelper::routingHistory();
+        bool deleted = false;
+        bridge.setOnCall([&](const platform::FakeHostBridge::RecordedCall& call) {
+            if (deleted || call.method != c.event) {
+                return;
+            }
+            deleted = true;
+            if (c.deletesTheModule) {
+                module.reset();
+            } else {
+                delete module->view();
+            }
+        });
+        click(page()->captureControl());
+        ASSERT_TRUE(waitFor([&] { return deleted; }));
+        test_support::settle();
+        bridge.setOnCall({});
+        EXPECT_EQ(module == nullptr, c.deletesTheModule);
+        EXPECT_EQ(NavigatorHelper::routingHistory(), history);
+        if (module) {
+            // Nothing was sent for a page that has gone, and nothing waits for it.
+            EXPECT_FALSE(model().isLoading());
+        }
+        EXPECT_FALSE(sandbox->lastRequest(EKycStepThreeNotifier::kFrontPath));
+    }
+}
+
 TEST_F(CapturePages, APassportIsAcceptedOnTheBackPage) {
     openCapture(QStringLiteral("/step_three_back_camera"));
     ASSERT_TRUE(film(SimulatedScene::ofColour(QColor(40, 180, 60))));

@@ -267,6 +267,63 @@ TEST_F(ReviewScreens, RetakeFromEachReviewReturnsToItsCaptureWithTheWindowCleare
     EXPECT_FALSE(model().isCapturedBackImage());
 }
 
+TEST_F(ReviewScreens, AHostThatEndsTheViewOrTheModuleInsideAButtonsEventIsLeftAlone) {
+    struct Case {
+        const char* event;
+        bool front;
+        bool retake;
+        bool deletesTheModule;
+    };
+    const Case cases[] = {
+        {"REGISTER_eKYC_OCR_CMND_F_RETRY", true, true, false},
+        {"REGISTER_eKYC_OCR_CMND_F_RETRY", true, true, true},
+        {"REGISTER_eKYC_OCR_CMND_F", true, false, false},
+        {"REGISTER_eKYC_OCR_CMND_F", true, false, true},
+        {"REGISTER_eKYC_OCR_CMND_B_RETRY", false, true, false},
+        {"REGISTER_eKYC_OCR_CMND_B_RETRY", false, true, true},
+        {"REGISTER_eKYC_OCR_CMND_B", false, false, false},
+        {"REGISTER_eKYC_OCR_CMND_B", false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.event << ", the host deletes "
+                                          << (c.deletesTheModule ? "the module" : "the view"));
+        // Each case on a module of its own: the last one may have lost its view.
+        module.reset();
+        NavigatorHelper::resetForTests();
+        bridge.clearCalls();
+        start(QStringLiteral("/step_three"));
+        ASSERT_TRUE(waitForTop(QStringLiteral("/step_three")));
+        signIn();
+        ASSERT_NO_FATAL_FAILURE(acceptedUpload(true));
+        if (!c.front) {
+            ASSERT_NO_FATAL_FAILURE(acceptedUpload(false));
+        }
+        auto* page = topAs<CardReviewPage>();
+        ASSERT_NE(page, nullptr);
+        QWidget* button = c.retake ? static_cast<QWidget*>(page->retakeButton())
+                                   : static_cast<QWidget*>(page->continueButton());
+        const QStringList history = NavigatorHelper::routingHistory();
+        bool deleted = false;
+        bridge.setOnCall([&](const platform::FakeHostBridge::RecordedCall& call) {
+            if (deleted || call.method != QLatin1String(c.event)) {
+                return;
+            }
+            deleted = true;
+            if (c.deletesTheModule) {
+                module.reset();
+            } else {
+                delete module->view();
+            }
+        });
+        click(button);
+        ASSERT_TRUE(deleted);
+        test_support::settle();
+        bridge.setOnCall({});
+        EXPECT_EQ(module == nullptr, c.deletesTheModule);
+        EXPECT_EQ(NavigatorHelper::routingHistory(), history);
+    }
+}
+
 TEST_F(ReviewScreens, AReviewReachedWithoutItsAnswerReturnsToItsCapture) {
     for (const bool front : {true, false}) {
         const QString capture = front ? QStringLiteral("/step_three_front_camera")
