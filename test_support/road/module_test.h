@@ -30,6 +30,7 @@
 #include "ekyc_otp/ekyc_otp_edit_texts2.h"
 #include "helpers/app_data.h"
 #include "helpers/manual_clock.h"
+#include "helpers/navigator_helper.h"
 #include "helpers/toast_helper.h"
 #include "onboarding_module.h"
 #include "platform/camera/simulated_camera.h"
@@ -151,6 +152,40 @@ protected:
                 module.reset();
             }
         });
+    }
+
+    // From now on the host ends the view, or the whole module (`what`), inside the first call
+    // the module makes to it whose method is `method`; `hostEnded` says whether it has, and
+    // `historyWhenHostEnded` holds the routing history at that moment. `bridge.setOnCall({})`
+    // lets the host be again.
+    void hostEndsInsideCall(const QString& method, OnDismiss what) {
+        hostEnded = false;
+        historyWhenHostEnded.clear();
+        bridge.setOnCall([this, method, what](const platform::FakeHostBridge::RecordedCall& call) {
+            if (hostEnded || call.method != method) {
+                return;
+            }
+            hostEnded = true;
+            historyWhenHostEnded = NavigatorHelper::routingHistory();
+            if (what == OnDismiss::deletesTheView) {
+                delete module->view();
+            } else if (what == OnDismiss::deletesTheModule) {
+                module.reset();
+            }
+        });
+    }
+    void hostEndsInsideCall(const QString& method, bool theModule) {
+        hostEndsInsideCall(method,
+                           theModule ? OnDismiss::deletesTheModule : OnDismiss::deletesTheView);
+    }
+    // The methods of the events the host has received since it had received `before` of them.
+    QStringList eventsSince(std::size_t before) const {
+        QStringList sent;
+        const auto events = bridge.callsOn(QStringLiteral("event"));
+        for (std::size_t i = before; i < events.size(); ++i) {
+            sent << events[i].method;
+        }
+        return sent;
     }
 
     // Presses `control`, which asks the host to close the module (on iOS the host's "close" call
@@ -337,6 +372,8 @@ protected:
     std::unique_ptr<platform::SimulatedCameraService> cameraService;
     std::unique_ptr<OnboardingModule> module;
     QString pageAtDismissal;
+    bool hostEnded = false;
+    QStringList historyWhenHostEnded;
 
 private:
     AfterInput _afterInput;

@@ -426,30 +426,19 @@ TEST_F(CaptureCards, AHostThatEndsTheViewOrTheModuleInsideAnEventOrTheFrontResul
         const QStringList history = NavigatorHelper::routingHistory();
         const qsizetype uploads = sandbox->requests(kParse).size();
         const std::size_t messages = closeCaptureCalls().size();
-        bool deleted = false;
-        bridge.setOnCall([&](const platform::FakeHostBridge::RecordedCall& call) {
-            if (deleted || call.method != QLatin1String(c.method)) {
-                return;
-            }
-            deleted = true;
-            if (c.deletesTheModule) {
-                module.reset();
-            } else {
-                delete module->view();
-            }
-        });
+        hostEndsInsideCall(QString::fromLatin1(c.method), c.deletesTheModule);
         // The card model loads on the engine's workers in real time: until it is in, a capture
         // gives no picture, and the customer presses again.
-        for (int attempt = 0; attempt < 20 && !deleted; ++attempt) {
+        for (int attempt = 0; attempt < 20 && !hostEnded; ++attempt) {
             ASSERT_TRUE(filmUntil([&] { return page() && page()->hasFrame(); }));
             click(page()->captureControl());
-            if (!filmUntil([&] { return deleted; }, 4000)) {
+            if (!filmUntil([&] { return hostEnded; }, 4000)) {
                 ASSERT_TRUE(untilItCanCaptureAgain());
             }
         }
         test_support::settle();
         bridge.setOnCall({});
-        ASSERT_TRUE(deleted);
+        ASSERT_TRUE(hostEnded);
         EXPECT_EQ(module == nullptr, c.deletesTheModule);
         EXPECT_EQ(NavigatorHelper::routingHistory(), history);
         // No back screen was made for a view that has gone.

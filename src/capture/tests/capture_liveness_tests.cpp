@@ -571,22 +571,11 @@ TEST_F(CaptureLivenessTest,
         bridge.clearCalls();
         open(OperatingSystem::android,
              QStringLiteral(R"("liveness_type":"%1")").arg(QLatin1String(c.livenessType)));
-        bool deleted = false;
-        bridge.setOnCall([&](const platform::FakeHostBridge::RecordedCall& call) {
-            if (deleted || call.method != QLatin1String(c.call)) {
-                return;
-            }
-            deleted = true;
-            if (c.deletesTheModule) {
-                module.reset();
-            } else {
-                delete module->view();
-            }
-        });
+        hostEndsInsideCall(QString::fromLatin1(c.call), c.deletesTheModule);
         ASSERT_TRUE(filmUntilReady());
         click(page()->recordControl());
         film(8000);
-        ASSERT_TRUE(waitFor([&] { return deleted; }));
+        ASSERT_TRUE(waitFor([&] { return hostEnded; }));
         test_support::settle();
         bridge.setOnCall({});
         EXPECT_EQ(module == nullptr, c.deletesTheModule);

@@ -245,10 +245,9 @@ TEST_F(StepFourScreensTest, FailedPasswordRequestLeavesTheDialogReady) {
 // the press or the answer does after the event touches nothing of either, sends nothing and
 // records no route.
 TEST_F(StepFourScreensTest, AHostThatEndsTheViewOrModuleInsideAnEventGetsNothingAfterIt) {
-    enum class Ends { theView, theModule };
     struct Case {
         const char* event;
-        Ends ends;
+        OnDismiss ends;
         std::function<void()> press;
         // The events the host receives from the press on, in order.
         QStringList sent;
@@ -294,44 +293,45 @@ TEST_F(StepFourScreensTest, AHostThatEndsTheViewOrModuleInsideAnEventGetsNothing
     const Case cases[] = {
         // The form's answer pushes no services screen for a view that has gone.
         {"REGISTER_eKYC_INFORMATION_CONFIRM",
-         Ends::theView,
+         OnDismiss::deletesTheView,
          confirmInformation,
          {"REGISTER_eKYC_INFORMATION_CONFIRM"}},
         {"REGISTER_eKYC_INFORMATION_CONFIRM",
-         Ends::theModule,
+         OnDismiss::deletesTheModule,
          confirmInformation,
          {"REGISTER_eKYC_INFORMATION_CONFIRM"}},
         {"REGISTER_eKYC_VAS",
-         Ends::theView,
+         OnDismiss::deletesTheView,
          submitServices,
          {"REGISTER_eKYC_VAS", "REGISTER_eKYC_VAS_INSIDER"}},
         // A module that has gone sends the host nothing more.
-        {"REGISTER_eKYC_VAS", Ends::theModule, submitServices, {"REGISTER_eKYC_VAS"}},
+        {"REGISTER_eKYC_VAS", OnDismiss::deletesTheModule, submitServices, {"REGISTER_eKYC_VAS"}},
         {"REGISTER_eKYC_TNC_SUCCESS",
-         Ends::theModule,
+         OnDismiss::deletesTheModule,
          onTerms([](const EKycStepFourConfirm& terms) { return terms.confirmButton(); }),
          {"REGISTER_eKYC_VAS", "REGISTER_eKYC_VAS_INSIDER", "REGISTER_eKYC_TNC_SUCCESS"}},
         {"REGISTER_eKYC_TNC_BACK",
-         Ends::theModule,
+         OnDismiss::deletesTheModule,
          onTerms([](const EKycStepFourConfirm& terms) { return terms.cancelButton(); }),
          {"REGISTER_eKYC_VAS", "REGISTER_eKYC_VAS_INSIDER", "REGISTER_eKYC_TNC_BACK"}},
         {"REGISTER_eKYC_SUCCESS_ALL",
-         Ends::theModule,
+         OnDismiss::deletesTheModule,
          [this] { model().logEventEkycSuccess(page(), "0987654321", "tx42"); },
          {"REGISTER_eKYC_SUCCESS_ALL"}},
         {"REGISTER_eKYC_INFORMATION_BACK",
-         Ends::theModule,
+         OnDismiss::deletesTheModule,
          backFrom(QStringLiteral("/step_four_point_one"), QStringLiteral("ekyc_step_back")),
          {"REGISTER_eKYC_INFORMATION_BACK"}},
         {"REGISTER_eKYC_VAS_BACK",
-         Ends::theModule,
+         OnDismiss::deletesTheModule,
          backFrom(QStringLiteral("/step_four_point_two"),
                   QStringLiteral("ekyc_step_four_point_two_back")),
          {"REGISTER_eKYC_VAS_BACK"}},
     };
     bool first = true;
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.event) + (c.ends == Ends::theView ? " view" : " module"));
+        SCOPED_TRACE(std::string(c.event) +
+                     (c.ends == OnDismiss::deletesTheView ? " view" : " module"));
         if (!first) {
             module.reset();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -343,35 +343,17 @@ TEST_F(StepFourScreensTest, AHostThatEndsTheViewOrModuleInsideAnEventGetsNothing
         }
         first = false;
         const std::size_t before = bridge.callsOn(QStringLiteral("event")).size();
-        const QString event = QString::fromLatin1(c.event);
-        bool ended = false;
-        QStringList history;
-        bridge.setOnCall([&](const platform::FakeHostBridge::RecordedCall& call) {
-            if (ended || call.channel != QStringLiteral("event") || call.method != event) {
-                return;
-            }
-            ended = true;
-            history = NavigatorHelper::routingHistory();
-            if (c.ends == Ends::theView) {
-                delete module->view();
-            } else {
-                module.reset();
-            }
-        });
+        hostEndsInsideCall(QString::fromLatin1(c.event), c.ends);
         c.press();
-        ASSERT_TRUE(waitFor([&] { return ended; }));
+        ASSERT_TRUE(waitFor([&] { return hostEnded; }));
         // Whatever the press would have asked next has had its time.
         test_support::settle();
         bridge.setOnCall({});
-        QStringList sent;
-        const auto events = bridge.callsOn(QStringLiteral("event"));
-        for (std::size_t i = before; i < events.size(); ++i) {
-            sent << events[i].method;
-        }
+        const QStringList sent = eventsSince(before);
         EXPECT_EQ(sent.join(' ').toStdString(), c.sent.join(' ').toStdString());
-        EXPECT_EQ(module == nullptr, c.ends == Ends::theModule);
+        EXPECT_EQ(module == nullptr, c.ends == OnDismiss::deletesTheModule);
         EXPECT_EQ(NavigatorHelper::routingHistory().join(QLatin1Char(' ')).toStdString(),
-                  history.join(QLatin1Char(' ')).toStdString());
+                  historyWhenHostEnded.join(QLatin1Char(' ')).toStdString());
         EXPECT_TRUE(sandbox->requests(kSubmit42Path).isEmpty() ||
                     std::string(c.event) != "REGISTER_eKYC_VAS");
         EXPECT_TRUE(sandbox->requests(kFinalOtpPath).isEmpty());

@@ -770,18 +770,7 @@ TEST_F(FlowTest, AHostThatEndsTheViewOrTheModuleInsideAnAnswersEventIsLeftAlone)
                               SandboxFault::answer(200, finishAnswer("SUCCESS", "ok")).once());
         }
         const QStringList history = NavigatorHelper::routingHistory();
-        bool deleted = false;
-        bridge.setOnCall([&](const platform::FakeHostBridge::RecordedCall& call) {
-            if (deleted || call.method != QLatin1String(c.event)) {
-                return;
-            }
-            deleted = true;
-            if (c.deletesTheModule) {
-                module.reset();
-            } else {
-                delete module->view();
-            }
-        });
+        hostEndsInsideCall(QString::fromLatin1(c.event), c.deletesTheModule);
         if (c.answer == Answer::registration) {
             clickAndType(topAs<EKycStepOne>()->phoneField()->input(), kPhone);
             clickAndType(topAs<EKycStepOne>()->idNumberField()->input(),
@@ -790,7 +779,7 @@ TEST_F(FlowTest, AHostThatEndsTheViewOrTheModuleInsideAnAnswersEventIsLeftAlone)
         } else {
             confirmOtp(kOtp);
         }
-        ASSERT_TRUE(waitFor([&] { return deleted; }));
+        ASSERT_TRUE(waitFor([&] { return hostEnded; }));
         test_support::settle();
         bridge.setOnCall({});
         EXPECT_EQ(module == nullptr, c.deletesTheModule);

@@ -265,20 +265,9 @@ TEST_F(CapturePages, AHostThatEndsTheViewOrTheModuleInsideAVerdictsEventIsLeftAl
         ASSERT_NO_FATAL_FAILURE(openCapture(route));
         ASSERT_TRUE(film(c.scene));
         const QStringList history = NavigatorHelper::routingHistory();
-        bool deleted = false;
-        bridge.setOnCall([&](const platform::FakeHostBridge::RecordedCall& call) {
-            if (deleted || call.method != c.event) {
-                return;
-            }
-            deleted = true;
-            if (c.deletesTheModule) {
-                module.reset();
-            } else {
-                delete module->view();
-            }
-        });
+        hostEndsInsideCall(c.event, c.deletesTheModule);
         click(page()->captureControl());
-        ASSERT_TRUE(waitFor([&] { return deleted; }));
+        ASSERT_TRUE(waitFor([&] { return hostEnded; }));
         test_support::settle();
         bridge.setOnCall({});
         EXPECT_EQ(module == nullptr, c.deletesTheModule);

@@ -303,20 +303,9 @@ TEST_F(ReviewScreens, AHostThatEndsTheViewOrTheModuleInsideAButtonsEventIsLeftAl
         QWidget* button = c.retake ? static_cast<QWidget*>(page->retakeButton())
                                    : static_cast<QWidget*>(page->continueButton());
         const QStringList history = NavigatorHelper::routingHistory();
-        bool deleted = false;
-        bridge.setOnCall([&](const platform::FakeHostBridge::RecordedCall& call) {
-            if (deleted || call.method != QLatin1String(c.event)) {
-                return;
-            }
-            deleted = true;
-            if (c.deletesTheModule) {
-                module.reset();
-            } else {
-                delete module->view();
-            }
-        });
+        hostEndsInsideCall(QString::fromLatin1(c.event), c.deletesTheModule);
         click(button);
-        ASSERT_TRUE(deleted);
+        ASSERT_TRUE(hostEnded);
         test_support::settle();
         bridge.setOnCall({});
         EXPECT_EQ(module == nullptr, c.deletesTheModule);

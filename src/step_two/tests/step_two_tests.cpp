@@ -486,11 +486,10 @@ TEST_F(StepTwoTest, AnAnswerAfterTheCustomerLeftNeitherNavigatesNorToasts) {
 // sends it: nothing of what went is touched afterwards (the sanitizers would say so) nor pushed,
 // and a model that stands has ended its request.
 TEST_F(StepTwoTest, AHostThatEndsTheViewOrTheModuleInsideAnAnswersEventIsLeftAlone) {
-    enum class Ends { theView, theModule };
     struct Case {
         const char* request;
         const char* event;
-        Ends ends;
+        OnDismiss ends;
         std::function<void()> press;
         // The events the host receives from the press on, in order.
         QStringList sent;
@@ -513,20 +512,24 @@ TEST_F(StepTwoTest, AHostThatEndsTheViewOrTheModuleInsideAnAnswersEventIsLeftAlo
     const QStringList first = {"REGISTER_VUVEDA_NUMBER_INPUT"};
     const QStringList chosen = both + QStringList{"REGISTER_VUVEDA_CHOOSE_ACCOUNT"};
     const Case cases[] = {
-        {"phone number", "REGISTER_VUVEDA_NUMBER_INPUT", Ends::theView, keepThePhoneNumber, both},
-        {"phone number", "REGISTER_VUVEDA_NUMBER_INPUT", Ends::theModule, keepThePhoneNumber,
+        {"phone number", "REGISTER_VUVEDA_NUMBER_INPUT", OnDismiss::deletesTheView,
+         keepThePhoneNumber, both},
+        {"phone number", "REGISTER_VUVEDA_NUMBER_INPUT", OnDismiss::deletesTheModule,
+         keepThePhoneNumber, first},
+        {"search", "REGISTER_VUVEDA_NUMBER_INPUT", OnDismiss::deletesTheView, searchTheTail, both},
+        {"search", "REGISTER_VUVEDA_NUMBER_INPUT", OnDismiss::deletesTheModule, searchTheTail,
          first},
-        {"search", "REGISTER_VUVEDA_NUMBER_INPUT", Ends::theView, searchTheTail, both},
-        {"search", "REGISTER_VUVEDA_NUMBER_INPUT", Ends::theModule, searchTheTail, first},
-        {"choice", "REGISTER_VUVEDA_CHOOSE_ACCOUNT", Ends::theView, chooseAFoundNumber, chosen},
-        {"choice", "REGISTER_VUVEDA_CHOOSE_ACCOUNT", Ends::theModule, chooseAFoundNumber, chosen},
-        {"give up", "REGISTER_VUVEDA_NUMBER_INPUT", Ends::theView, giveUp, both},
-        {"give up", "REGISTER_VUVEDA_NUMBER_INPUT", Ends::theModule, giveUp, first},
+        {"choice", "REGISTER_VUVEDA_CHOOSE_ACCOUNT", OnDismiss::deletesTheView, chooseAFoundNumber,
+         chosen},
+        {"choice", "REGISTER_VUVEDA_CHOOSE_ACCOUNT", OnDismiss::deletesTheModule,
+         chooseAFoundNumber, chosen},
+        {"give up", "REGISTER_VUVEDA_NUMBER_INPUT", OnDismiss::deletesTheView, giveUp, both},
+        {"give up", "REGISTER_VUVEDA_NUMBER_INPUT", OnDismiss::deletesTheModule, giveUp, first},
     };
     bool firstCase = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.request) + ", the host deletes " +
-                     (c.ends == Ends::theView ? "the view" : "the module"));
+                     (c.ends == OnDismiss::deletesTheView ? "the view" : "the module"));
         if (!firstCase) {
             module.reset();
             test_support::settle();
@@ -536,35 +539,17 @@ TEST_F(StepTwoTest, AHostThatEndsTheViewOrTheModuleInsideAnAnswersEventIsLeftAlo
         firstCase = false;
         ASSERT_NO_FATAL_FAILURE(reachStepTwo());
         const std::size_t before = bridge.callsOn(QStringLiteral("event")).size();
-        const QString event = QString::fromLatin1(c.event);
-        bool ended = false;
-        QStringList history;
-        bridge.setOnCall([&](const platform::FakeHostBridge::RecordedCall& call) {
-            if (ended || call.channel != QStringLiteral("event") || call.method != event) {
-                return;
-            }
-            ended = true;
-            history = NavigatorHelper::routingHistory();
-            if (c.ends == Ends::theView) {
-                delete module->view();
-            } else {
-                module.reset();
-            }
-        });
+        hostEndsInsideCall(QString::fromLatin1(c.event), c.ends);
         c.press();
-        ASSERT_TRUE(waitFor([&] { return ended; }));
+        ASSERT_TRUE(waitFor([&] { return hostEnded; }));
         // Whatever the answer would have done next has had its time.
         test_support::settle();
         bridge.setOnCall({});
-        QStringList sent;
-        const auto events = bridge.callsOn(QStringLiteral("event"));
-        for (std::size_t i = before; i < events.size(); ++i) {
-            sent << events[i].method;
-        }
+        const QStringList sent = eventsSince(before);
         EXPECT_EQ(sent.join(' ').toStdString(), c.sent.join(' ').toStdString());
-        EXPECT_EQ(module == nullptr, c.ends == Ends::theModule);
+        EXPECT_EQ(module == nullptr, c.ends == OnDismiss::deletesTheModule);
         EXPECT_EQ(NavigatorHelper::routingHistory().join(QLatin1Char(' ')).toStdString(),
-                  history.join(QLatin1Char(' ')).toStdString());
+                  historyWhenHostEnded.join(QLatin1Char(' ')).toStdString());
         if (module) {
             EXPECT_FALSE(model().isRequestInFlight());
             EXPECT_FALSE(model().isLoading());
