@@ -178,8 +178,17 @@ protected:
         hostEndsInsideCall(method,
                            theModule ? OnDismiss::deletesTheModule : OnDismiss::deletesTheView);
     }
-    // The methods of the events the host has received since it had received `before` of them.
-    QStringList eventsSince(std::size_t before) const {
+    // Runs `press` while the host ends the view or the module (`what`) inside the first call
+    // named `method`; waits for that, lets whatever the press or its answer would do next have
+    // its time, lets the host be, and answers the methods of the events sent from the press on.
+    QStringList pressWhileTheHostEndsInside(const QString& method, OnDismiss what,
+                                            const std::function<void()>& press) {
+        const std::size_t before = bridge.callsOn(QStringLiteral("event")).size();
+        hostEndsInsideCall(method, what);
+        press();
+        EXPECT_TRUE(waitFor([this] { return hostEnded; })) << method.toStdString();
+        test_support::settle();
+        bridge.setOnCall({});
         QStringList sent;
         const auto events = bridge.callsOn(QStringLiteral("event"));
         for (std::size_t i = before; i < events.size(); ++i) {

@@ -342,14 +342,9 @@ TEST_F(StepFourScreensTest, AHostThatEndsTheViewOrModuleInsideAnEventGetsNothing
             reachStepFour();
         }
         first = false;
-        const std::size_t before = bridge.callsOn(QStringLiteral("event")).size();
-        hostEndsInsideCall(QString::fromLatin1(c.event), c.ends);
-        c.press();
-        ASSERT_TRUE(waitFor([&] { return hostEnded; }));
-        // Whatever the press would have asked next has had its time.
-        test_support::settle();
-        bridge.setOnCall({});
-        const QStringList sent = eventsSince(before);
+        const QStringList sent =
+            pressWhileTheHostEndsInside(QString::fromLatin1(c.event), c.ends, c.press);
+        ASSERT_TRUE(hostEnded);
         EXPECT_EQ(sent.join(' ').toStdString(), c.sent.join(' ').toStdString());
         EXPECT_EQ(module == nullptr, c.ends == OnDismiss::deletesTheModule);
         EXPECT_EQ(NavigatorHelper::routingHistory().join(QLatin1Char(' ')).toStdString(),

@@ -538,14 +538,9 @@ TEST_F(StepTwoTest, AHostThatEndsTheViewOrTheModuleInsideAnAnswersEventIsLeftAlo
         }
         firstCase = false;
         ASSERT_NO_FATAL_FAILURE(reachStepTwo());
-        const std::size_t before = bridge.callsOn(QStringLiteral("event")).size();
-        hostEndsInsideCall(QString::fromLatin1(c.event), c.ends);
-        c.press();
-        ASSERT_TRUE(waitFor([&] { return hostEnded; }));
-        // Whatever the answer would have done next has had its time.
-        test_support::settle();
-        bridge.setOnCall({});
-        const QStringList sent = eventsSince(before);
+        const QStringList sent =
+            pressWhileTheHostEndsInside(QString::fromLatin1(c.event), c.ends, c.press);
+        ASSERT_TRUE(hostEnded);
         EXPECT_EQ(sent.join(' ').toStdString(), c.sent.join(' ').toStdString());
         EXPECT_EQ(module == nullptr, c.ends == OnDismiss::deletesTheModule);
         EXPECT_EQ(NavigatorHelper::routingHistory().join(QLatin1Char(' ')).toStdString(),
