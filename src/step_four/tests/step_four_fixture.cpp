@@ -62,6 +62,14 @@ bool StepFourTest::loadFourPointTwo() {
     return waitForFourPointTwo() && waitForCards();
 }
 
+void StepFourTest::fillServicesWithoutACard() {
+    auto& request = *model().fourPointTwoRequestModel();
+    request.email = "an.nguyen@example.vn";
+    request.isRegisterCard = false;
+    request.receiveCardBranch.code = "VN0010002";
+    model().setOpenPrimeCard(YesNoChoice::no);
+}
+
 QJsonObject StepFourTest::lastBody(const QString& path) const {
     const auto request = sandbox->lastRequest(path);
     return request ? QJsonDocument::fromJson(request->body).object() : QJsonObject();

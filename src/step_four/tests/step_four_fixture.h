@@ -46,6 +46,9 @@ protected:
     bool waitForCards();
     // Form 4.2 and the card catalogue, as the services screen loads them.
     bool loadFourPointTwo();
+    // The services form as a customer who takes no card fills it: an e-mail, the branch
+    // "VN0010002" to collect at, no prime card.
+    void fillServicesWithoutACard();
 
     QJsonObject lastBody(const QString& path) const;
     // "path?query" of every request the sandbox received, in order.

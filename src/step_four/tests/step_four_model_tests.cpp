@@ -715,11 +715,7 @@ TEST_F(StepFourModelTest, FormTwoWithCardSendsItAndKeepsTheAnswerOutOfTheLog) {
 
 TEST_F(StepFourModelTest, AnAnswerAfterTheCustomerWentBackOpensNothing) {
     ASSERT_TRUE(loadFourPointTwo());
-    auto& request = *model().fourPointTwoRequestModel();
-    request.email = "an.nguyen@example.vn";
-    request.isRegisterCard = false;
-    request.receiveCardBranch.code = "VN0010002";
-    model().setOpenPrimeCard(YesNoChoice::no);
+    fillServicesWithoutACard();
     ASSERT_TRUE(sandbox->setFault(kSubmit42Path, SandboxFault::delayed(300ms)));
     model().submitFourPointTwo(page());
     ASSERT_TRUE(model().isLoading());
@@ -733,11 +729,7 @@ TEST_F(StepFourModelTest, AnAnswerAfterTheCustomerWentBackOpensNothing) {
 
 TEST_F(StepFourModelTest, FailedSubmissionClearsTheFlag) {
     ASSERT_TRUE(loadFourPointTwo());
-    auto& request = *model().fourPointTwoRequestModel();
-    request.email = "an.nguyen@example.vn";
-    request.isRegisterCard = false;
-    request.receiveCardBranch.code = "VN0010002";
-    model().setOpenPrimeCard(YesNoChoice::no);
+    fillServicesWithoutACard();
     ASSERT_TRUE(sandbox->setFault(kSubmit42Path, SandboxFault::http500()));
     model().submitFourPointTwo(page());
     ASSERT_TRUE(waitFor([&] { return !model().isLoading(); }));

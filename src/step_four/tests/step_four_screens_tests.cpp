@@ -72,11 +72,7 @@ protected:
         if (!loadFourPointTwo()) {
             return nullptr;
         }
-        auto& request = *model().fourPointTwoRequestModel();
-        request.email = "an.nguyen@example.vn";
-        request.isRegisterCard = false;
-        request.receiveCardBranch.code = "VN0010002";
-        model().setOpenPrimeCard(YesNoChoice::no);
+        fillServicesWithoutACard();
         model().submitFourPointTwo(page());
         waitFor([&] { return topAs<EKycStepFourConfirm>() != nullptr; });
         return topAs<EKycStepFourConfirm>();
@@ -254,11 +250,7 @@ TEST_F(StepFourScreensTest, AHostThatEndsTheViewOrModuleInsideAnEventGetsNothing
     };
     const auto submitServices = [this] {
         ASSERT_TRUE(loadFourPointTwo());
-        auto& request = *model().fourPointTwoRequestModel();
-        request.email = "an.nguyen@example.vn";
-        request.isRegisterCard = false;
-        request.receiveCardBranch.code = "VN0010002";
-        model().setOpenPrimeCard(YesNoChoice::no);
+        fillServicesWithoutACard();
         model().submitFourPointTwo(page());
     };
     const auto onTerms = [this](std::function<QWidget*(const EKycStepFourConfirm&)> button) {
