@@ -38,7 +38,15 @@ OnboardingModule::OnboardingModule(OnboardingServices services, DeploymentSettin
     registerStateModels(*_models);
     _shell = new AppShell(&buildRoute);
     connect(_shell->navigator(), &Navigator::topRouteChanged, this, [this](Route* route) {
-        emit topRouteChanged(route ? route->requestedName() : QString());
+        // The host hears of the new page from the event loop, once the navigation that made it
+        // has returned: the host may end the module in there, and the code that navigated goes
+        // on after the navigation.
+        QMetaObject::invokeMethod(
+            this,
+            [this, name = route ? route->requestedName() : QString()] {
+                emit topRouteChanged(name);
+            },
+            Qt::QueuedConnection);
     });
     _shell->start();
 }

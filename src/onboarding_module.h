@@ -61,6 +61,8 @@ public:
     QString topRouteName() const;
 
 signals:
+    // A new top route, with its name as `topRouteName()` gives it; sent from the event loop after
+    // the navigation, never from inside it, so a host may end the module in its handler.
     void topRouteChanged(const QString& routeName);
 
 private:

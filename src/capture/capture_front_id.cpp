@@ -9,6 +9,7 @@
 #include "helpers/app_config.h"
 #include "helpers/console_log.h"
 #include "helpers/host_call.h"
+#include "helpers/mounted.h"
 #include "helpers/toast_helper.h"
 
 namespace onboarding {
@@ -16,7 +17,17 @@ namespace onboarding {
 CaptureFrontID::CaptureFrontID(std::vector<platform::CameraDescription> cameras, QWidget* parent)
     : CaptureCardPage(true, std::move(cameras), parent) {
     setObjectName(QStringLiteral("capture_front_id"));
-    getConfig();
+    // Asked once the navigation that builds this page has returned, not from in here: the host
+    // may end the view or the whole module inside the call, and its settings message inside the
+    // call must find the waiting screen already replaced.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (isMounted(this)) {
+                getConfig();
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void CaptureFrontID::getConfig() {

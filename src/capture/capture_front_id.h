@@ -1,6 +1,7 @@
 // "/capture_front_id": the capture mode's front-of-card screen. It pulls the Tarsk-service
-// settings from the host over "init_channel" when it opens (captures wait for that exchange,
-// which ends within 10 s) and, on its back actions, leaves the module for the waiting screen.
+// settings from the host over "init_channel" when it opens, once the navigation that opened it
+// has returned (captures wait for that exchange, which ends within 10 s) and, on its back
+// actions, leaves the module for the waiting screen.
 #pragma once
 
 #include "capture/capture_card_page.h"

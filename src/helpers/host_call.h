@@ -14,7 +14,8 @@
 //
 // Every call reaches the host's own code before it returns, and the host may end the module's
 // view, or the whole module, in there: `standsAfterHostCall` tells the caller whether it may go
-// on.
+// on. A page does not call the host while it is being built: the navigator that builds it is
+// still at work, so a page that asks the host as it opens does so from the event loop.
 #pragma once
 
 #include <QObject>

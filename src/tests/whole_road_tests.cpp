@@ -190,7 +190,17 @@ protected:
 
     // --- the customer's hands ------------------------------------------------------------------
 
-    void shoot(const QString& screen) { screenshots(_walk.shotPrefix + screen); }
+    // A walk without a prefix takes no pictures.
+    void shoot(const QString& screen) {
+        if (!_walk.shotPrefix.isEmpty()) {
+            screenshots(_walk.shotPrefix + screen);
+        }
+    }
+    // Lets every posted event and deferred deletion run out.
+    void settle() {
+        test_support::settle();
+        stopIfTheHostLeft();
+    }
 
     // Presses, and when the service on `path` is to refuse once: waits for the refusal to
     // reach the customer (`refused`), lets the toasts go, and presses again as the customer
@@ -247,7 +257,7 @@ protected:
         ASSERT_EQ(rows.size(), 1) << row.toStdString();
         QTest::mouseClick(list->list()->viewport(), Qt::LeftButton, {},
                           list->list()->visualItemRect(rows.first()).center());
-        test_support::settle();
+        settle();
         ASSERT_EQ(picker(), nullptr);
     }
     void tapOption(EKycCheckedButtons* row, int position) {
@@ -286,7 +296,7 @@ protected:
         shoot(QStringLiteral("otp_step_one"));
         // On the narrow phone all six boxes stay whole inside the entry that shows them.
         module->view()->resize(320, test_support::kPhoneSize.height());
-        test_support::settle();
+        settle();
         const auto boxes = top()->findChildren<EKycOTPEditText2*>();
         EXPECT_EQ(boxes.size(), 6);
         for (EKycOTPEditText2* box : boxes) {
@@ -294,13 +304,13 @@ protected:
                 << box->geometry().x() << " in " << box->parentWidget()->width();
         }
         module->view()->resize(test_support::kPhoneSize);
-        test_support::settle();
+        settle();
         ASSERT_NO_FATAL_FAILURE(pressThroughRefusal(kFirstConfirmPath, [&] { enterPassword(); }));
         ASSERT_TRUE(waitForTop(QStringLiteral("/step_two"))) << topName().toStdString();
     }
 
     void stepTwo() {
-        test_support::settle();
+        settle();
         shoot(QStringLiteral("step_two"));
         // The phone number as the account number, as the screen offers it first.
         ASSERT_NO_FATAL_FAILURE(
@@ -343,7 +353,7 @@ protected:
         shoot(QStringLiteral("step_three_front_camera"));
         ASSERT_NO_FATAL_FAILURE(captureSide(EKycStepThreeNotifier::kFrontPath,
                                             QStringLiteral("/step_three_front_camera_review")));
-        test_support::settle();
+        settle();
         shoot(QStringLiteral("step_three_front_camera_review"));
         click(topAs<CardReviewPage>()->continueButton());
         ASSERT_TRUE(waitForTop(QStringLiteral("/step_three_back_camera")));
@@ -359,7 +369,7 @@ protected:
         shoot(QStringLiteral("step_three_back_camera"));
         ASSERT_NO_FATAL_FAILURE(captureSide(EKycStepThreeNotifier::kBackPath,
                                             QStringLiteral("/step_three_back_camera_review")));
-        test_support::settle();
+        settle();
         shoot(QStringLiteral("step_three_back_camera_review"));
         click(topAs<CardReviewPage>()->continueButton());
         ASSERT_TRUE(waitForTop(QStringLiteral("/step_three_liveeness_instruction")));
@@ -375,7 +385,12 @@ protected:
     // answers in real time), until the condition holds or `clockBudget` has passed.
     bool runUntil(const std::function<bool()>& done, int clockBudget) {
         return judgeFramesUntil(
-            clock, [this] { return livenessPage(); }, done, clockBudget);
+            clock, [this] { return livenessPage(); },
+            [&] {
+                stopIfTheHostLeft();
+                return done();
+            },
+            clockBudget);
     }
 
     // From the accepting verdict through the countdown and the 8 s recording, the face turning
@@ -407,7 +422,7 @@ protected:
     }
 
     void headTurnVideo() {
-        test_support::settle();
+        settle();
         shoot(QStringLiteral("step_three_liveeness_instruction"));
         click(topAs<EKycStepThreeLivenessInstruction>()->startButton());
         ASSERT_TRUE(runUntil(
@@ -465,13 +480,13 @@ protected:
             click(one()->loadFailure()->retryButton());
         }
         ASSERT_TRUE(waitFor([&] { return stepFour().isLoadedFourPointOne(); }));
-        test_support::settle();
+        settle();
         shoot(QStringLiteral("step_four_point_one"));
         tapOption(one()->genderRow(), 1);
         QComboBox* purpose = one()->purposeDropDown()->comboBox();
         purpose->setFocus();
         QTest::keyClick(purpose, Qt::Key_Down);
-        test_support::settle();
+        settle();
         ASSERT_NO_FATAL_FAILURE(
             pressThroughRefusal(kSubmit41Path, [&] { click(one()->submitButton()); }));
         ASSERT_TRUE(waitForTop(QStringLiteral("/step_four_point_two"))) << topName().toStdString();
@@ -491,7 +506,7 @@ protected:
         ASSERT_TRUE(waitFor([&] { return stepFour().isFourPointTwoReady(); }));
         ASSERT_TRUE(waitFor([&] { return two() && two()->cardChooser() != nullptr; }))
             << "no card products";
-        test_support::settle();
+        settle();
         shoot(QStringLiteral("step_four_point_two"));
         // A debit card with its virtual card, fetched at a branch chosen through its district;
         // the e-mail and a referrer.
@@ -507,7 +522,7 @@ protected:
                                      QStringLiteral("Quận Hoàn Kiếm")));
         ASSERT_NO_FATAL_FAILURE(
             pick(two()->branchChooser()->branchBox(), QStringLiteral("hoan"), kBranchName));
-        test_support::settle();
+        settle();
         EXPECT_TRUE(test_support::showsText(two(), QStringLiteral("Địa chỉ chi tiết")));
         EXPECT_TRUE(test_support::showsText(two(), kBranchAddress));
         clickAndType(two()->emailField()->input(), kEmail);
@@ -517,7 +532,7 @@ protected:
         // The referrer is looked up 700 ms after the field was left.
         advance(700, 50);
         ASSERT_TRUE(waitFor([&] { return stepFour().daoName() == kReferrerName; }));
-        test_support::settle();
+        settle();
         shoot(QStringLiteral("step_four_point_two_filled"));
         ASSERT_NO_FATAL_FAILURE(
             pressThroughRefusal(kSubmit42Path, [&] { click(two()->submitButton()); }));
@@ -536,7 +551,7 @@ protected:
     EKycStepFourConfirm* terms() const { return qobject_cast<EKycStepFourConfirm*>(topmost()); }
 
     void termsAndContract() {
-        test_support::settle();
+        settle();
         shoot(QStringLiteral("terms"));
         // The contract from the dialog's link, read and agreed to.
         ASSERT_TRUE(clickLink(terms()->contractText(), EKycStepFourConfirm::kContractLink));
@@ -560,7 +575,7 @@ protected:
     }
 
     void finalPassword() {
-        test_support::settle();
+        settle();
         shoot(QStringLiteral("otp_step_four"));
         ASSERT_NO_FATAL_FAILURE(pressThroughRefusal(kFinalConfirmPath, [&] { enterPassword(); }));
         ASSERT_TRUE(waitForTop(QStringLiteral("/success_page"))) << topName().toStdString();
@@ -570,7 +585,7 @@ protected:
         auto* success = topAs<EKycSuccess>();
         ASSERT_NE(success, nullptr);
         ASSERT_TRUE(waitFor([&] { return success->isLoaded(); }));
-        test_support::settle();
+        settle();
         shoot(QStringLiteral("success_page"));
         click(success->finishButton());
         const auto calls = bridge.callsOn(QStringLiteral("success"));
@@ -680,6 +695,52 @@ protected:
         }
     }
 
+    // The host ends the view or the whole module as it hears of a page change, at each page
+    // change of `walk` in turn: one walk from nothing a change, until the host has ended it at
+    // `lastPage` from change `lastFrom` on; `endsTheModule(change)` tells which it ends. Gives
+    // the pages the host heard of as it ended them, in order.
+    QStringList leftAtEachPageChange(const std::function<void()>& walk,
+                                     const std::function<bool(int change)>& endsTheModule,
+                                     const QString& lastPage, int lastFrom = 1) {
+        QStringList pages;
+        for (int change = 1; change <= 40; ++change) {
+            SCOPED_TRACE(::testing::Message()
+                         << "the host ends the " << (endsTheModule(change) ? "module" : "view")
+                         << " at page change " << change);
+            hostEndsAtPageChange(change, endsTheModule(change) ? OnDismiss::deletesTheModule
+                                                               : OnDismiss::deletesTheView);
+            try {
+                walk();
+            } catch (const HostLeft&) {
+            }
+            test_support::settle();
+            if (HasFatalFailure() || !hostEnded) {
+                ADD_FAILURE() << "the walk ended before the host did";
+                break;
+            }
+            EXPECT_EQ(module == nullptr, endsTheModule(change));
+            if (module) {
+                EXPECT_EQ(module->view(), nullptr);
+            }
+            pages << pageWhenHostEnded;
+            if (change >= lastFrom && pageWhenHostEnded == lastPage) {
+                break;
+            }
+            // Again from nothing, as at a first start.
+            module.reset();
+            test_support::settle();
+            cameraService.reset();
+            bridge.clearCalls();
+            _refused.clear();
+            startFromNothing(*sandbox);
+            if (HasFatalFailure()) {
+                break;
+            }
+        }
+        hostEndsAtPageChange(0, OnDismiss::keepsTheView);
+        return pages;
+    }
+
     Walk _walk;
     QStringList _refused;
 };
@@ -703,6 +764,49 @@ TEST_P(WholeRoadOnBothBranches, FromStepOneToTheSuccessMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Platforms, WholeRoadOnBothBranches,
+                         ::testing::Values(OperatingSystem::android, OperatingSystem::ios),
+                         [](const auto& info) {
+                             return info.param == OperatingSystem::ios ? "ios" : "android";
+                         });
+
+// The pages of the road as the host hears of them, from the waiting screen on; the terms sheet
+// and the contract's password sheet are unnamed.
+const QStringList kRoadsPageChanges = {"/",
+                                       "/step_one",
+                                       "/otp_step_one",
+                                       "/step_two",
+                                       "/step_three",
+                                       "/step_three_front_camera",
+                                       "/step_three_front_camera_review",
+                                       "/step_three_back_camera",
+                                       "/step_three_back_camera_review",
+                                       "/step_three_liveeness_instruction",
+                                       "/step_three_liveness",
+                                       "/step_four_point_one",
+                                       "/step_four_point_two",
+                                       "",
+                                       "/ekyc_contract",
+                                       "",
+                                       "/otp_step_four",
+                                       "/success_page"};
+
+// A host that ends what it embeds as it hears of a new page. On Android it ends the view at the
+// odd page changes and the module at the even ones, on iOS the other way round: each change of
+// the road meets both.
+class WholeRoadLeftByTheHost : public WholeRoadOnBothBranches {};
+
+TEST_P(WholeRoadLeftByTheHost, AtEachPageChangeAndIsLeftAlone) {
+    const bool ios = GetParam() == OperatingSystem::ios;
+    const QStringList pages = leftAtEachPageChange(
+        [&] {
+            walkToCompletion({GetParam(), false, QStringLiteral("0912000444"),
+                              QStringLiteral("079300000004"), QString()});
+        },
+        [ios](int change) { return (change % 2 == 0) != ios; }, kRoadsPageChanges.last());
+    EXPECT_EQ(pages, kRoadsPageChanges);
+}
+
+INSTANTIATE_TEST_SUITE_P(Platforms, WholeRoadLeftByTheHost,
                          ::testing::Values(OperatingSystem::android, OperatingSystem::ios),
                          [](const auto& info) {
                              return info.param == OperatingSystem::ios ? "ios" : "android";
@@ -763,6 +867,122 @@ protected:
             .arg(sandbox->tarskBaseUrl(), sandbox->tarskTokenKey(), sandbox->tarskCsrfToken());
     }
 
+    // From the settings message that opens the card's front to the host's answer to the back's
+    // result.
+    void cardRoad() {
+        start(
+            OperatingSystem::android, QStringLiteral("/capture_front_id"),
+            QStringLiteral(R"(,"liveness_type":"OPEN_CARD","faceIdType":"CCCD","language":"vi")"));
+        ASSERT_TRUE(waitFor([&] { return topAs<CaptureFrontID>() != nullptr; }));
+        // The page asks the host for the Tarsk service's address and tokens as it opens.
+        ASSERT_TRUE(
+            waitFor([&] { return !bridge.callsOn(QStringLiteral("init_channel")).empty(); }));
+        ASSERT_TRUE(bridge.answerNext(QStringLiteral("init_channel"),
+                                      platform::HostAnswer::success(tarskSettings())));
+        settle();
+        ASSERT_TRUE(waitFor([&] { return cardPage() && cardPage()->hasFrame(); }) ||
+                    filmUntil([&] { return cardPage() && cardPage()->hasFrame(); }));
+        shoot(QStringLiteral("capture_front_id"));
+
+        ASSERT_NO_FATAL_FAILURE(captureCard(1));
+        QJsonObject message = lastMessage();
+        EXPECT_EQ(message.value("screen_id").toString(), QStringLiteral("/capture_front_id"));
+        const QJsonObject front = message.value("data").toObject().value("front").toObject();
+        EXPECT_EQ(front.value("statusCode").toInt(-1), 0);
+        EXPECT_EQ(front.value("data").toObject().value("fullName").toString(), kReading.name);
+        EXPECT_FALSE(message.value("capture").toObject().value("front").toString().isEmpty());
+        // The accepted front moved on to the back by itself; the host's "false" changes nothing.
+        ASSERT_TRUE(waitFor([&] { return topAs<CaptureBackID>() != nullptr; }));
+        EXPECT_TRUE(answerLastMessage(QStringLiteral("false")));
+        ASSERT_NE(topAs<CaptureBackID>(), nullptr);
+
+        // The customer turns the card over a second after the back page opened.
+        cameraService->scheduleScenes(
+            kBackCamera, {{Milliseconds{0}, cardScene(QStringLiteral("card-front.png"))},
+                          {Milliseconds{1000}, cardScene(QStringLiteral("card-back.png"))}});
+        advance(1200, 40);
+        ASSERT_TRUE(filmUntil([&] { return cardPage() && cardPage()->hasFrame(); }));
+        shoot(QStringLiteral("capture_back_id"));
+        ASSERT_NO_FATAL_FAILURE(captureCard(2));
+        message = lastMessage();
+        EXPECT_EQ(message.value("screen_id").toString(), QStringLiteral("/capture_back_id"));
+        EXPECT_EQ(
+            message.value("data").toObject().value("back").toObject().value("statusCode").toInt(-1),
+            0);
+        EXPECT_EQ(message.value("data").toObject().value("front").toObject(), front);
+        // The accepted back returned to the waiting screen; the host's "true" leaves it there.
+        ASSERT_TRUE(waitForTop(QStringLiteral("/")));
+        EXPECT_TRUE(answerLastMessage(QStringLiteral("true")));
+        EXPECT_EQ(topName(), QStringLiteral("/"));
+        EXPECT_EQ(bridge.dismissCount(), 0);
+        EXPECT_FALSE(cameraService->isFilming(kBackCamera));
+
+        const auto sent = sandbox->requests(kTarskParsePath);
+        ASSERT_EQ(sent.size(), 2);
+        EXPECT_EQ(sent[0].query, QStringLiteral("parseType=LegalIdFront&faceIdType=CCCD"));
+        EXPECT_EQ(sent[1].query, QStringLiteral("parseType=LegalIdBack&faceIdType=CCCD"));
+        ASSERT_NO_FATAL_FAILURE(nothingSecretLogged());
+        ASSERT_NO_FATAL_FAILURE(nothingPersonalLogged({kReading.tarskLegalId}));
+    }
+
+    // From the settings message that opens the face page to the host's answer to its result.
+    void faceRoad() {
+        // The liveness page takes the Tarsk settings from the host's message.
+        QString settings = tarskSettings();
+        settings.replace(0, 1, QStringLiteral(","));
+        settings.chop(1);
+        start(OperatingSystem::ios, QStringLiteral("/capture_liveness"),
+              settings + QStringLiteral(
+                             R"(,"liveness_type":"UPDATE_REGISTER_FACE_ID","faceIdType":"CCCD")"));
+        auto* page = topAs<CaptureLiveness>();
+        ASSERT_NE(page, nullptr);
+        using CaptureState = CaptureLivenessNotifier;
+        auto state = [] { return StateModels::of<CaptureLivenessNotifier>().captureButtonState(); };
+        ASSERT_TRUE(filmUntil([&] { return state() == CaptureState::kReady; }, 20000));
+        shoot(QStringLiteral("capture_liveness"));
+
+        click(page->recordControl());
+        ASSERT_EQ(state(), CaptureState::kRecording);
+        // The face turns left 2 s into the recording, right 2.5 s later, then looks ahead again.
+        cameraService->scheduleScenes(
+            kFrontCamera,
+            {{Milliseconds{0}, platform::straightFaceScene(portrait())},
+             {Milliseconds{2000}, platform::faceTurnedLeftScene(portrait(), OperatingSystem::ios)},
+             {Milliseconds{4500}, platform::faceTurnedRightScene(portrait(), OperatingSystem::ios)},
+             {Milliseconds{6500}, platform::straightFaceScene(portrait())}});
+        // 100 ms of clock a round, each verdict of the engine (which judges in real time) awaited.
+        int furthestStep = 0;
+        EnginePace pace(clock, [page] { return page->handledVerdicts(); });
+        for (int passed = 0; passed < 12000 && closeCaptureCalls().empty(); passed += 100) {
+            pace.step();
+            furthestStep = std::max(furthestStep, page->livenessStep());
+        }
+        ASSERT_TRUE(waitFor([&] { return !closeCaptureCalls().empty(); }, 20000));
+        EXPECT_EQ(furthestStep, LivenessHeadTurnSteps::kRightSeen);
+        shoot(QStringLiteral("capture_liveness_processing"));
+        const QJsonObject message = lastMessage();
+        EXPECT_EQ(message.value("screen_id").toString(), QStringLiteral("/capture_liveness"));
+        EXPECT_EQ(message.value("data")
+                      .toObject()
+                      .value("liveness")
+                      .toObject()
+                      .value("statusCode")
+                      .toInt(-1),
+                  0);
+        EXPECT_FALSE(message.value("liveness").toObject().value("video").toString().isEmpty());
+        const auto sent = sandbox->requests(kTarskParsePath);
+        ASSERT_EQ(sent.size(), 1);
+        EXPECT_EQ(sent[0].query, QStringLiteral("parseType=RegisterFaceId&faceIdType=CCCD"));
+        EXPECT_EQ(sent[0].parts.value(0).fileName, QStringLiteral("livenss.mov"));
+
+        // The host's "true" releases the camera and returns to the waiting screen.
+        EXPECT_TRUE(answerLastMessage(QStringLiteral("true")));
+        ASSERT_TRUE(waitForTop(QStringLiteral("/")));
+        EXPECT_FALSE(cameraService->isFilming(kFrontCamera));
+        EXPECT_EQ(bridge.dismissCount(), 0);
+        ASSERT_NO_FATAL_FAILURE(nothingSecretLogged());
+    }
+
     CaptureCardPage* cardPage() const { return topAs<CaptureCardPage>(); }
     // Captures the card side the camera films until its message reached the host (a capture
     // before the card model has loaded gives no picture, and the customer presses again).
@@ -783,109 +1003,30 @@ protected:
 };
 
 TEST_F(CaptureRoad, CardFrontThenBackFromTheSettingsMessageToTheLastAnswer) {
-    start(OperatingSystem::android, QStringLiteral("/capture_front_id"),
-          QStringLiteral(R"(,"liveness_type":"OPEN_CARD","faceIdType":"CCCD","language":"vi")"));
-    ASSERT_TRUE(waitFor([&] { return topAs<CaptureFrontID>() != nullptr; }));
-    // The page asks the host for the Tarsk service's address and tokens as it opens.
-    ASSERT_TRUE(waitFor([&] { return !bridge.callsOn(QStringLiteral("init_channel")).empty(); }));
-    ASSERT_TRUE(bridge.answerNext(QStringLiteral("init_channel"),
-                                  platform::HostAnswer::success(tarskSettings())));
-    test_support::settle();
-    ASSERT_TRUE(waitFor([&] { return cardPage() && cardPage()->hasFrame(); }) ||
-                filmUntil([&] { return cardPage() && cardPage()->hasFrame(); }));
-    shoot(QStringLiteral("capture_front_id"));
-
-    ASSERT_NO_FATAL_FAILURE(captureCard(1));
-    QJsonObject message = lastMessage();
-    EXPECT_EQ(message.value("screen_id").toString(), QStringLiteral("/capture_front_id"));
-    const QJsonObject front = message.value("data").toObject().value("front").toObject();
-    EXPECT_EQ(front.value("statusCode").toInt(-1), 0);
-    EXPECT_EQ(front.value("data").toObject().value("fullName").toString(), kReading.name);
-    EXPECT_FALSE(message.value("capture").toObject().value("front").toString().isEmpty());
-    // The accepted front moved on to the back by itself; the host's "false" changes nothing.
-    ASSERT_TRUE(waitFor([&] { return topAs<CaptureBackID>() != nullptr; }));
-    EXPECT_TRUE(answerLastMessage(QStringLiteral("false")));
-    ASSERT_NE(topAs<CaptureBackID>(), nullptr);
-
-    // The customer turns the card over a second after the back page opened.
-    cameraService->scheduleScenes(
-        kBackCamera, {{Milliseconds{0}, cardScene(QStringLiteral("card-front.png"))},
-                      {Milliseconds{1000}, cardScene(QStringLiteral("card-back.png"))}});
-    advance(1200, 40);
-    ASSERT_TRUE(filmUntil([&] { return cardPage() && cardPage()->hasFrame(); }));
-    shoot(QStringLiteral("capture_back_id"));
-    ASSERT_NO_FATAL_FAILURE(captureCard(2));
-    message = lastMessage();
-    EXPECT_EQ(message.value("screen_id").toString(), QStringLiteral("/capture_back_id"));
-    EXPECT_EQ(
-        message.value("data").toObject().value("back").toObject().value("statusCode").toInt(-1), 0);
-    EXPECT_EQ(message.value("data").toObject().value("front").toObject(), front);
-    // The accepted back returned to the waiting screen; the host's "true" leaves it there.
-    ASSERT_TRUE(waitForTop(QStringLiteral("/")));
-    EXPECT_TRUE(answerLastMessage(QStringLiteral("true")));
-    EXPECT_EQ(topName(), QStringLiteral("/"));
-    EXPECT_EQ(bridge.dismissCount(), 0);
-    EXPECT_FALSE(cameraService->isFilming(kBackCamera));
-
-    const auto sent = sandbox->requests(kTarskParsePath);
-    ASSERT_EQ(sent.size(), 2);
-    EXPECT_EQ(sent[0].query, QStringLiteral("parseType=LegalIdFront&faceIdType=CCCD"));
-    EXPECT_EQ(sent[1].query, QStringLiteral("parseType=LegalIdBack&faceIdType=CCCD"));
-    ASSERT_NO_FATAL_FAILURE(nothingSecretLogged());
-    ASSERT_NO_FATAL_FAILURE(nothingPersonalLogged({kReading.tarskLegalId}));
+    ASSERT_NO_FATAL_FAILURE(cardRoad());
 }
 
 TEST_F(CaptureRoad, FaceVideoFromTheSettingsMessageToTheLastAnswer) {
-    // The liveness page takes the Tarsk settings from the host's message.
-    QString settings = tarskSettings();
-    settings.replace(0, 1, QStringLiteral(","));
-    settings.chop(1);
-    start(OperatingSystem::ios, QStringLiteral("/capture_liveness"),
-          settings +
-              QStringLiteral(R"(,"liveness_type":"UPDATE_REGISTER_FACE_ID","faceIdType":"CCCD")"));
-    auto* page = topAs<CaptureLiveness>();
-    ASSERT_NE(page, nullptr);
-    using CaptureState = CaptureLivenessNotifier;
-    auto state = [] { return StateModels::of<CaptureLivenessNotifier>().captureButtonState(); };
-    ASSERT_TRUE(filmUntil([&] { return state() == CaptureState::kReady; }, 20000));
-    shoot(QStringLiteral("capture_liveness"));
+    ASSERT_NO_FATAL_FAILURE(faceRoad());
+}
 
-    click(page->recordControl());
-    ASSERT_EQ(state(), CaptureState::kRecording);
-    // The face turns left 2 s into the recording, right 2.5 s later, then looks ahead again.
-    cameraService->scheduleScenes(
-        kFrontCamera,
-        {{Milliseconds{0}, platform::straightFaceScene(portrait())},
-         {Milliseconds{2000}, platform::faceTurnedLeftScene(portrait(), OperatingSystem::ios)},
-         {Milliseconds{4500}, platform::faceTurnedRightScene(portrait(), OperatingSystem::ios)},
-         {Milliseconds{6500}, platform::straightFaceScene(portrait())}});
-    // 100 ms of clock a round, each verdict of the engine (which judges in real time) awaited.
-    int furthestStep = 0;
-    EnginePace pace(clock, [page] { return page->handledVerdicts(); });
-    for (int passed = 0; passed < 12000 && closeCaptureCalls().empty(); passed += 100) {
-        pace.step();
-        furthestStep = std::max(furthestStep, page->livenessStep());
+// A host that ends the view, and one that ends the module, as it hears of each new page of the
+// capture mode's roads.
+TEST_F(CaptureRoad, LeftByTheHostAtEachPageChangeOfItsRoads) {
+    for (const bool endsTheModule : {false, true}) {
+        const auto ends = [endsTheModule](int) { return endsTheModule; };
+        // The waiting screen is the first page the host hears of, and the last one.
+        EXPECT_EQ(leftAtEachPageChange([&] { cardRoad(); }, ends, QStringLiteral("/"), 2),
+                  (QStringList{"/", "/capture_front_id", "", "/"}));
+        module.reset();
+        test_support::settle();
+        ASSERT_NO_FATAL_FAILURE(startFromNothing(*sandbox));
+        EXPECT_EQ(leftAtEachPageChange([&] { faceRoad(); }, ends, QStringLiteral("/"), 2),
+                  (QStringList{"/", "/capture_liveness", "/"}));
+        module.reset();
+        test_support::settle();
+        ASSERT_NO_FATAL_FAILURE(startFromNothing(*sandbox));
     }
-    ASSERT_TRUE(waitFor([&] { return !closeCaptureCalls().empty(); }, 20000));
-    EXPECT_EQ(furthestStep, LivenessHeadTurnSteps::kRightSeen);
-    shoot(QStringLiteral("capture_liveness_processing"));
-    const QJsonObject message = lastMessage();
-    EXPECT_EQ(message.value("screen_id").toString(), QStringLiteral("/capture_liveness"));
-    EXPECT_EQ(
-        message.value("data").toObject().value("liveness").toObject().value("statusCode").toInt(-1),
-        0);
-    EXPECT_FALSE(message.value("liveness").toObject().value("video").toString().isEmpty());
-    const auto sent = sandbox->requests(kTarskParsePath);
-    ASSERT_EQ(sent.size(), 1);
-    EXPECT_EQ(sent[0].query, QStringLiteral("parseType=RegisterFaceId&faceIdType=CCCD"));
-    EXPECT_EQ(sent[0].parts.value(0).fileName, QStringLiteral("livenss.mov"));
-
-    // The host's "true" releases the camera and returns to the waiting screen.
-    EXPECT_TRUE(answerLastMessage(QStringLiteral("true")));
-    ASSERT_TRUE(waitForTop(QStringLiteral("/")));
-    EXPECT_FALSE(cameraService->isFilming(kFrontCamera));
-    EXPECT_EQ(bridge.dismissCount(), 0);
-    ASSERT_NO_FATAL_FAILURE(nothingSecretLogged());
 }
 
 }  // namespace

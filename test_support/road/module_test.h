@@ -100,6 +100,10 @@ protected:
         cameraService = std::make_unique<platform::SimulatedCameraService>(options);
         module = std::make_unique<OnboardingModule>(
             OnboardingServices{&bridge, &platform, cameraService.get(), &urlOpener}, settings);
+        if (_endingPageChange > 0) {
+            QObject::connect(module.get(), &OnboardingModule::topRouteChanged, module.get(),
+                             [this](const QString& name) { hearPageChange(name); });
+        }
     }
     // The host's settings message for `screen` as a partner's campaign sends it
     // (`extraSettings`: more members, each starting with a comma).
@@ -174,6 +178,25 @@ protected:
             }
         });
     }
+    // Thrown by the fixture's waits and inputs once the host set up by `hostEndsAtPageChange` has
+    // ended the view or the module: the walk stops where the customer could go no further.
+    struct HostLeft {};
+    // From the next module made on, the host ends the view, or the whole module (`what`), as it
+    // hears of the module's page change number `change` (the first page is change 1);
+    // `hostEnded` says whether it has, `pageWhenHostEnded` names the page it heard of.
+    void hostEndsAtPageChange(int change, OnDismiss what) {
+        hostEnded = false;
+        pageWhenHostEnded.clear();
+        _endingPageChange = change;
+        _pageChanges = 0;
+        _endingWith = what;
+    }
+    void stopIfTheHostLeft() const {
+        if (_endingPageChange > 0 && hostEnded) {
+            throw HostLeft{};
+        }
+    }
+
     void hostEndsInsideCall(const QString& method, bool theModule) {
         hostEndsInsideCall(method,
                            theModule ? OnDismiss::deletesTheModule : OnDismiss::deletesTheView);
@@ -272,7 +295,12 @@ protected:
     // Runs the event loop until the condition holds or the real time is up (network answers
     // come in real time).
     bool waitFor(const std::function<bool()>& done, int milliseconds = 10000) {
-        return QTest::qWaitFor(done, milliseconds);
+        return QTest::qWaitFor(
+            [&] {
+                stopIfTheHostLeft();
+                return done();
+            },
+            milliseconds);
     }
     // Until the sandbox has ended the answers to `count` requests on that path and the module
     // has taken them (see late_answers.h).
@@ -288,10 +316,17 @@ protected:
         if (_afterInput == AfterInput::settled) {
             test_support::settle();
         }
+        stopIfTheHostLeft();
     }
     // Lets the cameras film (40 ms of clock a round) until the condition holds.
     bool filmUntil(const std::function<bool()>& done, int milliseconds = 10000) {
-        return filmClockUntil(clock, done, milliseconds);
+        return filmClockUntil(
+            clock,
+            [&] {
+                stopIfTheHostLeft();
+                return done();
+            },
+            milliseconds);
     }
 
     // A real press and release at the widget's centre (on a visible widget only, unless the
@@ -306,6 +341,7 @@ protected:
         } else {
             QApplication::processEvents();
         }
+        stopIfTheHostLeft();
     }
     // Each character as the committed text of a phone keyboard, into the focused widget.
     void type(const QString& text) {
@@ -316,6 +352,7 @@ protected:
             commit.setCommitString(QString::fromUcs4(&codePoint, 1));
             QApplication::sendEvent(target, &commit);
             QApplication::processEvents();
+            stopIfTheHostLeft();
         }
     }
     void clickAndType(QWidget* field, const QString& text) {
@@ -383,8 +420,25 @@ protected:
     QString pageAtDismissal;
     bool hostEnded = false;
     QStringList historyWhenHostEnded;
+    QString pageWhenHostEnded;
 
 private:
+    void hearPageChange(const QString& name) {
+        if (hostEnded || ++_pageChanges != _endingPageChange) {
+            return;
+        }
+        hostEnded = true;
+        pageWhenHostEnded = name;
+        if (_endingWith == OnDismiss::deletesTheView) {
+            delete module->view();
+        } else if (_endingWith == OnDismiss::deletesTheModule) {
+            module.reset();
+        }
+    }
+
+    int _endingPageChange = 0;
+    int _pageChanges = 0;
+    OnDismiss _endingWith = OnDismiss::keepsTheView;
     AfterInput _afterInput;
     Clicks _clicks;
 };

@@ -50,6 +50,7 @@ void RoadTest::start(platform::OperatingSystem os, const QString& screen,
     bridge.setAutoAnswer(QStringLiteral("event"), platform::HostAnswer::success({}));
     sendCampaignSettings(screen, extraSettings);
     test_support::settle();
+    stopIfTheHostLeft();
 }
 
 bool RoadTest::clickLink(QLabel* label, const QString& link) {

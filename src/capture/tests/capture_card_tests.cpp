@@ -454,6 +454,90 @@ TEST_F(CaptureCards, AHostThatEndsTheViewOrTheModuleInsideAnEventOrTheFrontResul
     }
 }
 
+TEST_F(CaptureCards, AHostThatEndsTheModuleOrSendsSettingsInsideTheFrontsFirstCallIsLeftAlone) {
+    enum class Opening { settingsOnAndroid, settingsOnIos, settingsAfterAClose, backScreensArrow };
+    enum class Host { deletesTheView, deletesTheModule, sendsSettings };
+    const std::pair<Opening, const char*> openings[] = {
+        {Opening::settingsOnAndroid, "the settings message on Android"},
+        {Opening::settingsOnIos, "the settings message on iOS"},
+        {Opening::settingsAfterAClose, "the settings message after a close"},
+        {Opening::backScreensArrow, "the back screen's arrow"},
+    };
+    const std::pair<Host, const char*> hosts[] = {
+        {Host::deletesTheView, "deletes the view"},
+        {Host::deletesTheModule, "deletes the module"},
+        {Host::sendsSettings, "sends a settings message"},
+    };
+    for (const auto& [opening, opened] : openings) {
+        for (const auto& [host, does] : hosts) {
+            SCOPED_TRACE(::testing::Message() << "opened by " << opened << ", the host " << does
+                                              << " inside \"init_channel\"");
+            bridge.setOnCall({});
+            bridge.clearCalls();
+            if (opening == Opening::settingsOnAndroid || opening == Opening::settingsOnIos) {
+                start(QString(), opening == Opening::settingsOnIos ? OperatingSystem::ios
+                                                                   : OperatingSystem::android);
+            } else {
+                ASSERT_NO_FATAL_FAILURE(openFront());
+            }
+            if (opening == Opening::settingsAfterAClose) {
+                click(front()->backButton());
+                ASSERT_TRUE(waitForTop(QStringLiteral("/")));
+            } else if (opening == Opening::backScreensArrow) {
+                ASSERT_TRUE(
+                    sandbox->setFault(kParse, SandboxFault::answer(200, kFrontAnswer).once()));
+                ASSERT_NO_FATAL_FAILURE(capture(1));
+                ASSERT_TRUE(waitFor([&] { return back() != nullptr; }));
+            }
+            bool called = false;
+            QString tarskUrlAtTheCall;
+            std::optional<HostAnswer> settingsAnswer;
+            bridge.setOnCall([&, host = host](const platform::FakeHostBridge::RecordedCall& call) {
+                if (called || call.channel != QLatin1String("init_channel")) {
+                    return;
+                }
+                called = true;
+                tarskUrlAtTheCall = AppConfig::instance().tarskUrl().value_or(QString());
+                if (host == Host::deletesTheView) {
+                    delete module->view();
+                } else if (host == Host::deletesTheModule) {
+                    module.reset();
+                } else {
+                    settingsAnswer = bridge.callModule(
+                        QStringLiteral("config"), QStringLiteral("set_config"),
+                        QStringLiteral(R"({"screen_id":"/step_one","env":"dev"})"));
+                }
+            });
+            if (opening == Opening::backScreensArrow) {
+                click(back()->backButton());
+            } else {
+                sendSettings(QStringLiteral("/capture_front_id"));
+            }
+            test_support::settle();
+            bridge.setOnCall({});
+            ASSERT_TRUE(called);
+            EXPECT_EQ(module == nullptr, host == Host::deletesTheModule);
+            if (host == Host::deletesTheView) {
+                EXPECT_EQ(module->view(), nullptr);
+            }
+            if (host != Host::sendsSettings) {
+                continue;
+            }
+            // The message came while no waiting screen was shown: refused, nothing changed.
+            ASSERT_TRUE(settingsAnswer.has_value());
+            EXPECT_EQ(settingsAnswer->errorCode(), QStringLiteral("no_waiting_screen"));
+            EXPECT_EQ(routeNames().last(), QStringLiteral("/capture_front_id"));
+            EXPECT_EQ(module->view()->findChildren<CaptureFrontID*>().size(), 1);
+            EXPECT_TRUE(waitFor([&] { return cameraService->isFilming(kBackCamera); }));
+            // The front's own call still stands, and its answer counts.
+            EXPECT_EQ(AppConfig::instance().tarskUrl().value_or(QString()), tarskUrlAtTheCall);
+            ASSERT_TRUE(answerInitChannel(HostAnswer::success(sandboxSettings())));
+            EXPECT_EQ(front()->settings(), CaptureFrontID::Settings::received);
+            EXPECT_TRUE(toastText().isEmpty());
+        }
+    }
+}
+
 // Uploads under way while the customer or the host does something else.
 class CaptureCardUploads : public CaptureCards {
 protected:
@@ -521,7 +605,8 @@ TEST_F(CaptureCardUploads, TheBackScreenLeavesTheSystemBackActionToTheNavigator)
     // The front screen over the waiting screen, so that the back screen has a route to pop to.
     start(QString());
     NavigatorHelper::pushNamed(top(), QStringLiteral("/capture_front_id"));
-    ASSERT_TRUE(waitFor([&] { return front() != nullptr; }));
+    // The page asks for its settings once the push has returned.
+    ASSERT_TRUE(waitFor([&] { return !bridge.callsOn(QStringLiteral("init_channel")).empty(); }));
     ASSERT_TRUE(answerInitChannel(HostAnswer::success(sandboxSettings())));
     capture(1);
     ASSERT_TRUE(waitFor([&] { return back() && cameraService->isFilming(kBackCamera); }));
