@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace test_support {
 
@@ -37,6 +38,22 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
 void click(QWidget* widget, QPoint pos) {
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier,
                       pos.isNull() ? widget->rect().center() : pos);
+}
+
+void turnWheel(QWidget* over, QPoint angle, Qt::KeyboardModifiers modifiers) {
+    QWidget* window = over->window();
+    const QPoint inWindow = over->mapTo(window, over->rect().center());
+    QWidget* target = window->childAt(inWindow);
+    for (QWidget* widget = target ? target : window; widget; widget = widget->parentWidget()) {
+        const QPointF at = widget->mapFrom(window, inWindow);
+        QWheelEvent wheel(at, widget->mapToGlobal(at), QPoint(), angle, Qt::NoButton, modifiers,
+                          Qt::NoScrollPhase, false);
+        if ((QApplication::sendEvent(widget, &wheel) && wheel.isAccepted()) || widget->isWindow() ||
+            widget->testAttribute(Qt::WA_NoMousePropagation)) {
+            break;
+        }
+    }
+    settle();
 }
 
 QStringList visibleTexts(const QWidget* root) {

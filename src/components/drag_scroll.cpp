@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include <cmath>
 
@@ -52,6 +53,23 @@ bool DragScroll::eventFilter(QObject* watched, QEvent* event) {
                 return true;
             }
             break;
+        case QEvent::Wheel: {
+            auto* wheel = static_cast<QWheelEvent*>(event);
+            const QPoint turned = wheel->angleDelta();
+            if (!(wheel->modifiers() & Qt::ShiftModifier) ||
+                std::abs(turned.y()) <= std::abs(turned.x())) {
+                break;
+            }
+            // The same turn made sideways, stepped by the bar as it steps a sideways wheel
+            // (Shift there would step by pages).
+            QWheelEvent sideways(wheel->position(), wheel->globalPosition(),
+                                 wheel->pixelDelta().transposed(), turned.transposed(),
+                                 wheel->buttons(), wheel->modifiers() & ~Qt::ShiftModifier,
+                                 wheel->phase(), wheel->inverted(), wheel->source());
+            QApplication::sendEvent(_area->horizontalScrollBar(), &sideways);
+            wheel->accept();
+            return true;
+        }
         default:
             break;
     }

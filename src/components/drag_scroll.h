@@ -1,5 +1,6 @@
 // A phone scrolls a sideways row under the finger: a drag over the row moves its scroll area,
-// and a button dragged on is not pressed by that drag. There is no bar to take hold of.
+// and a button dragged on is not pressed by that drag. There is no bar to take hold of; with a
+// mouse, a wheel turned with Shift held scrolls the row sideways, as desktop apps do.
 //
 //   auto* drag = new DragScroll(area);
 //   row->installEventFilter(drag);   // and on every button of the row, which takes its presses

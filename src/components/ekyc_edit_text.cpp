@@ -4,17 +4,29 @@
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QLabel>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QVBoxLayout>
 
 #include "components/ekyc_medium_text.h"
 #include "components/ekyc_style.h"
+#include "components/fitting_text_size.h"
 #include "components/keyboard_kind_filter.h"
 #include "components/single_line_text_rule.h"
 #include "components/whole_marks_label.h"
+#include "components/whole_marks_text.h"
 
 namespace onboarding {
 
 namespace {
+
+// A hint gives way to a narrow box down to this size: the forms' longest hint, the services
+// form's e-mail hint, shows whole at it on a phone of 320.
+constexpr int kSmallestHintPixelSize = 10;
+// QLineEdit keeps its text this far in from its contents on either side (a margin it keeps to
+// itself); the hint stands where the text will.
+constexpr int kTextInset = 2;
 
 QLabel* smallLine(const QColor& color, QWidget* parent) {
     auto* label = new WholeMarksLabel(QString(), parent);
@@ -52,6 +64,41 @@ QString boxStyle(const QColor& unfocusedOutline) {
 
 EKycLineEdit::EKycLineEdit(QWidget* parent) : QLineEdit(parent) {}
 
+void EKycLineEdit::setHintText(const QString& hint) {
+    _hint = hint;
+    // A screen reader reads it as it read the placeholder, as the field's description.
+    setAccessibleDescription(hint);
+    update();
+}
+
+QRect EKycLineEdit::hintArea() const {
+    QStyleOptionFrame panel;
+    initStyleOption(&panel);
+    const QRect contents = style()
+                               ->subElementRect(QStyle::SE_LineEditContents, &panel, this)
+                               .marginsRemoved(textMargins());
+    return contents.adjusted(kTextInset, 0, -kTextInset, 0);
+}
+
+QFont EKycLineEdit::hintFont() const {
+    QFont hint = font();
+    hint.setPixelSize(fittingPixelSize(font(), _hint, hintArea().width(), kSmallestHintPixelSize));
+    return hint;
+}
+
+void EKycLineEdit::paintEvent(QPaintEvent* event) {
+    QLineEdit::paintEvent(event);
+    // Shown when QLineEdit would show its placeholder: while nothing is typed or being composed.
+    if (_hint.isEmpty() || !text().isEmpty() || !_preedit.isEmpty()) {
+        return;
+    }
+    QPainter painter(this);
+    painter.setPen(palette().placeholderText().color());
+    painter.setFont(hintFont());
+    drawWholeMarksText(painter, hintArea(), QStyle::visualAlignment(layoutDirection(), alignment()),
+                       false, _hint);
+}
+
 void EKycLineEdit::inputMethodEvent(QInputMethodEvent* event) {
     QLineEdit::inputMethodEvent(event);
     _preedit = event->preeditString();
@@ -81,7 +128,7 @@ EKycTextField::EKycTextField(const QString& title, const QString& hintText, cons
     }
     _input = new EKycLineEdit(this);
     _input->setFont(ekyc_style::medium(14));
-    _input->setPlaceholderText(hintText);
+    _input->setHintText(hintText);
     // The limit counts characters as the customer sees them, which QLineEdit's own length
     // (UTF-16 units) does not; the rule also keeps the text whole on every change.
     _input->setValidator(new SingleLineTextRule(maxLength, _input));

@@ -15,8 +15,9 @@ class QVBoxLayout;
 
 namespace onboarding {
 
-// The input box itself; it remembers an unfinished composition of the input method, which
-// QLineEdit keeps to itself.
+// The input box itself. It shows its hint whole on one line, drawn smaller where the box is too
+// narrow for it, where QLineEdit would cut its placeholder short; and it remembers an unfinished
+// composition of the input method, which QLineEdit keeps to itself.
 class EKycLineEdit : public QLineEdit {
     Q_OBJECT
 
@@ -25,15 +26,26 @@ public:
 
     QString preedit() const { return _preedit; }
 
+    // What the empty box shows, in place of QLineEdit's placeholder, which stays empty.
+    QString hintText() const { return _hint; }
+    void setHintText(const QString& hint);
+    // Where the hint is drawn (where the box draws its text) and in what font: the box's own,
+    // made as much smaller as the whole hint needs to fit across, down to a floor
+    // (components/fitting_text_size.h).
+    QRect hintArea() const;
+    QFont hintFont() const;
+
 signals:
     void focusLost();
 
 protected:
     void inputMethodEvent(QInputMethodEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     QString _preedit;
+    QString _hint;
 };
 
 // What the two fields share: the title, the input box with its outline, the error line and

@@ -1,5 +1,6 @@
 #include "components/fitting_label.h"
 
+#include "components/fitting_text_size.h"
 #include "components/whole_marks_text.h"
 
 namespace onboarding {
@@ -8,6 +9,8 @@ namespace {
 
 // Below this an amount is no longer readable on a phone.
 constexpr int kSmallestPixelSize = 9;
+// Besides its margins the label keeps a pixel past its text.
+constexpr int kPastText = 1;
 
 }  // namespace
 
@@ -25,7 +28,7 @@ QSize FittingLabel::sizeAt(int pixelSize) const {
     // Measured as the label lays its text out: a text of several lines keeps each one whole,
     // marks included.
     const QSize text = wholeMarksTextSize(f, this->text(), 0, false);
-    return {text.width() + m.left() + m.right() + 1, text.height() + m.top() + m.bottom()};
+    return {text.width() + m.left() + m.right() + kPastText, text.height() + m.top() + m.bottom()};
 }
 
 QSize FittingLabel::sizeHint() const {
@@ -43,10 +46,9 @@ void FittingLabel::resizeEvent(QResizeEvent* event) {
 }
 
 void FittingLabel::fit() {
-    int size = _nominal.pixelSize();
-    while (size > kSmallestPixelSize && sizeAt(size).width() > width()) {
-        --size;
-    }
+    const QMargins m = contentsMargins();
+    const int size = fittingPixelSize(_nominal, text(), width() - m.left() - m.right() - kPastText,
+                                      kSmallestPixelSize);
     if (size != font().pixelSize()) {
         QFont f = _nominal;
         f.setPixelSize(size);

@@ -1,7 +1,7 @@
 // A label that never cuts its text nor wraps it: given less width than its lines need at its own
-// size, it draws the text smaller (down to a floor) instead of clipping or rewrapping it. For
-// texts that must be read whole, such as an account number or an amount, or a text whose line
-// breaks are given, in columns of a narrow phone.
+// size, it draws the text smaller (down to a floor, by components/fitting_text_size.h) instead of
+// clipping or rewrapping it. For texts that must be read whole, such as an account number or an
+// amount, or a text whose line breaks are given, in columns of a narrow phone.
 #pragma once
 
 #include "components/whole_marks_label.h"

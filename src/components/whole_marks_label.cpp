@@ -11,7 +11,12 @@
 
 namespace onboarding {
 
-WholeMarksLabel::WholeMarksLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {}
+WholeMarksLabel::WholeMarksLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
+    // A widget's text takes the colour of the role its parent's background implies: ButtonText
+    // inside a button, Text over a Base. A label's colour is the one it was given, wherever it
+    // is placed.
+    setForegroundRole(QPalette::WindowText);
+}
 
 bool WholeMarksLabel::drawsPlainText() const {
     if (!pixmap().isNull() || movie() || !picture().isNull()) {

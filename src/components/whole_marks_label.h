@@ -2,7 +2,8 @@
 // Vietnamese letters (components/whole_marks_text.h), so that "NGUYỄN VĂN AN" shows its tilde
 // and a wrapped place of issue keeps each line's marks clear of the line above. It sizes itself
 // to those lines: as wide as a QLabel of the same text, a little higher. Rich text, pictures and
-// selectable text keep QLabel's own drawing.
+// selectable text keep QLabel's own drawing. Its text is drawn in its palette's WindowText
+// wherever it sits, inside a button too.
 #pragma once
 
 #include <QLabel>

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -476,6 +477,78 @@ TEST(EditText, ErrorOutlineAndHelpLineGiveWayToTyping) {
     EXPECT_EQ(changes.back(), QStringLiteral("123456789012"));
 }
 
+// The hint stands whole on one line in the empty box, smaller where the box is too narrow for it,
+// in the colour of a placeholder. It gives way while a word is being composed and once text is
+// typed: the box then shows just what a box without a hint shows. With an error's outline too.
+TEST(EditText, HintShowsWholeOnlyWhileNothingIsTypedOrComposed) {
+    const QString hint = QStringLiteral("Vui lòng nhập email để nhận thông tin giao dịch");
+    for (const bool error : {false, true}) {
+        SCOPED_TRACE(error);
+        Screen screen;
+        EKycEditText::Options hinted;
+        hinted.hintText = hint;
+        if (error) {
+            hinted.errorText = QStringLiteral("Email không đúng định dạng");
+        }
+        EKycEditText::Options plain = hinted;
+        plain.hintText.reset();
+        EKycLineEdit* withHint = screen.add(new EKycEditText(QString(), hinted))->input();
+        EKycLineEdit* without = screen.add(new EKycEditText(QString(), plain))->input();
+        // No caret in either box.
+        if (QWidget* focused = QApplication::focusWidget()) {
+            focused->clearFocus();
+        }
+        const auto looksAlike = [&] {
+            return withHint->grab().toImage() == without->grab().toImage();
+        };
+        const auto send = [&](QInputMethodEvent& event) {
+            for (EKycLineEdit* input : {withHint, without}) {
+                QApplication::sendEvent(input, &event);
+            }
+        };
+
+        EXPECT_LT(withHint->hintFont().pixelSize(), 14) << "too long for the box at 14";
+        EXPECT_LE(QFontMetrics(withHint->hintFont()).horizontalAdvance(hint),
+                  withHint->hintArea().width());
+        // Its darkest ink is the placeholder's colour over the box's fill.
+        const QImage shown = withHint->grab().toImage();
+        const QImage bare = without->grab().toImage();
+        const QColor placeholder = withHint->palette().placeholderText().color();
+        const QColor fill = bare.pixelColor(bare.rect().center());
+        const auto over = [&](int ink, int under) {
+            return qRound(ink * placeholder.alphaF() + under * (1 - placeholder.alphaF()));
+        };
+        int darkest = 255 * 3;
+        QColor darkestInk;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                const QColor pixel = shown.pixelColor(x, y);
+                const int sum = pixel.red() + pixel.green() + pixel.blue();
+                if (pixel != bare.pixelColor(x, y) && sum < darkest) {
+                    darkest = sum;
+                    darkestInk = pixel;
+                }
+            }
+        }
+        ASSERT_TRUE(darkestInk.isValid()) << "the hint is drawn";
+        EXPECT_NEAR(darkestInk.red(), over(placeholder.red(), fill.red()), 12);
+        EXPECT_NEAR(darkestInk.green(), over(placeholder.green(), fill.green()), 12);
+        EXPECT_NEAR(darkestInk.blue(), over(placeholder.blue(), fill.blue()), 12);
+
+        QInputMethodEvent composing(QStringLiteral("Ng"), {});
+        send(composing);
+        EXPECT_TRUE(looksAlike()) << "no hint while composing";
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("Nguyễn"));
+        send(commit);
+        EXPECT_EQ(withHint->text(), QStringLiteral("Nguyễn"));
+        EXPECT_TRUE(looksAlike()) << "no hint over typed text";
+        withHint->clear();
+        without->clear();
+        EXPECT_FALSE(looksAlike()) << "the hint is back";
+    }
+}
+
 // The field holds one line of at most its limit in characters as the customer sees them: an
 // emoji, a flag, a joined emoji family and a letter with its marks typed separately each count
 // once; text put in past the limit is cut where it went in, never through a character; a line
@@ -576,7 +649,7 @@ TEST(PhoneField, CounterFollowsTheDigitsAndTheErrorStaysWhileTyping) {
         [&] { ++lostFocus; }, QStringLiteral("0912")));
     EXPECT_EQ(field->bottomLine()->text(), QStringLiteral("Còn lại 6/10 số"));
     EXPECT_EQ(field->titleLine()->text(), QStringLiteral("Nhập số điện thoại"));
-    EXPECT_EQ(field->input()->placeholderText(), QStringLiteral("09xx xxx xxx"));
+    EXPECT_EQ(field->input()->hintText(), QStringLiteral("09xx xxx xxx"));
 
     QTest::mouseClick(field->input(), Qt::LeftButton);
     field->input()->end(false);

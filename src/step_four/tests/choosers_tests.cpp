@@ -594,7 +594,7 @@ TEST(ChooseAddress, LoadingLookIsInert) {
     auto* field = loading->findChild<EKycEditText*>();
     ASSERT_NE(field, nullptr);
     EXPECT_FALSE(field->input()->isEnabled());
-    EXPECT_EQ(field->input()->placeholderText(), QStringLiteral("Đang tải..."));
+    EXPECT_EQ(field->input()->hintText(), QStringLiteral("Đang tải..."));
     test_support::saveScreenshot(&stage.navigator, QStringLiteral("choose_address_loading"));
 }
 

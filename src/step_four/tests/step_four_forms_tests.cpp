@@ -8,12 +8,16 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QTest>
@@ -21,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iostream>
 
 #include "app/loading_overlay.h"
@@ -30,6 +35,7 @@
 #include "components/ekyc_button_action.h"
 #include "components/ekyc_drop_down_button.h"
 #include "components/ekyc_edit_text.h"
+#include "components/ekyc_style.h"
 #include "helpers/navigator_helper.h"
 #include "step_four/components/checked_buttons/ekyc_checked_buttons.h"
 #include "step_four/components/choose_address/chooser_parts.h"
@@ -66,6 +72,46 @@ const QString kSubmit42Path = QStringLiteral("user-api/lead-auth/private/api/ste
 const QString kCardsPath = QStringLiteral("user-api/lead-auth/private/api/cardInfo");
 const QString kPicturePath = QStringLiteral("user-api/lead-auth/public/api/card/images");
 const QString kDaoPath = QStringLiteral("user-api/lead-auth/private/api/daoInfo");
+
+// Where a text is drawn over a plain fill: from its first to its last column of ink, and how
+// many pixels it darkens.
+struct Ink {
+    int left = -1;
+    int right = -1;
+    int pixels = 0;
+    int span() const { return left < 0 ? 0 : right - left + 1; }
+};
+
+Ink inkIn(const QImage& image, const QRect& area, const QColor& fill) {
+    Ink ink;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (std::abs(pixel.red() - fill.red()) + std::abs(pixel.green() - fill.green()) +
+                    std::abs(pixel.blue() - fill.blue()) >
+                60) {
+                ink.left = ink.left < 0 ? x : std::min(ink.left, x);
+                ink.right = std::max(ink.right, x);
+                ++ink.pixels;
+            }
+        }
+    }
+    return ink;
+}
+
+// The ink of the whole text in that font and colour, drawn alone with room all round.
+Ink inkOfWholeText(const QString& text, const QFont& font, const QColor& color,
+                   const QColor& fill) {
+    const QFontMetrics metrics(font);
+    QImage image(metrics.horizontalAdvance(text) + 40, 3 * metrics.height(), QImage::Format_ARGB32);
+    image.fill(fill);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(color);
+    painter.drawText(QPoint(20, metrics.height() + metrics.ascent()), text);
+    painter.end();
+    return inkIn(image, image.rect(), fill);
+}
 
 TEST(FeeText, WholeUnitsGroupedByBlanksAndOtherTextsAsSent) {
     struct Case {
@@ -200,10 +246,17 @@ protected:
             test_support::settle();
         }
         faults += test_support::widgetsOutsideWindow(module->view());
-        // The choosers' boxes draw their names themselves.
+        // The choosers' boxes draw their names themselves, and the text boxes their hints.
         for (const EKycChooserBox* box : module->view()->findChildren<EKycChooserBox*>()) {
             if (box->isVisible() && !box->showsWholeLabel()) {
                 faults << QStringLiteral("name cut in its box: ") + box->label();
+            }
+        }
+        for (const EKycLineEdit* input : module->view()->findChildren<EKycLineEdit*>()) {
+            if (input->isVisible() && input->text().isEmpty() &&
+                QFontMetrics(input->hintFont()).horizontalAdvance(input->hintText()) >
+                    input->hintArea().width()) {
+                faults << QStringLiteral("hint cut in its box: ") + input->hintText();
             }
         }
         module->view()->resize(phone);
@@ -969,6 +1022,68 @@ TEST_F(StepFourTest, FailedServicesLoadOffersRetryAndBackReturnsToFormOne) {
     QTest::mouseClick(two()->backIcon(), Qt::LeftButton);
     ASSERT_TRUE(waitForTop(QStringLiteral("/step_four_point_one")));
     EXPECT_EQ(eventsNamed(QStringLiteral("REGISTER_eKYC_VAS_BACK")), 1);
+}
+
+// The two hints of the services form show whole on one line at every phone width from 320, drawn
+// smaller where the box is too narrow for them: the user name's while its field is empty (here
+// after a failed read of the lead), the e-mail's while nothing is typed. The box keeps its height
+// and the typed text its size.
+TEST_F(StepFourTest, ServicesFormHintsShowWholeOnOneLineAtEveryWidth) {
+    start();
+    ASSERT_TRUE(sandbox->setFault(kLead42Path, test_support::SandboxFault::http500().once()));
+    ASSERT_TRUE(registerWith(QStringLiteral("0987654321"),
+                             test_support::SandboxService::pidResumingAt(QStringLiteral("4-1"))));
+    confirmOtp(QStringLiteral("123456"));
+    ASSERT_TRUE(waitForTop(QStringLiteral("/step_four_point_two")));
+    ASSERT_TRUE(waitFor([&] { return two()->loadFailure()->isVisible(); }));
+    if (QWidget* focused = QApplication::focusWidget()) {
+        focused->clearFocus();
+    }
+    const struct {
+        EKycLineEdit* input;
+        QString hint;
+    } fields[] = {
+        {two()->userNameField()->input(),
+         QStringLiteral("Vui lòng nhập tên đăng nhập Orvane Luma")},
+        {two()->emailField()->input(),
+         QStringLiteral("Vui lòng nhập email để nhận thông tin giao dịch")},
+    };
+    const int boxHeight = fields[0].input->height();
+    for (const int width : {390, 375, 360, 340, 320}) {
+        module->view()->resize(width, 844);
+        test_support::settle();
+        for (const auto& field : fields) {
+            SCOPED_TRACE(QStringLiteral("%1 at %2").arg(field.hint).arg(width).toStdString());
+            EKycLineEdit* input = field.input;
+            ASSERT_TRUE(input->isVisible());
+            ASSERT_TRUE(input->text().isEmpty());
+            EXPECT_EQ(input->hintText(), field.hint);
+            EXPECT_EQ(input->height(), boxHeight);
+            const QFont font = input->hintFont();
+            const QRect area = input->hintArea();
+            EXPECT_LE(QFontMetrics(font).horizontalAdvance(field.hint), area.width());
+            // Drawn once, whole: the ink in the box is the whole hint's ink in that font, inside
+            // the room of the box's text.
+            const Ink drawn = inkIn(input->grab().toImage(), input->rect().adjusted(3, 3, -3, -3),
+                                    ekyc_style::fieldFill);
+            const Ink whole =
+                inkOfWholeText(field.hint, font, input->palette().placeholderText().color(),
+                               ekyc_style::fieldFill);
+            EXPECT_NEAR(drawn.span(), whole.span(), 2);
+            EXPECT_NEAR(drawn.pixels, whole.pixels, whole.pixels / 6);
+            EXPECT_GE(drawn.left, area.left() - 1);
+            EXPECT_LE(drawn.right, area.right() + 1);
+        }
+    }
+    screenshots(QStringLiteral("step_four_point_two_hints"));
+
+    EKycLineEdit* email = fields[1].input;
+    click(email);
+    test_support::commitText(email, QStringLiteral("an.nguyen@example.com"));
+    EXPECT_EQ(email->font().pixelSize(), 14);
+    EXPECT_EQ(QFontInfo(email->font()).pixelSize(), 14);
+    EXPECT_EQ(email->height(), boxHeight);
+    EXPECT_EQ(fields[0].input->height(), boxHeight);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "components/drag_scroll.h"
 #include "components/ekyc_style.h"
+#include "components/side_scroll_indicator.h"
 #include "components/whole_marks_label.h"
 
 namespace onboarding {
@@ -98,6 +99,7 @@ FeeTable::FeeTable(const std::vector<FeeDetailModel>& rows, QWidget* parent) : Q
     setFixedHeight(content->height());
     setWidget(content);
     content->installEventFilter(new DragScroll(this));
+    new SideScrollIndicator(this);
 }
 
 }  // namespace onboarding

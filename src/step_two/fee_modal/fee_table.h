@@ -2,7 +2,8 @@
 // schedule, odd rows white and even rows light grey. No text wraps: each column is as wide as
 // its widest line at least, and the columns share what room the box has over that. When they
 // need more than the box, the table scrolls sideways inside it, titles and rows together, under
-// the finger as a phone scrolls (there is no bar).
+// the finger as a phone scrolls; no bar takes room, a thin indicator over its bottom edge shows
+// that it goes on, and how far.
 #pragma once
 
 #include <QScrollArea>

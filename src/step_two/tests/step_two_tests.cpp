@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QTest>
 #include <QWheelEvent>
+#include <algorithm>
 #include <functional>
 
 #include "app/navigator.h"
@@ -21,6 +22,7 @@
 #include "components/ekyc_button_action.h"
 #include "components/ekyc_drop_down_button.h"
 #include "components/ekyc_edit_text.h"
+#include "components/side_scroll_indicator.h"
 #include "helpers/navigator_helper.h"
 #include "step_one/tests/flow_fixture.h"
 #include "step_two/account_list/ekyc_account_list.h"
@@ -347,7 +349,7 @@ TEST_F(StepTwoTest, RangeListFollowsTheViewAndBackReturnsToStepOne) {
 }
 
 // Tabs wider than a small phone scroll under the finger, with no bar: a drag moves the row and
-// presses no tab; a tap still does.
+// presses no tab, as does a wheel turned with Shift held; a tap still presses one.
 TEST_F(StepTwoTest, LengthTabsScrollByDraggingWithoutABar) {
     reachStepTwo();
     module->view()->resize(320, 844);
@@ -366,8 +368,16 @@ TEST_F(StepTwoTest, LengthTabsScrollByDraggingWithoutABar) {
     EXPECT_EQ(row->viewport()->height(), row->height() - row->frameWidth() * 2);
 
     dragSideways(row->tabs()[1], -80);
-    EXPECT_GT(row->horizontalScrollBar()->value(), 0);
+    const int dragged = sideways->value();
+    EXPECT_GT(dragged, 0);
     EXPECT_EQ(model().getCurrentSelectedAccountLength(), 13) << "the drag pressed no tab";
+    // A wheel turned back with Shift held over the row (over a tab) scrolls it back.
+    QWidget* window = row->window();
+    const QPoint middle = row->viewport()->mapTo(window, row->viewport()->rect().center());
+    ASSERT_TRUE(qobject_cast<EKycStepTwoSelectButtonAction*>(window->childAt(middle)));
+    test_support::turnWheel(row->viewport(), QPoint(0, 120), Qt::ShiftModifier);
+    EXPECT_LT(sideways->value(), dragged);
+    EXPECT_EQ(model().getCurrentSelectedAccountLength(), 13);
 
     click(screen()->lengthTabs()->tabs()[1]);
     EXPECT_EQ(model().getCurrentSelectedAccountLength(), 14);
@@ -649,6 +659,106 @@ TEST_F(StepTwoTest, FeeTableShowsEveryCellWholeAndScrollsSidewaysOnANarrowPhone)
             EXPECT_TRUE(seenWhole.contains(cell))
                 << (label ? label->text() : QStringLiteral("a fee pill")).toStdString();
         }
+    }
+}
+
+// On a phone of 320 the fee table opens at its left with a thin indicator over its bottom edge
+// that shows it goes on; the indicator takes no touch, and follows a drag, a sideways wheel and
+// a wheel turned with Shift held (a plain turn scrolls nothing sideways). At 390 the table fits
+// and shows none.
+TEST_F(StepTwoTest, FeeTableShowsThatItGoesOnAndTheWheelWithShiftScrollsIt) {
+    reachStepTwo();
+    module->view()->resize(320, 568);
+    test_support::settle();
+    click(screen()->findChild<QPushButton*>(QStringLiteral("ekyc_fee_link")));
+    auto* page = qobject_cast<FeeDetailModal*>(Navigator::primary()->topRoute()->widget());
+    ASSERT_NE(page, nullptr);
+    auto* table = page->findChild<FeeTable*>();
+    ASSERT_NE(table, nullptr);
+    auto* indicator = table->findChild<SideScrollIndicator*>();
+    ASSERT_NE(indicator, nullptr);
+    test_support::settle();
+    screenshot(QStringLiteral("fee_table_indicator_320"));
+    QScrollBar* sideways = table->horizontalScrollBar();
+    ASSERT_GT(sideways->maximum(), 0);
+    EXPECT_EQ(sideways->value(), 0);
+    EXPECT_EQ(table->height(), 46 + 4 * 73);
+
+    ASSERT_TRUE(indicator->isVisible());
+    const QRect track(indicator->mapTo(table, QPoint(0, 0)), indicator->size());
+    EXPECT_TRUE(table->rect().contains(track));
+    EXPECT_GE(track.top(), table->height() - 8) << "over the bottom edge";
+    EXPECT_LE(track.height(), 4);
+    const auto thumbIn = [&] { return indicator->thumb().translated(track.topLeft()); };
+    const QRect opened = thumbIn();
+    EXPECT_EQ(opened.left(), track.left());
+    // As long beside the track as the part in view beside the whole row.
+    EXPECT_NEAR(opened.width(),
+                track.width() * table->viewport()->width() / table->widget()->width(), 1);
+    // Drawn: greyer than the band it lies over.
+    const QImage shown = table->grab().toImage();
+    EXPECT_LT(shown.pixelColor(opened.center()).lightness() + 40,
+              shown.pixelColor(opened.center() - QPoint(0, 8)).lightness());
+    EXPECT_NE(table->childAt(opened.center()), indicator) << "a touch on it reaches the row";
+
+    // Turned over the middle of the table, where a cell lies.
+    QWidget* middle = table->viewport();
+    test_support::turnWheel(middle, QPoint(0, -120), Qt::NoModifier);
+    EXPECT_EQ(sideways->value(), 0);
+    test_support::turnWheel(middle, QPoint(0, -120), Qt::ShiftModifier);
+    const int wheeled = sideways->value();
+    EXPECT_GT(wheeled, 0);
+    EXPECT_GT(thumbIn().left(), opened.left());
+    test_support::turnWheel(middle, QPoint(0, 120), Qt::ShiftModifier);
+    EXPECT_EQ(sideways->value(), 0);
+    EXPECT_EQ(thumbIn(), opened);
+    test_support::turnWheel(middle, QPoint(-120, 0), Qt::NoModifier);
+    EXPECT_EQ(sideways->value(), wheeled) << "a sideways turn steps as far";
+
+    dragSideways(table->widget()->findChildren<QLabel*>().first(), -table->widget()->width());
+    EXPECT_EQ(sideways->value(), sideways->maximum());
+    EXPECT_EQ(thumbIn().right(), track.right());
+    screenshot(QStringLiteral("fee_table_indicator_320_scrolled"));
+
+    module->view()->resize(390, 844);
+    test_support::settle();
+    EXPECT_EQ(sideways->maximum(), 0);
+    EXPECT_FALSE(indicator->isVisible());
+}
+
+// The close word of the fee page is drawn white over the dark overlay at both phone sizes: a
+// label inside a button keeps the colour it was given.
+TEST_F(StepTwoTest, FeePageCloseWordIsWhiteOverTheOverlay) {
+    reachStepTwo();
+    click(screen()->findChild<QPushButton*>(QStringLiteral("ekyc_fee_link")));
+    auto* page = qobject_cast<FeeDetailModal*>(Navigator::primary()->topRoute()->widget());
+    ASSERT_NE(page, nullptr);
+    auto* close = page->findChild<QPushButton*>(QStringLiteral("fee_modal_close"));
+    ASSERT_NE(close, nullptr);
+    QLabel* word = nullptr;
+    for (QLabel* label : close->findChildren<QLabel*>()) {
+        if (label->text() == QStringLiteral("Đóng")) {
+            word = label;
+        }
+    }
+    ASSERT_NE(word, nullptr);
+    for (const QSize phone : {QSize(390, 844), QSize(320, 568)}) {
+        SCOPED_TRACE(phone.width());
+        module->view()->resize(phone);
+        test_support::settle();
+        const QImage shown = module->view()->grab().toImage();
+        const QRect box(word->mapTo(module->view(), QPoint(0, 0)), word->size());
+        int white = 0;
+        int nearBlack = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            for (int x = box.left(); x <= box.right(); ++x) {
+                const QColor pixel = shown.pixelColor(x, y);
+                white += pixel.red() >= 240 && pixel.green() >= 240 && pixel.blue() >= 240;
+                nearBlack += std::max({pixel.red(), pixel.green(), pixel.blue()}) < 24;
+            }
+        }
+        EXPECT_GT(white, 15);
+        EXPECT_EQ(nearBlack, 0);
     }
 }
 
