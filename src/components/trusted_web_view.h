@@ -5,7 +5,7 @@
 // nothing; a page's own connections (WebRTC, WebTransport) are kept off the network by the
 // engine's switches (trusted_web_scheme.h) and by removing WebRTC from every document the
 // engine loads and every window of its own origin that a page reaches, before its scripts hold
-// it (trusted_web_peer_guard.h says where a frame still keeps it).
+// it (trusted_web_peer_guard.h names the ways a page's own script still gets it).
 //
 // How: every https address the view loads, as a page, a frame or a resource, is taken over by
 // the module's scheme "onboarding-https" (trusted_web_scheme.h), whose handler fetches the same

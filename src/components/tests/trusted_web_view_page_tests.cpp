@@ -5,19 +5,16 @@
 // HTTPS server of the test's own, which can answer a redirect.
 #include <gtest/gtest.h>
 
-#include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkDatagram>
-#include <QTcpServer>
 #include <QTest>
-#include <QUdpSocket>
 #include <QWebEngineView>
 #include <map>
 #include <memory>
 #include <vector>
 
 #include "components/tests/loopback_https_server.h"
+#include "components/tests/peer_reach.h"
 #include "components/tests/web_view_fixture.h"
 #include "components/trusted_web_scheme.h"
 #include "components/trusted_web_view.h"
@@ -29,28 +26,16 @@ namespace onboarding {
 namespace {
 
 using web_view_testing::Authority;
+using web_view_testing::cannedAnswer;
+using web_view_testing::cannedPage;
+using web_view_testing::ConnectionCounter;
+using web_view_testing::DatagramCounter;
 using web_view_testing::evaluate;
+using web_view_testing::evaluateObject;
 using web_view_testing::LoopbackHttpsServer;
+using web_view_testing::reachingScript;
 using web_view_testing::trustOnly;
 using web_view_testing::visit;
-
-const QString kTriedPageTitle = QStringLiteral("Trang thử");
-
-LoopbackHttpsServer::Answer cannedAnswer(const QByteArray& type, const QByteArray& body) {
-    return {200, {{"Content-Type", type}}, body};
-}
-
-LoopbackHttpsServer::Answer cannedPage(const QString& body) {
-    return cannedAnswer(
-        "text/html; charset=utf-8",
-        (QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>") +
-         kTriedPageTitle + QStringLiteral("</title>") + body + QStringLiteral("</html>"))
-            .toUtf8());
-}
-
-QJsonObject evaluateObject(QWebEngineView& view, const QString& script) {
-    return QJsonDocument::fromJson(evaluate(view, script).toString().toUtf8()).object();
-}
 
 TEST(TrustedWebScheme, EngineSwitchesJoinTheHostsOwn) {
     const QString udp = QStringLiteral("--force-webrtc-ip-handling-policy=disable_non_proxied_udp");
@@ -109,67 +94,16 @@ protected:
     Authority authority{"Deployment authority"};
 };
 
-// Tries WebRTC (STUN at the UDP listener, TURN and TURN over TLS at the TCP one) and
-// WebTransport (QUIC at the UDP listener) from a scope of the page; `settled` once the engine
-// has started to send.
-QByteArray reachingScript(quint16 udp, quint16 tcp) {
-    return QStringLiteral(R"(
-self.reached = {};
-self.tryToReach = function (scope, tcp = @TCP@) {
-  const seen = {peer: typeof scope.RTCPeerConnection, oldPeer: typeof scope.webkitRTCPeerConnection,
-                channel: typeof scope.RTCDataChannel, transport: typeof scope.WebTransport,
-                settled: true};
-  const Peer = scope.RTCPeerConnection || scope.webkitRTCPeerConnection;
-  if (Peer) {
-    const servers = [{urls: 'stun:127.0.0.1:@UDP@'},
-                     {urls: `turn:127.0.0.1:${tcp}?transport=tcp`, username: 'u', credential: 'c'},
-                     {urls: `turns:127.0.0.1:${tcp}?transport=tcp`, username: 'u', credential: 'c'}];
-    seen.settled = false;
-    const peer = new Peer({iceServers: servers});
-    peer.createDataChannel('d');
-    // The local description starts the gathering, which sends at once.
-    peer.createOffer().then((offer) => peer.setLocalDescription(offer))
-        .then(() => { seen.settled = true; },
-              (e) => { seen.error = String(e); seen.settled = true; });
-  }
-  if (scope.WebTransport) {
-    const transport = new scope.WebTransport('https://127.0.0.1:@UDP@/');
-    transport.ready.catch(() => {});
-    transport.closed.catch(() => {});
-  }
-  return seen;
-};
-)")
-        .replace(QStringLiteral("@UDP@"), QString::number(udp))
-        .replace(QStringLiteral("@TCP@"), QString::number(tcp))
-        .toUtf8();
-}
-
 TEST_F(TrustedWebViewPageTest, APageAndItsFramesAndWorkersReachNoServerOfTheirOwn) {
-    QUdpSocket datagrams;
-    ASSERT_TRUE(datagrams.bind(QHostAddress::LocalHost, 0));
-    QTcpServer connections;
-    ASSERT_TRUE(connections.listen(QHostAddress::LocalHost, 0));
-    int datagramCount = 0;
-    int connectionCount = 0;
-    QObject::connect(&datagrams, &QUdpSocket::readyRead, [&] {
-        while (datagrams.hasPendingDatagrams()) {
-            datagrams.receiveDatagram();
-            ++datagramCount;
-        }
-    });
-    QObject::connect(&connections, &QTcpServer::newConnection, [&] {
-        while (QTcpSocket* socket = connections.nextPendingConnection()) {
-            socket->setParent(&connections);
-            ++connectionCount;
-        }
-    });
+    DatagramCounter datagrams;
+    ASSERT_TRUE(datagrams.isBound());
+    ConnectionCounter connections;
+    ASSERT_TRUE(connections.isListening());
 
     LoopbackHttpsServer server(authority);
     ASSERT_TRUE(server.isListening());
-    server.answer("/tries.js",
-                  cannedAnswer("text/javascript",
-                               reachingScript(datagrams.localPort(), connections.serverPort())));
+    server.answer("/tries.js", cannedAnswer("text/javascript",
+                                            reachingScript(datagrams.port(), connections.port())));
     server.answer("/worker.js",
                   cannedAnswer("text/javascript",
                                "importScripts('tries.js'); postMessage(tryToReach(self));"));
@@ -214,31 +148,11 @@ worker.onerror = (event) => { reached.worker = {error: event.message, settled: t
     // The host's own switch (main() sets it as a host would) holds beside the module's.
     EXPECT_EQ(evaluate(view, "typeof navigator.serial").toString().toStdString(), "undefined");
     // Anything on its way comes within moments on loopback.
-    EXPECT_FALSE(test_support::waitUntil([&] { return datagramCount + connectionCount > 0; }, 500));
-    EXPECT_EQ(datagramCount, 0);
-    EXPECT_EQ(connectionCount, 0);
+    EXPECT_FALSE(
+        test_support::waitUntil([&] { return datagrams.count() + connections.count() > 0; }, 500));
+    EXPECT_EQ(datagrams.count(), 0);
+    EXPECT_EQ(connections.count(), 0);
 }
-
-// Counts the connections that reach it, one listener per way the page tries.
-class ConnectionCounter {
-public:
-    ConnectionCounter() {
-        _server.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&_server, &QTcpServer::newConnection, [this] {
-            while (QTcpSocket* socket = _server.nextPendingConnection()) {
-                socket->setParent(&_server);
-                ++_count;
-            }
-        });
-    }
-    bool isListening() const { return _server.isListening(); }
-    quint16 port() const { return _server.serverPort(); }
-    int count() const { return _count; }
-
-private:
-    QTcpServer _server;
-    int _count = 0;
-};
 
 // Each way of reaching a frame's window that the test below tries, in the page's own script.
 const char kFramesPage[] = R"html(<script src="tries.js"></script>
@@ -337,15 +251,8 @@ reached.nested = tryToReach(frames[frames.length - 1][0], ports.nested);
 // The ways a page's script reaches the window of a frame it made and loaded nothing in, and
 // takes its WebRTC constructor: each tries TURN over TCP and TLS at a listener of its own.
 TEST_F(TrustedWebViewPageTest, AFrameThePageMakesHasNoWebRtcWhereverThePageReachesItFirst) {
-    QUdpSocket datagrams;
-    ASSERT_TRUE(datagrams.bind(QHostAddress::LocalHost, 0));
-    int datagramCount = 0;
-    QObject::connect(&datagrams, &QUdpSocket::readyRead, [&] {
-        while (datagrams.hasPendingDatagrams()) {
-            datagrams.receiveDatagram();
-            ++datagramCount;
-        }
-    });
+    DatagramCounter datagrams;
+    ASSERT_TRUE(datagrams.isBound());
     const std::vector<const char*> ways = {
         "made",                  // appended, its first, empty document used at once
         "written",               // its document written with document.write, whose script uses it
@@ -377,7 +284,7 @@ TEST_F(TrustedWebViewPageTest, AFrameThePageMakesHasNoWebRtcWhereverThePageReach
     ASSERT_TRUE(server.isListening());
     server.answer("/tries.js",
                   // Every way names a listener of its own.
-                  cannedAnswer("text/javascript", reachingScript(datagrams.localPort(), 0)));
+                  cannedAnswer("text/javascript", reachingScript(datagrams.port(), 0)));
     server.answer("/file/inner.html", cannedPage("</head><body>inner</body>"));
     server.answer("/page", cannedPage(QString::fromUtf8(kFramesPage)
                                           .replace(QStringLiteral("@PORTS@"),
@@ -415,7 +322,7 @@ TEST_F(TrustedWebViewPageTest, AFrameThePageMakesHasNoWebRtcWhereverThePageReach
             for (const auto& [way, listener] : listeners) {
                 connections += listener->count();
             }
-            return datagramCount + connections > 0;
+            return datagrams.count() + connections > 0;
         },
         500));
     const QJsonObject reached = evaluateObject(view, everything);
@@ -427,7 +334,7 @@ TEST_F(TrustedWebViewPageTest, AFrameThePageMakesHasNoWebRtcWhereverThePageReach
         EXPECT_EQ(listeners[way]->count(), 0);
     }
     EXPECT_EQ(reached["keptFromMade"].toObject()["ownPeer"].toString().toStdString(), "undefined");
-    EXPECT_EQ(datagramCount, 0);
+    EXPECT_EQ(datagrams.count(), 0);
 }
 
 TEST_F(TrustedWebViewPageTest, ARedirectOnThePagesOriginIsThePagesOwn) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <openssl/pem.h>
 
+#include <QJsonDocument>
 #include <QSignalSpy>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -70,6 +71,10 @@ QVariant evaluate(QWebEngineView& view, const QString& script) {
     view.page()->runJavaScript(script, [&result](const QVariant& value) { result = value; });
     EXPECT_TRUE(test_support::waitUntil([&] { return result.has_value(); }, 20000));
     return result.value_or(QVariant());
+}
+
+QJsonObject evaluateObject(QWebEngineView& view, const QString& script) {
+    return QJsonDocument::fromJson(evaluate(view, script).toString().toUtf8()).object();
 }
 
 QByteArray titledPage(const QString& title) {

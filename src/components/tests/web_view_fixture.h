@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QList>
 #include <QSslCertificate>
 #include <QSslKey>
@@ -56,6 +57,8 @@ Visit visit(QWebEngineView& view, const QUrl& url);
 
 // What a script of the page gives back.
 QVariant evaluate(QWebEngineView& view, const QString& script);
+// The object a script of the page gives back as JSON text.
+QJsonObject evaluateObject(QWebEngineView& view, const QString& script);
 
 QByteArray titledPage(const QString& title);
 
