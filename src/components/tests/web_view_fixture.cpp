@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <memory>
 #include <optional>
 
 #include "helpers/deployment_settings.h"
@@ -67,10 +68,11 @@ Visit visit(QWebEngineView& view, const QUrl& url) {
 }
 
 QVariant evaluate(QWebEngineView& view, const QString& script) {
-    std::optional<QVariant> result;
-    view.page()->runJavaScript(script, [&result](const QVariant& value) { result = value; });
-    EXPECT_TRUE(test_support::waitUntil([&] { return result.has_value(); }, 20000));
-    return result.value_or(QVariant());
+    // Shared with the callback: after a time-out the engine may still answer, later.
+    auto result = std::make_shared<std::optional<QVariant>>();
+    view.page()->runJavaScript(script, [result](const QVariant& value) { *result = value; });
+    EXPECT_TRUE(test_support::waitUntil([&] { return result->has_value(); }, 20000));
+    return result->value_or(QVariant());
 }
 
 QJsonObject evaluateObject(QWebEngineView& view, const QString& script) {
