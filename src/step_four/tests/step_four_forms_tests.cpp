@@ -542,12 +542,9 @@ TEST_F(StepFourTest, LeadWithMissingLevelsAndUnknownCodesKeepsTheScreenUsable) {
 }
 
 TEST_F(StepFourTest, FailedLoadOffersRetryAndTheWayBackInsteadOfAnEndlessOverlay) {
-    start();
     ASSERT_TRUE(sandbox->setFault(kLead41Path, test_support::SandboxFault::http500().once()));
-    ASSERT_TRUE(registerWith(QStringLiteral("0987654321"),
-                             test_support::SandboxService::pidResumingAt(QStringLiteral("3-3"))));
-    confirmOtp(QStringLiteral("123456"));
-    ASSERT_TRUE(waitForTop(QStringLiteral("/step_four_point_one")));
+    ASSERT_NO_FATAL_FAILURE(
+        resumeAt(QStringLiteral("3-3"), QStringLiteral("/step_four_point_one")));
     ASSERT_TRUE(waitFor([&] { return one()->loadFailure()->isVisible(); }));
     EXPECT_FALSE(overlayShows());
     EXPECT_FALSE(one()->submitButton()->isActionEnabled());
@@ -997,12 +994,9 @@ TEST_F(StepFourTest, HugeCardPicturesAreRefusedUnreadAndOthersKeptAtTheFrameSize
 }
 
 TEST_F(StepFourTest, FailedServicesLoadOffersRetryAndBackReturnsToFormOne) {
-    start();
     ASSERT_TRUE(sandbox->setFault(kLead42Path, test_support::SandboxFault::http500().once()));
-    ASSERT_TRUE(registerWith(QStringLiteral("0987654321"),
-                             test_support::SandboxService::pidResumingAt(QStringLiteral("4-1"))));
-    confirmOtp(QStringLiteral("123456"));
-    ASSERT_TRUE(waitForTop(QStringLiteral("/step_four_point_two")));
+    ASSERT_NO_FATAL_FAILURE(
+        resumeAt(QStringLiteral("4-1"), QStringLiteral("/step_four_point_two")));
     ASSERT_TRUE(waitFor([&] { return two()->loadFailure()->isVisible(); }));
     EXPECT_FALSE(overlayShows());
     EXPECT_FALSE(two()->submitButton()->isActionEnabled());
@@ -1029,12 +1023,9 @@ TEST_F(StepFourTest, FailedServicesLoadOffersRetryAndBackReturnsToFormOne) {
 // after a failed read of the lead), the e-mail's while nothing is typed. The box keeps its height
 // and the typed text its size.
 TEST_F(StepFourTest, ServicesFormHintsShowWholeOnOneLineAtEveryWidth) {
-    start();
     ASSERT_TRUE(sandbox->setFault(kLead42Path, test_support::SandboxFault::http500().once()));
-    ASSERT_TRUE(registerWith(QStringLiteral("0987654321"),
-                             test_support::SandboxService::pidResumingAt(QStringLiteral("4-1"))));
-    confirmOtp(QStringLiteral("123456"));
-    ASSERT_TRUE(waitForTop(QStringLiteral("/step_four_point_two")));
+    ASSERT_NO_FATAL_FAILURE(
+        resumeAt(QStringLiteral("4-1"), QStringLiteral("/step_four_point_two")));
     ASSERT_TRUE(waitFor([&] { return two()->loadFailure()->isVisible(); }));
     if (QWidget* focused = QApplication::focusWidget()) {
         focused->clearFocus();
