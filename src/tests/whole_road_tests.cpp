@@ -855,7 +855,7 @@ protected:
         for (std::size_t i = calls.size(); i-- > 0;) {
             if (calls[i].method == QStringLiteral("close_capture")) {
                 const bool answered = bridge.answer(i, platform::HostAnswer::success(text));
-                test_support::settle();
+                settle();
                 return answered;
             }
         }

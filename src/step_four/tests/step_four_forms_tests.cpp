@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 
 #include "app/loading_overlay.h"
@@ -1030,22 +1031,24 @@ TEST_F(StepFourTest, ServicesFormHintsShowWholeOnOneLineAtEveryWidth) {
     if (QWidget* focused = QApplication::focusWidget()) {
         focused->clearFocus();
     }
+    // The form builds its fields anew as its loads end (the card catalogue may come after the
+    // failed lead read): each is found again whenever it is looked at.
     const struct {
-        EKycLineEdit* input;
+        std::function<EKycLineEdit*()> input;
         QString hint;
     } fields[] = {
-        {two()->userNameField()->input(),
+        {[&] { return two()->userNameField()->input(); },
          QStringLiteral("Vui lòng nhập tên đăng nhập Orvane Luma")},
-        {two()->emailField()->input(),
+        {[&] { return two()->emailField()->input(); },
          QStringLiteral("Vui lòng nhập email để nhận thông tin giao dịch")},
     };
-    const int boxHeight = fields[0].input->height();
+    const int boxHeight = fields[0].input()->height();
     for (const int width : {390, 375, 360, 340, 320}) {
         module->view()->resize(width, 844);
         test_support::settle();
         for (const auto& field : fields) {
             SCOPED_TRACE(QStringLiteral("%1 at %2").arg(field.hint).arg(width).toStdString());
-            EKycLineEdit* input = field.input;
+            EKycLineEdit* input = field.input();
             ASSERT_TRUE(input->isVisible());
             ASSERT_TRUE(input->text().isEmpty());
             EXPECT_EQ(input->hintText(), field.hint);
@@ -1068,13 +1071,14 @@ TEST_F(StepFourTest, ServicesFormHintsShowWholeOnOneLineAtEveryWidth) {
     }
     screenshots(QStringLiteral("step_four_point_two_hints"));
 
-    EKycLineEdit* email = fields[1].input;
-    click(email);
-    test_support::commitText(email, QStringLiteral("an.nguyen@example.com"));
+    click(fields[1].input());
+    test_support::commitText(fields[1].input(), QStringLiteral("an.nguyen@example.com"));
+    EKycLineEdit* email = fields[1].input();
+    EXPECT_EQ(email->text(), QStringLiteral("an.nguyen@example.com"));
     EXPECT_EQ(email->font().pixelSize(), 14);
     EXPECT_EQ(QFontInfo(email->font()).pixelSize(), 14);
     EXPECT_EQ(email->height(), boxHeight);
-    EXPECT_EQ(fields[0].input->height(), boxHeight);
+    EXPECT_EQ(fields[0].input()->height(), boxHeight);
 }
 
 }  // namespace
